@@ -1,0 +1,79 @@
+// The one narrow interface to the platform: byte files, renaming, the working
+// directory and the console key. The logic of the tool sees nothing else of the
+// platform; tests can put a fake (mem_env.h) in its place.
+#ifndef BFTEXT_IO_ENV_H_
+#define BFTEXT_IO_ENV_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "io/status.h"
+
+namespace bftext {
+
+// How a file is opened. Files are always opened as raw bytes: the only
+// translation of line ends is our own (text_mode_buf.h).
+enum class OpenMode {
+  kReadWriteExisting,  // must exist and be writable; not truncated; position 0
+  kWriteNew,           // created, or truncated to zero length when it exists
+};
+
+// An open file of bytes with one position for reading and writing.
+class File {
+ public:
+  virtual ~File() = default;
+
+  // Reads up to `n` bytes at the position into `buffer` and sets `*got` to the
+  // number read; 0 only at the end of the file. Fails on an I/O error.
+  virtual Status read(char* buffer, std::size_t n, std::size_t* got) = 0;
+
+  // Writes all `n` bytes at the position, or fails.
+  virtual Status write(const char* buffer, std::size_t n) = 0;
+
+  // Moves the position to byte `offset` from the start; fails when refused.
+  virtual Status seek(std::uint64_t offset) = 0;
+
+  // Sets `*size` to the file's length in bytes, or fails.
+  virtual Status size(std::uint64_t* size) = 0;
+
+  // Makes the written bytes durable and closes the file; fails when they may be lost.
+  // A file that is destroyed without close() is closed quietly.
+  virtual Status close() = 0;
+};
+
+class Env {
+ public:
+  virtual ~Env() = default;
+
+  // The real platform. Never null; lives as long as the program.
+  static Env* Default();
+
+  // Opens `path` in `mode` into `*file`; on failure the status names the path
+  // and the reason, and `*file` is left empty.
+  virtual Status open_file(const std::string& path, OpenMode mode,
+                           std::unique_ptr<File>* file) = 0;
+
+  // Renames `from` to `to`, replacing `to` at once when it exists; fails and
+  // leaves both as they were otherwise.
+  virtual Status rename_file(const std::string& from, const std::string& to) = 0;
+
+  // Removes `path`; fails when it cannot (a missing file is a failure too).
+  virtual Status remove_file(const std::string& path) = 0;
+
+  // True when `path` names an existing file.
+  virtual bool file_exists(const std::string& path) = 0;
+
+  // Makes `path` the working directory, or fails and keeps the old one.
+  virtual Status change_dir(const std::string& path) = 0;
+
+  // Waits for the user: on a console, shows `prompt` and waits for one key;
+  // otherwise reads one character of standard input and returns at once at
+  // the end of the input, so a script never hangs.
+  virtual void wait_for_key(const std::string& prompt) = 0;
+};
+
+}  // namespace bftext
+
+#endif  // BFTEXT_IO_ENV_H_

@@ -1,0 +1,158 @@
+// The platform interface on Windows. Files are opened in binary mode, so the
+// C runtime's own text mode never adds a second translation.
+#include <conio.h>
+#include <direct.h>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "io/env.h"
+
+namespace bftext {
+namespace {
+
+Status errno_error(const std::string& path, const char* what) {
+  return Status::error(path + ": " + what + ": " + std::strerror(errno));
+}
+
+Status windows_error(const std::string& path, const char* what) {
+  char text[512] = "";
+  DWORD code = GetLastError();
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, code, 0, text, sizeof(text), nullptr);
+  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' ||
+                        text[length - 1] == '.' || text[length - 1] == ' ')) {
+    text[--length] = '\0';
+  }
+  return Status::error(path + ": " + what + ": " +
+                       (length > 0 ? std::string(text) : "error " + std::to_string(code)));
+}
+
+class WindowsFile : public File {
+ public:
+  WindowsFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  ~WindowsFile() override {
+    if (fd_ >= 0) ::_close(fd_);
+  }
+
+  Status read(char* buffer, std::size_t n, std::size_t* got) override {
+    *got = 0;
+    while (n > 0) {
+      unsigned chunk = n > (1u << 30) ? (1u << 30) : static_cast<unsigned>(n);
+      int r = ::_read(fd_, buffer, chunk);
+      if (r < 0) return errno_error(path_, "cannot read");
+      *got = static_cast<std::size_t>(r);
+      return Status();
+    }
+    return Status();
+  }
+
+  Status write(const char* buffer, std::size_t n) override {
+    while (n > 0) {
+      unsigned chunk = n > (1u << 30) ? (1u << 30) : static_cast<unsigned>(n);
+      int w = ::_write(fd_, buffer, chunk);
+      if (w <= 0) return errno_error(path_, "cannot write");
+      buffer += w;
+      n -= static_cast<std::size_t>(w);
+      written_ = true;
+    }
+    return Status();
+  }
+
+  Status seek(std::uint64_t offset) override {
+    if (::_lseeki64(fd_, static_cast<__int64>(offset), SEEK_SET) < 0) {
+      return errno_error(path_, "cannot seek");
+    }
+    return Status();
+  }
+
+  Status size(std::uint64_t* size) override {
+    struct _stati64 st;
+    if (::_fstati64(fd_, &st) != 0) return errno_error(path_, "cannot read its size");
+    *size = static_cast<std::uint64_t>(st.st_size);
+    return Status();
+  }
+
+  Status close() override {
+    Status status;
+    if (written_ && ::_commit(fd_) != 0) status = errno_error(path_, "cannot write");
+    if (::_close(fd_) != 0 && status.ok()) status = errno_error(path_, "cannot close");
+    fd_ = -1;
+    return status;
+  }
+
+ private:
+  std::string path_;
+  int fd_;
+  bool written_ = false;
+};
+
+class WindowsEnv : public Env {
+ public:
+  Status open_file(const std::string& path, OpenMode mode,
+                   std::unique_ptr<File>* file) override {
+    file->reset();
+    int flags = _O_BINARY | _O_NOINHERIT;
+    flags |= mode == OpenMode::kReadWriteExisting ? _O_RDWR
+                                                  : _O_WRONLY | _O_CREAT | _O_TRUNC;
+    int fd = ::_open(path.c_str(), flags, _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+      return errno_error(path, mode == OpenMode::kReadWriteExisting
+                                   ? "cannot open for reading and writing"
+                                   : "cannot create");
+    }
+    file->reset(new WindowsFile(path, fd));
+    return Status();
+  }
+
+  Status rename_file(const std::string& from, const std::string& to) override {
+    if (!MoveFileExA(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return windows_error(to, ("cannot replace it by " + from).c_str());
+    }
+    return Status();
+  }
+
+  Status remove_file(const std::string& path) override {
+    if (::_unlink(path.c_str()) != 0) return errno_error(path, "cannot remove");
+    return Status();
+  }
+
+  bool file_exists(const std::string& path) override {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  Status change_dir(const std::string& path) override {
+    if (::_chdir(path.c_str()) != 0) return errno_error(path, "cannot change into it");
+    return Status();
+  }
+
+  void wait_for_key(const std::string& prompt) override {
+    DWORD console_mode;
+    if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &console_mode)) {
+      char c;
+      ::_read(0, &c, 1);
+      return;
+    }
+    std::fputs(prompt.c_str(), stdout);
+    std::fflush(stdout);
+    int key = ::_getch();
+    if (key == 0 || key == 0xE0) ::_getch();  // the second half of a function key
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+  }
+};
+
+}  // namespace
+
+Env* Env::Default() {
+  static WindowsEnv* env = new WindowsEnv;
+  return env;
+}
+
+}  // namespace bftext
