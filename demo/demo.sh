@@ -19,9 +19,13 @@ ls -l loc_UK_cmn.bf
 echo "block 1 begins:"; show 25659488 120
 echo "block 2 begins:"; show 25665375 120
 
-echo "== Rebuilt images: the blocks' bytes with their first texts replaced"
-dd if=loc_UK_cmn.bf of=unformated01.txt bs=1 skip=25659488 count=2637 status=none
-dd if=loc_UK_cmn.bf of=unformated02.txt bs=1 skip=25665375 count=74060 status=none
+echo "== bftext extract: both blocks into org.txt and org2.txt"
+"$bin/bftext" extract
+ls -l org.txt org2.txt
+
+echo "== Rebuilt images: the extracted ones with their first texts replaced"
+cp org.txt unformated01.txt
+cp org2.txt unformated02.txt
 printf 'Hello, translator.' | dd of=unformated01.txt conv=notrunc status=none
 printf 'Bonjour!' | dd of=unformated02.txt conv=notrunc status=none
 cp loc_UK_cmn.bf before.bf
