@@ -15,27 +15,33 @@ constexpr char kEndMarker = '\x1a';
 // Stops before a 0x1A byte and sets `*marker`. A CR that is the last byte is
 // left unconsumed when `hold_last_cr` (the next byte decides), else delivered.
 // Sets `*consumed` to the raw bytes translated; returns the characters made.
+// Runs between CRs are found and moved with memchr and memmove, which look at
+// many bytes per step: texts hold few line breaks.
 std::size_t translate_read(const char* raw, std::size_t n, char* out, bool hold_last_cr,
                            std::size_t* consumed, bool* marker) {
+  const void* end_marker = std::memchr(raw, kEndMarker, n);
+  std::size_t limit =
+      end_marker ? static_cast<std::size_t>(static_cast<const char*>(end_marker) - raw)
+                 : n;
+  *marker = end_marker != nullptr;
   std::size_t i = 0;
   std::size_t o = 0;
-  while (i < n) {
-    char c = raw[i];
-    if (c == '\r') {
-      if (i + 1 < n) {
-        if (raw[i + 1] == '\n') {
-          out[o++] = '\n';
-          i += 2;
-          continue;
-        }
-      } else if (hold_last_cr) {
-        break;
-      }
-    } else if (c == kEndMarker) {
-      *marker = true;
-      break;
+  while (i < limit) {
+    const void* cr = std::memchr(raw + i, '\r', limit - i);
+    std::size_t run_end =
+        cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - raw) : limit;
+    if (out + o != raw + i) std::memmove(out + o, raw + i, run_end - i);
+    o += run_end - i;
+    i = run_end;
+    if (i == limit) break;
+    // raw[i] is a CR.
+    if (i + 1 < n && raw[i + 1] == '\n') {
+      out[o++] = '\n';
+      i += 2;
+      continue;
     }
-    out[o++] = c;
+    if (i + 1 == n && hold_last_cr) break;
+    out[o++] = '\r';
     ++i;
   }
   *consumed = i;
@@ -53,10 +59,19 @@ std::size_t raw_length_of(const char* raw, std::size_t n, std::size_t chars) {
 
 // Translates characters into raw bytes at `out` (room for 2 * n); returns their number.
 std::size_t translate_write(const char* chars, std::size_t n, char* out) {
+  std::size_t i = 0;
   std::size_t o = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (chars[i] == '\n') out[o++] = '\r';
-    out[o++] = chars[i];
+  while (i < n) {
+    const void* lf = std::memchr(chars + i, '\n', n - i);
+    std::size_t run_end =
+        lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - chars) : n;
+    std::memcpy(out + o, chars + i, run_end - i);
+    o += run_end - i;
+    i = run_end;
+    if (i == n) break;
+    out[o++] = '\r';
+    out[o++] = '\n';
+    ++i;
   }
   return o;
 }
@@ -103,7 +118,7 @@ std::uint64_t TextModeBuf::position() {
              static_cast<std::uint64_t>(std::count(pbase(), pptr(), '\n'));
     case Mode::kReading:
       if (gptr() < egptr()) {
-        return raw_start_ + raw_length_of(raw_.data(), raw_len_,
+        return raw_start_ + raw_length_of(raw_.get(), raw_len_,
                                           static_cast<std::size_t>(gptr() - eback()));
       }
       return raw_start_ + raw_len_;
@@ -126,9 +141,7 @@ bool TextModeBuf::enter_reading() {
   raw_start_ = file_pos_;
   raw_len_ = 0;
   pending_cr_ = false;
-  raw_.resize(kChunk);
-  chars_.resize(kChunk);
-  setg(chars_.data(), chars_.data(), chars_.data());
+  setg(nullptr, nullptr, nullptr);
   return true;
 }
 
@@ -151,18 +164,20 @@ bool TextModeBuf::enter_writing() {
     }
   }
   mode_ = Mode::kWriting;
-  out_chars_.resize(kChunk);
-  out_raw_.resize(2 * kChunk);
-  setp(out_chars_.data(), out_chars_.data() + out_chars_.size());
+  if (!out_chars_) {
+    out_chars_.reset(new char[kChunk]);
+    out_raw_.reset(new char[2 * kChunk]);
+  }
+  setp(out_chars_.get(), out_chars_.get() + kChunk);
   return true;
 }
 
 bool TextModeBuf::flush_put_area() {
   std::size_t n = static_cast<std::size_t>(pptr() - pbase());
   if (n == 0) return true;
-  std::size_t raw = translate_write(pbase(), n, out_raw_.data());
-  setp(out_chars_.data(), out_chars_.data() + out_chars_.size());
-  Status status = file_->write(out_raw_.data(), raw);
+  std::size_t raw = translate_write(pbase(), n, out_raw_.get());
+  setp(out_chars_.get(), out_chars_.get() + kChunk);
+  Status status = file_->write(out_raw_.get(), raw);
   if (!status.ok()) {
     record(status);
     return false;
@@ -175,6 +190,10 @@ TextModeBuf::int_type TextModeBuf::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
   if (!enter_reading() || hit_end_marker_) return traits_type::eof();
 
+  if (!raw_) {
+    raw_.reset(new char[kChunk]);
+    chars_.reset(new char[kChunk]);
+  }
   // The new area begins where the last one ended; a held CR is its first byte.
   raw_start_ += raw_len_;
   raw_len_ = 0;
@@ -186,18 +205,18 @@ TextModeBuf::int_type TextModeBuf::underflow() {
   }
   for (;;) {
     std::size_t got = 0;
-    read_raw(raw_.data() + have, raw_.size() - have, &got);
+    read_raw(raw_.get() + have, kChunk - have, &got);
     have += got;
     bool at_end = got == 0;
     std::size_t consumed = 0;
     bool marker = false;
     std::size_t made =
-        translate_read(raw_.data(), have, chars_.data(), !at_end, &consumed, &marker);
+        translate_read(raw_.get(), have, chars_.get(), !at_end, &consumed, &marker);
     if (made > 0 || marker || at_end) {
       hit_end_marker_ = marker;
       raw_len_ = consumed;
       pending_cr_ = !marker && consumed < have;
-      setg(chars_.data(), chars_.data(), chars_.data() + made);
+      setg(chars_.get(), chars_.get(), chars_.get() + made);
       return made > 0 ? traits_type::to_int_type(chars_[0]) : traits_type::eof();
     }
     // Only a CR so far, and the file goes on: the next byte decides.
@@ -235,7 +254,7 @@ std::streamsize TextModeBuf::xsgetn(char_type* s, std::streamsize n) {
   std::size_t made = translate_read(out, have, out, false, &consumed, &marker);
   hit_end_marker_ = marker;
   raw_len_ = consumed;
-  setg(chars_.data(), chars_.data(), chars_.data());
+  setg(nullptr, nullptr, nullptr);
   return taken + static_cast<std::streamsize>(made);
 }
 

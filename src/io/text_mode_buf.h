@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <memory>
 #include <streambuf>
-#include <vector>
 
 #include "io/env.h"
 
@@ -66,16 +65,17 @@ class TextModeBuf : public std::streambuf {
   // Reading: the raw bytes behind the get area start at raw_start_, and
   // raw_len_ of them were translated into it. A CR that ended a chunk waits in
   // pending_cr_ until the next byte tells whether it begins a CR LF pair.
-  std::vector<char> raw_;
-  std::vector<char> chars_;
+  // Buffers are made on first use and not cleared: a bulk read needs none.
+  std::unique_ptr<char[]> raw_;
+  std::unique_ptr<char[]> chars_;
   std::uint64_t raw_start_ = 0;
   std::size_t raw_len_ = 0;
   bool pending_cr_ = false;
   bool hit_end_marker_ = false;
 
   // Writing: characters gather in the put area and are translated on flush.
-  std::vector<char> out_chars_;
-  std::vector<char> out_raw_;
+  std::unique_ptr<char[]> out_chars_;
+  std::unique_ptr<char[]> out_raw_;
 
   Status error_;
 };

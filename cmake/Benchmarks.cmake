@@ -1,0 +1,18 @@
+# The perftests: Google Benchmark programs beside the code they measure
+# (*_perftest.cc), and the timing of whole programs (bench/programs.sh).
+# Neither is part of the test workflow; `cmake --workflow --preset bench` runs both.
+enable_testing()
+find_package(benchmark REQUIRED)
+
+add_executable(bftext_perftests
+  src/testing/perftest_main.cc
+  src/testing/temp_dir.cc
+  src/io/text_mode_buf_perftest.cc
+)
+target_link_libraries(bftext_perftests PRIVATE bftext_sample benchmark::benchmark)
+
+add_test(NAME perftests COMMAND bftext_perftests)
+add_test(NAME bench_programs
+         COMMAND bash ${CMAKE_SOURCE_DIR}/bench/programs.sh
+                 $<TARGET_FILE_DIR:bftext> ${CMAKE_BINARY_DIR}/bench-programs)
+set_tests_properties(perftests bench_programs PROPERTIES LABELS bench RUN_SERIAL ON)
