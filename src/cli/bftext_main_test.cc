@@ -51,7 +51,8 @@ TEST_F(BftextProgramTest, RunsInTheDirectoryGivenWithC) {
 
   run = run_program("bftext", {"-C", "no such dir", "extract"});
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.err.rfind("bftext: no such dir: cannot change into it", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.rfind("bftext: no such dir: cannot change into it", 0), 0u)
+      << run.err;
 }
 
 TEST_F(BftextProgramTest, ExitStatusesAndMessages) {
