@@ -66,6 +66,8 @@ TEST_F(BftextProgramTest, ExitStatusesAndMessages) {
       {{"--version"}, 0, "bftext ", ""},
       {{}, 2, "", "bftext: no verb given\nusage: "},
       {{"frobnicate"}, 2, "", "bftext: unknown verb 'frobnicate'\n"},
+      {{"format", "--block", "3"}, 2, "", "bftext: --block takes 1 or 2, not '3'\n"},
+      {{"extract", "--all"}, 2, "", "bftext: unknown option '--all' for extract\n"},
   };
   for (const Case& c : cases) {
     ProgramRun run = run_program("bftext", c.args);
@@ -77,6 +79,7 @@ TEST_F(BftextProgramTest, ExitStatusesAndMessages) {
     }
   }
   EXPECT_FALSE(exists("org.txt"));
+  EXPECT_FALSE(exists("part1.txt"));
 
   std::filesystem::remove(kDataFile);
   ProgramRun run = run_program("bftext", {"extract"});
