@@ -17,6 +17,11 @@ TEST(CommandLineTest, ParsesVerbsAndOptions) {
   EXPECT_EQ(line.dir, "some dir");
   EXPECT_EQ(line.verb, "extract");
   EXPECT_EQ(line.block, 0);
+  ASSERT_TRUE(parse_command_line({"format", "--block", "2", "--force"}, &line).ok());
+  EXPECT_EQ(line.block, 2);
+  EXPECT_TRUE(line.force);
+  ASSERT_TRUE(parse_command_line({"check", "--block=1"}, &line).ok());
+  EXPECT_EQ(line.block, 1);
   ASSERT_TRUE(parse_command_line({"--help"}, &line).ok());
   EXPECT_TRUE(line.help);
   ASSERT_TRUE(parse_command_line({"--version"}, &line).ok());
@@ -35,6 +40,10 @@ TEST(CommandLineTest, WrongCommandLinesExitTwoAndTouchNothing) {
       {{"--verbose", "extract"}, "unknown option '--verbose'"},
       {{"extract", "--block", "1"}, "unknown option '--block' for extract"},
       {{"reinsert", "more"}, "unexpected argument 'more'"},
+      {{"format", "--block", "3"}, "--block takes 1 or 2, not '3'"},
+      {{"unformat", "--block=0"}, "--block takes 1 or 2, not '0'"},
+      {{"check", "--block"}, "--block needs 1 or 2"},
+      {{"unformat", "--force"}, "unknown option '--force' for unformat"},
   };
   for (const Case& c : cases) {
     MemEnv env;

@@ -6,8 +6,14 @@ namespace bftext {
 
 const std::vector<VerbInfo>& verbs() {
   static const std::vector<VerbInfo> all = {
-      {"extract", "extract", "copy both blocks of loc_UK_cmn.bf into org.txt and org2.txt",
-       false, false},
+      {"extract", "extract",
+       "copy both blocks of loc_UK_cmn.bf into org.txt and org2.txt", false, false},
+      {"format", "format [--block N]",
+       "make a pair file and a count file from a block image (block 1)", true, true},
+      {"check", "check [--block N]",
+       "list the texts that do not fit their slots (block 2)", true, false},
+      {"unformat", "unformat [--block N]",
+       "rebuild a block image from its pair and count files (block 2)", true, false},
       {"reinsert", "reinsert",
        "write unformated01.txt and unformated02.txt into loc_UK_cmn.bf", false, false},
   };
@@ -83,15 +89,24 @@ std::string help_text() {
       "Verbs:\n";
   for (const VerbInfo& verb : verbs()) {
     std::string synopsis = verb.synopsis;
-    synopsis.resize(std::max<std::size_t>(synopsis.size() + 2, 28), ' ');
+    synopsis.resize(std::max<std::size_t>(synopsis.size() + 2, 22), ' ');
     text += "  " + synopsis + verb.summary + "\n";
   }
   text +=
       "\n"
       "Options:\n"
-      "  -C DIR                      run in DIR\n"
-      "  --help                      show this help\n"
-      "  --version                   show the version\n"
+      "  -C DIR                run in DIR\n"
+      "  --block N             work on block 1 or 2 (without it, the block in brackets)\n"
+      "  --force               format: replace a pair file that holds entered "
+      "replacements\n"
+      "  --help                show this help\n"
+      "  --version             show the version\n"
+      "\n"
+      "Files:                block 1            block 2\n"
+      "  extracted image     org.txt            org2.txt\n"
+      "  pair file           part1.txt          part2.txt\n"
+      "  count file          char_num1.txt      char_num2.txt\n"
+      "  rebuilt image       unformated01.txt   unformated02.txt\n"
       "\n"
       "Exit status: 0 on success, 1 when a verb refused or found a problem,\n"
       "2 for a wrong command line.\n";

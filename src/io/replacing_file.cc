@@ -14,10 +14,18 @@ ReplacingFile::~ReplacingFile() {
   if (env_.file_exists(temporary_path_)) env_.remove_file(temporary_path_);
 }
 
-Status ReplacingFile::commit() {
+Status ReplacingFile::finish() {
+  if (closed_) return finished_;
+  closed_ = true;
   bool written = static_cast<bool>(stream_);
-  Status status = stream_.close();
-  if (status.ok() && !written) status = Status::error(temporary_path_ + ": cannot write");
+  finished_ = stream_.close();
+  if (finished_.ok() && !written)
+    finished_ = Status::error(temporary_path_ + ": cannot write");
+  return finished_;
+}
+
+Status ReplacingFile::commit() {
+  Status status = finish();
   if (status.ok()) status = env_.rename_file(temporary_path_, path_);
   if (status.ok()) committed_ = true;
   return status;

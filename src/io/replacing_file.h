@@ -24,7 +24,11 @@ class ReplacingFile {
   // Where the file's text goes.
   TextStream& stream() { return stream_; }
 
-  // Closes the stream and renames the temporary file over `path`. On any
+  // Closes the stream; returns any fault met while writing. Lets a caller see
+  // that several files are complete before it puts any of them in place.
+  Status finish();
+
+  // Finishes the file and renames the temporary file over `path`. On any
   // fault met while writing or renaming, returns it; `path` is left as it was.
   Status commit();
 
@@ -33,6 +37,8 @@ class ReplacingFile {
   std::string path_;
   std::string temporary_path_;
   TextStream stream_;
+  Status finished_;
+  bool closed_ = false;
   bool committed_ = false;
 };
 
