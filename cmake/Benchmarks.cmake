@@ -7,7 +7,9 @@ find_package(benchmark REQUIRED)
 add_executable(bftext_perftests
   src/testing/perftest_main.cc
   src/testing/temp_dir.cc
+  src/io/mem_env.cc
   src/io/text_mode_buf_perftest.cc
+  src/text/format_perftest.cc
 )
 target_link_libraries(bftext_perftests PRIVATE bftext_sample benchmark::benchmark)
 

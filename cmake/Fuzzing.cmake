@@ -30,3 +30,5 @@ endfunction()
 
 bftext_add_fuzzer(text_mode_buf_fuzzer src/io/text_mode_buf_fuzzer.cc)
 bftext_add_fuzzer(reinsert_fuzzer src/transfer/reinsert_fuzzer.cc)
+bftext_add_fuzzer(format_fuzzer src/text/format_fuzzer.cc)
+bftext_add_fuzzer(unformat_fuzzer src/text/unformat_fuzzer.cc)

@@ -7,7 +7,8 @@
 namespace bftext {
 
 bool overflows(const Pair& pair) {
-  return pair.count != 0 && pair.count - static_cast<std::int64_t>(pair.text.size()) <= 0;
+  // Compared, not subtracted: a count may be as low as -(2^63 - 1).
+  return pair.count != 0 && pair.count <= static_cast<std::int64_t>(pair.text.size());
 }
 
 CheckReport check_stream(std::istream& formated_text, std::istream& num_text) {

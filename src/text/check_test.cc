@@ -42,6 +42,19 @@ TEST(CheckTest, ListsWhatUnformattingWouldWarnAbout) {
             "warning! text out of length!\nthe wrong sentence is \nToo long\n");
 }
 
+TEST(CheckTest, TheLowestCountsAreOverflows) {
+  for (const char* count : {"-9223372036854775807", "-99999999999999999999"}) {
+    MemEnv env;
+    env.files["part2.txt"] = "Hello\r\n\r\n";
+    env.files["char_num2.txt"] = count;
+    std::ostringstream out;
+    CheckReport report;
+    ASSERT_TRUE(check_block(env, kBlock2, out, &report).ok());
+    ASSERT_EQ(report.overflows.size(), 1u) << count;
+    EXPECT_EQ(report.overflows[0].text, "Hello");
+  }
+}
+
 TEST(CheckTest, SaysWhenAllTextsFit) {
   MemEnv env;
   env.files["part1.txt"] = "A\r\n\r\nB\r\nBe\r\n";

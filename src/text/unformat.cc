@@ -19,7 +19,9 @@ long unformat_stream(std::istream& formated_text, std::istream& num_text,
   Pair pair;
   while (reader.next(&pair)) {
     if (pair.count == 0) continue;  // nothing is written for this pair
-    std::int64_t difference = pair.count - static_cast<std::int64_t>(pair.text.size());
+    // Compared before subtracting: a count may be as low as -(2^63 - 1).
+    std::int64_t text_size = static_cast<std::int64_t>(pair.text.size());
+    std::int64_t difference = pair.count > text_size ? pair.count - text_size : 0;
     if (difference <= 0) {
       ++overflow_count;
       on_overflow(pair);

@@ -78,6 +78,9 @@ TEST(UnformatTest, TextsWithoutRoomForAZeroAreWrittenWholeAfterAWarning) {
       {"Hello\r\nHelloooo\r\n", "8", "Helloooo", "Helloooo"},
       {"Hello\r\nHello, world\r\nB\r\n", "8\r\n2", "Hello, worldB\0"s, "Hello, world"},
       {"Hello\r\n\r\n", "-2", "Hello", "Hello"},
+      // The lowest counts that a line can give: nothing may overflow on them.
+      {"Hello\r\n\r\n", "-9223372036854775807", "Hello", "Hello"},
+      {"Hello\r\n\r\n", "-99999999999999999999", "Hello", "Hello"},
   };
   for (const Case& c : cases) {
     UnformatRun run = unformat(c.pair_file, c.count_file);

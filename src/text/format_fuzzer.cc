@@ -1,0 +1,107 @@
+// Fuzzes formatting followed by unformatting: a block image without 0x1A whose
+// line breaks are all CR LF comes back at the same length, each line break as
+// the marker 0x01 0x02 and each 0x85 as a space. Only a last text that fills
+// its slot (an image that does not end in a zero byte) is warned about.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "io/block_table.h"
+#include "io/mem_env.h"
+#include "text/format.h"
+#include "text/unformat.h"
+
+namespace bftext {
+namespace {
+
+void check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "format then unformat: %s\n", what);
+    std::abort();
+  }
+}
+
+// `bytes` made a valid image: no 0x1A, and every LF preceded by a CR.
+std::string make_image(const std::string& bytes) {
+  std::string image;
+  for (char c : bytes) {
+    if (c == '\x1a') continue;
+    if (c == '\n' && (image.empty() || image.back() != '\r')) image += '\r';
+    image += c;
+  }
+  return image.substr(0, static_cast<std::size_t>(key_num2));
+}
+
+// What the round trip gives back for `image`.
+std::string expected_rebuilt(const std::string& image) {
+  std::string rebuilt;
+  for (std::size_t i = 0; i < image.size(); ++i) {
+    if (image[i] == '\r' && i + 1 < image.size() && image[i + 1] == '\n') {
+      rebuilt += "\x01\x02";
+      ++i;
+    } else {
+      rebuilt += image[i] == '\x85' ? ' ' : image[i];
+    }
+  }
+  return rebuilt;
+}
+
+// The characters that a text-mode read of `bytes` delivers.
+std::string as_read(const std::string& bytes) {
+  std::string chars;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    chars += bytes[i];
+  }
+  return chars;
+}
+
+}  // namespace
+}  // namespace bftext
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace bftext;
+  FuzzedDataProvider in(data, size);
+  int repeat = in.ConsumeIntegralInRange(1, 20);
+  std::string unit = in.ConsumeRemainingBytesAsString();
+  std::string bytes;
+  for (int i = 0; i < repeat; ++i) bytes += unit;
+  const std::string image = make_image(bytes);
+  const std::string expected = expected_rebuilt(image);
+  const int expected_warnings = !image.empty() && image.back() != '\0' ? 1 : 0;
+
+  // The cores on strings in memory.
+  std::istringstream org_text(as_read(image));
+  std::ostringstream formated_text, num_text;
+  format_stream(org_text, formated_text, num_text);
+  std::istringstream pairs(formated_text.str()), counts(num_text.str());
+  std::ostringstream unformated_text;
+  int warnings = 0;
+  long overflows = unformat_stream(pairs, counts, unformated_text, [&](const Pair& pair) {
+    ++warnings;
+    check(pair.count == static_cast<std::int64_t>(pair.text.size()),
+          "a warned text overfills");
+  });
+  check(unformated_text.str() == expected, "cores: the rebuilt image differs");
+  check(overflows == expected_warnings && warnings == expected_warnings,
+        "cores: warnings");
+
+  // The stages, on files in memory through text-mode streams.
+  MemEnv env;
+  env.files[kBlock2.extracted_image] = image;
+  check(format_block(env, kBlock2, false).ok(), "formatting failed");
+  std::ostringstream console;
+  overflows = -1;
+  Status status = unformat_block(env, kBlock2, console, &overflows);
+  check(status.ok(), "unformatting failed");
+  check(env.files[kBlock2.rebuilt_image] == expected,
+        "stages: the rebuilt image differs");
+  check(overflows == expected_warnings && env.key_waits == expected_warnings,
+        "stages: warnings and key waits");
+  check(env.files[kBlock2.extracted_image] == image, "the image changed");
+  return 0;
+}

@@ -1,0 +1,165 @@
+// Fuzzes unformatting and checking on arbitrary pair files and count files:
+// nothing crashes, the rebuilt image is what the unformatting rules give (so
+// bounded by the counts), and checking lists exactly the pairs that
+// unformatting warns about.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "io/block_table.h"
+#include "io/mem_env.h"
+#include "text/check.h"
+#include "text/unformat.h"
+
+namespace bftext {
+namespace {
+
+void check(bool ok, const char* what) {
+  if (!ok) {
+    std::fprintf(stderr, "unformat and check: %s\n", what);
+    std::abort();
+  }
+}
+
+// The characters that a text-mode read of `bytes` delivers.
+std::string as_read(const std::string& bytes) {
+  std::string chars;
+  for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    chars += bytes[i];
+  }
+  return chars;
+}
+
+// The atoi rule, held to 64 bits.
+std::int64_t to_count(const std::string& line) {
+  std::size_t i = 0;
+  while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+  bool negative = i < line.size() && line[i] == '-';
+  if (i < line.size() && (line[i] == '-' || line[i] == '+')) ++i;
+  std::int64_t value = 0;
+  const std::int64_t most = std::numeric_limits<std::int64_t>::max();
+  for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+    int digit = line[i] - '0';
+    value = value > (most - digit) / 10 ? most : value * 10 + digit;
+  }
+  return negative ? -value : value;
+}
+
+struct Warned {
+  std::string text;
+  std::int64_t count;
+  bool operator==(const Warned& other) const {
+    return text == other.text && count == other.count;
+  }
+};
+
+// Unformatting by its rules, on standard string streams.
+struct Model {
+  std::string image;
+  std::vector<Warned> warned;
+  long texts = 0;
+  bool impossible_count = false;
+
+  Model(const std::string& pair_chars, const std::string& count_chars) {
+    std::istringstream formated_text(pair_chars), num_text(count_chars);
+    std::string strBuf, strTmp, strNum;
+    while (std::getline(formated_text, strBuf)) {
+      strTmp = strBuf;
+      std::getline(formated_text, strBuf);
+      if (strBuf.empty()) strBuf = strTmp;
+      std::getline(num_text, strNum);
+      std::int64_t count = to_count(strNum);
+      if (count == 0) continue;
+      ++texts;
+      if (count > kMaxSlotLength) impossible_count = true;
+      std::int64_t length = static_cast<std::int64_t>(strBuf.size());
+      if (count <= length) warned.push_back({strBuf, count});
+      if (impossible_count) continue;  // the image is never written
+      image += strBuf;
+      if (count > length) image.append(static_cast<std::size_t>(count - length), '\0');
+    }
+  }
+};
+
+}  // namespace
+}  // namespace bftext
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace bftext;
+  FuzzedDataProvider in(data, size);
+  std::string pair_bytes = in.ConsumeBytesAsString(
+      in.ConsumeIntegralInRange<std::size_t>(0, in.remaining_bytes()));
+  std::string count_bytes = in.ConsumeRemainingBytesAsString();
+  const Model model(as_read(pair_bytes), as_read(count_bytes));
+
+  // The cores, on the characters in memory.
+  {
+    std::istringstream pairs(as_read(pair_bytes)), counts(as_read(count_bytes));
+    CheckReport report = check_stream(pairs, counts);
+    check(report.texts == model.texts, "cores: texts counted");
+    check(report.bad_counts.empty() != model.impossible_count,
+          "cores: impossible counts");
+    check(report.overflows.size() == model.warned.size(), "cores: overflows listed");
+    for (std::size_t i = 0; i < model.warned.size(); ++i) {
+      check(
+          Warned{report.overflows[i].text, report.overflows[i].count} == model.warned[i],
+          "cores: a listed overflow");
+    }
+    if (!model.impossible_count) {
+      std::istringstream pairs2(as_read(pair_bytes)), counts2(as_read(count_bytes));
+      std::ostringstream unformated_text;
+      std::vector<Warned> warned;
+      long overflows =
+          unformat_stream(pairs2, counts2, unformated_text, [&](const Pair& pair) {
+            warned.push_back({pair.text, pair.count});
+          });
+      check(unformated_text.str() == model.image, "cores: the rebuilt image");
+      check(warned == model.warned && overflows == static_cast<long>(warned.size()),
+            "cores: unformatting warns about other pairs than checking lists");
+    }
+  }
+
+  // The stages, on files in memory through text-mode streams.
+  MemEnv env;
+  env.files[kBlock2.pair_file] = pair_bytes;
+  env.files[kBlock2.count_file] = count_bytes;
+  std::ostringstream listing;
+  CheckReport report;
+  check(check_block(env, kBlock2, listing, &report).ok(), "checking failed");
+  check(report.overflows.size() == model.warned.size(), "stages: overflows listed");
+
+  std::ostringstream console;
+  long overflows = -1;
+  Status status = unformat_block(env, kBlock2, console, &overflows);
+  if (model.impossible_count) {
+    check(!status.ok(), "an impossible count was accepted");
+    check(env.files.count(kBlock2.rebuilt_image) == 0,
+          "an image was written after a refusal");
+    check(env.key_waits == 0, "a refusal waited for a key");
+  } else {
+    check(status.ok(), "unformatting failed");
+    const std::string& image = env.files[kBlock2.rebuilt_image];
+    check(image == model.image, "stages: the rebuilt image");
+    std::string warnings;
+    for (const Warned& warned : model.warned) {
+      warnings +=
+          "warning! text out of length!\nthe wrong sentence is \n" + warned.text + "\n";
+    }
+    check(console.str() == warnings, "stages: the warnings shown");
+    check(overflows == static_cast<long>(model.warned.size()) &&
+              env.key_waits == static_cast<int>(model.warned.size()),
+          "stages: the key waits");
+  }
+  check(env.files[kBlock2.pair_file] == pair_bytes &&
+            env.files[kBlock2.count_file] == count_bytes,
+        "an input changed");
+  return 0;
+}
