@@ -47,6 +47,12 @@ peak_kb() {
 # one dd per file moved; one line of dd arguments per run.
 dd_extract="if=$data of=dd-org.txt bs=$read1 count=1 iflag=skip_bytes skip=$begin1
 if=$data of=dd-org2.txt bs=$read2 count=1 iflag=skip_bytes skip=$begin2"
+dd_format="if=org2.txt of=dd-part2.txt bs=1M
+if=char_num2.txt of=dd-char_num2.txt bs=1M"
+dd_check="if=part2.txt of=/dev/null bs=1M
+if=char_num2.txt of=/dev/null bs=1M"
+dd_unformat="if=part2.txt of=dd-unformated02.txt bs=1M
+if=char_num2.txt of=/dev/null bs=1M"
 dd_reinsert="if=unformated01.txt of=$data bs=$read1 count=1 oflag=seek_bytes seek=$begin1 conv=notrunc
 if=unformated02.txt of=$data bs=$read2 count=1 oflag=seek_bytes seek=$begin2 conv=notrunc"
 
@@ -69,14 +75,15 @@ dd_peak_kb() {
 # with_fsync LINES: the same dd runs, each making its output durable as bftext
 # does (it syncs every file it writes before closing it).
 with_fsync() {
-  sed -e 's/conv=notrunc/conv=notrunc,fsync/' -e '/conv=/!s/$/ conv=fsync/' <<<"$1"
+  sed -e '\|of=/dev/null|b' -e 's/conv=notrunc/conv=notrunc,fsync/' -e '/conv=/!s/$/ conv=fsync/' \
+    <<<"$1"
 }
 
 # ratio A B: A / B to two places.
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 missed=0
-row='%-10s %9s %9s %6s %-7s %9s %6s %10s %8s\n'
+row='%-17s %9s %9s %6s %-7s %9s %6s %10s %8s\n'
 # bench VERB BASELINE: times `bftext VERB` and BASELINE, prints one line. The
 # programs take turns, so that a busy moment of the machine slows all of them.
 bench() {
@@ -99,11 +106,15 @@ bench() {
 
 "$bin/bftext-make-sample" $data
 "$bin/bftext" extract
+"$bin/bftext" format --block 2
+"$bin/bftext" unformat >/dev/null </dev/null
 cp org.txt unformated01.txt
-cp org2.txt unformated02.txt
 echo "runs per program: $runs; data file: $(stat -c %s $data) bytes; times are medians"
 printf "$row" verb "bftext ms" "dd ms" ratio "<= 1.5" "+fsync ms" ratio "bftext KiB" "dd KiB"
 bench extract "$dd_extract"
+bench "format --block 2" "$dd_format"
+bench check "$dd_check"
+bench unformat "$dd_unformat"
 bench reinsert "$dd_reinsert"
 
 # The data file is never read whole: a data file of 1 GiB (sparse past the
@@ -112,11 +123,11 @@ mkdir -p big
 cp $data unformated01.txt unformated02.txt big/
 truncate -s 1G big/$data
 echo
-printf '%-10s %16s %16s\n' verb "sample KiB" "1 GiB file KiB"
+printf '%-17s %16s %16s\n' verb "sample KiB" "1 GiB file KiB"
 for verb in extract reinsert; do
   small=$(peak_kb "$bin/bftext" $verb)
   large=$(peak_kb "$bin/bftext" -C big $verb)
-  printf '%-10s %16s %16s\n' $verb "$small" "$large"
+  printf '%-17s %16s %16s\n' $verb "$small" "$large"
 done
 echo
 echo "$missed time goal(s) missed"

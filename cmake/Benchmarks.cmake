@@ -13,7 +13,12 @@ add_executable(bftext_perftests
 )
 target_link_libraries(bftext_perftests PRIVATE bftext_sample benchmark::benchmark)
 
-add_test(NAME perftests COMMAND bftext_perftests)
+# Repeated and interleaved, so that a busy moment of the machine is not
+# charged to one benchmark alone; the medians are compared with the goals.
+add_test(NAME perftests
+         COMMAND bftext_perftests --benchmark_repetitions=5
+                 --benchmark_enable_random_interleaving=true
+                 --benchmark_display_aggregates_only=true)
 add_test(NAME bench_programs
          COMMAND bash ${CMAKE_SOURCE_DIR}/bench/programs.sh
                  $<TARGET_FILE_DIR:bftext> ${CMAKE_BINARY_DIR}/bench-programs)
