@@ -1,5 +1,5 @@
-// A directory of scratch files for perftests and fuzzers, which, unlike the
-// tests, must not depend on GoogleTest.
+// A directory of scratch files for the perftests, which, unlike the tests,
+// must not depend on GoogleTest.
 #ifndef BFTEXT_TESTING_TEMP_DIR_H_
 #define BFTEXT_TESTING_TEMP_DIR_H_
 
