@@ -1,0 +1,24 @@
+#!/bin/sh
+# Runs a 64-bit Windows program under Wine, quietly and without a display:
+#   wine-run.sh PROGRAM.exe [ARGS...]
+# The Wine prefix lives in /tmp unless WINEPREFIX names another; it is made on
+# first use, once, even when several runs start together.
+set -e
+: "${WINEPREFIX:=${TMPDIR:-/tmp}/bftext-wine64-$(id -u)}"
+export WINEPREFIX
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEARCH=win64
+unset DISPLAY WAYLAND_DISPLAY
+wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+if [ ! -f "$WINEPREFIX/.ready" ]; then
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/.ready" ]; then
+      "$wine" wineboot --init </dev/null >/dev/null 2>&1
+      touch "$WINEPREFIX/.ready"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+fi
+exec "$wine" "$@"
