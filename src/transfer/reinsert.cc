@@ -21,8 +21,9 @@ Status read_image(Env& env, const Block& block, std::vector<char>* word) {
   bool hit_end_marker = unformated_text.hit_end_marker();
   Status status = unformated_text.close();
   if (!status.ok()) return status;
-  return check_block_characters(block, block.rebuilt_image, word->data(), delivered,
-                                hit_end_marker);
+  status = check_delivered(block, block.rebuilt_image, delivered, hit_end_marker);
+  if (!status.ok()) return status;
+  return check_line_breaks(block, block.rebuilt_image, word->data());
 }
 
 Status write_block(Env& env, const Block& block, const std::vector<char>& word) {

@@ -6,18 +6,21 @@
 
 namespace bftext {
 
-Status check_block_characters(const Block& block, const char* source, const char* chars,
-                              std::streamsize delivered, bool hit_end_marker) {
-  std::string name(source);
+Status check_delivered(const Block& block, const std::string& source,
+                       std::streamsize delivered, bool hit_end_marker) {
   if (delivered < block.write_count) {
-    return Status::error(name + ": its first " + std::to_string(block.read_count) +
+    return Status::error(source + ": its first " + std::to_string(block.read_count) +
                          " bytes give " + std::to_string(delivered) + " characters; " +
                          std::to_string(block.write_count) + " are needed" +
                          (hit_end_marker ? " (a 0x1A byte ends them)" : ""));
   }
+  return Status();
+}
+
+Status check_line_breaks(const Block& block, const std::string& source, const char* chars) {
   auto line_breaks = std::count(chars, chars + block.write_count, '\n');
   if (line_breaks > block.max_line_breaks()) {
-    return Status::error(name + ": its first " + std::to_string(block.write_count) +
+    return Status::error(source + ": its first " + std::to_string(block.write_count) +
                          " characters hold " + std::to_string(line_breaks) +
                          " line breaks; block " + std::to_string(block.number) +
                          " has room for " + std::to_string(block.max_line_breaks()));

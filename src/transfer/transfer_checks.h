@@ -3,6 +3,7 @@
 #define BFTEXT_TRANSFER_TRANSFER_CHECKS_H_
 
 #include <ios>
+#include <string>
 
 #include "io/block_table.h"
 #include "io/env.h"
@@ -10,11 +11,14 @@
 
 namespace bftext {
 
-// Checks the characters that a block read of `block` delivered from `source`:
-// at least the write count of them, holding no more LF characters than the
+// Checks that a block read of `block` from `source` delivered at least the
+// write count of characters. Returns ok, or a fault that names `source`.
+Status check_delivered(const Block& block, const std::string& source,
+                       std::streamsize delivered, bool hit_end_marker);
+
+// Checks that the write count of `chars` holds no more LF characters than the
 // block has room for. Returns ok, or a fault that names `source`.
-Status check_block_characters(const Block& block, const char* source, const char* chars,
-                              std::streamsize delivered, bool hit_end_marker);
+Status check_line_breaks(const Block& block, const std::string& source, const char* chars);
 
 // Checks that the data file exists, can be opened for reading and writing
 // and reaches the end of block 2. Returns ok, or the fault.

@@ -1,0 +1,12 @@
+// bftext: the tool's verbs, each on the files of fixed names in the current
+// directory. `bftext --help` lists them.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/bftext.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return bftext::run_bftext(*bftext::Env::Default(), args, std::cout, std::cerr);
+}

@@ -1,0 +1,87 @@
+// bftext run as a user runs it, on files in a scratch directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "io/block_table.h"
+#include "sample/sample_data.h"
+#include "testing/test_files.h"
+
+namespace bftext {
+namespace {
+
+class BftextProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data_ = make_sample_data(21, kSampleDataSize);
+    write_bytes(kDataFile, data_);
+  }
+
+  ScratchDir dir_;
+  std::string data_;
+};
+
+TEST_F(BftextProgramTest, ExtractThenReinsertLeavesTheDataFileUnchanged) {
+  ProgramRun run = run_program("bftext", {"extract"});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.out + run.err, "");
+  EXPECT_TRUE(read_bytes("org.txt") == data_.substr(begain1, key_num1));
+  EXPECT_TRUE(read_bytes("org2.txt") == data_.substr(begain2, key_num2));
+
+  std::string image1 = data_.substr(begain1, key_num1);
+  image1.replace(0, 3, "Abc");
+  write_bytes("unformated01.txt", image1);
+  write_bytes("unformated02.txt", read_bytes("org2.txt"));
+  run = run_program("bftext", {"reinsert"});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.out + run.err, "");
+  std::string expected = data_;
+  expected.replace(begain1, 3, "Abc");
+  EXPECT_TRUE(read_bytes(kDataFile) == expected);
+}
+
+TEST_F(BftextProgramTest, RunsInTheDirectoryGivenWithC) {
+  std::filesystem::create_directory("game");
+  std::filesystem::rename(kDataFile, "game/loc_UK_cmn.bf");
+  ProgramRun run = run_program("bftext", {"-C", "game", "extract"});
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_TRUE(read_bytes("game/org.txt") == data_.substr(begain1, key_num1));
+  EXPECT_FALSE(exists("org.txt"));
+
+  run = run_program("bftext", {"-C", "no such dir", "extract"});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err.rfind("bftext: no such dir: cannot change into it", 0), 0u) << run.err;
+}
+
+TEST_F(BftextProgramTest, ExitStatusesAndMessages) {
+  struct Case {
+    std::vector<std::string> args;
+    int exit_status;
+    std::string out_start;
+    std::string err_start;
+  } cases[] = {
+      {{"--help"}, 0, "usage: bftext [-C DIR] VERB [OPTIONS]\n", ""},
+      {{"--version"}, 0, "bftext ", ""},
+      {{}, 2, "", "bftext: no verb given\nusage: "},
+      {{"frobnicate"}, 2, "", "bftext: unknown verb 'frobnicate'\n"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run = run_program("bftext", c.args);
+    EXPECT_EQ(run.exit_status, c.exit_status);
+    EXPECT_EQ(run.out.rfind(c.out_start, 0), 0u) << run.out;
+    EXPECT_EQ(run.err.rfind(c.err_start, 0), 0u) << run.err;
+    if (c.err_start.empty()) {
+      EXPECT_EQ(run.err, "");
+    }
+  }
+  EXPECT_FALSE(exists("org.txt"));
+
+  std::filesystem::remove(kDataFile);
+  ProgramRun run = run_program("bftext", {"extract"});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err.rfind("bftext: loc_UK_cmn.bf: cannot open", 0), 0u) << run.err;
+}
+
+}  // namespace
+}  // namespace bftext

@@ -1,0 +1,34 @@
+// The formatting stage: a block image becomes a pair file, one text per line
+// each followed by a line for its replacement, and a count file with the
+// length of every slot.
+#ifndef BFTEXT_TEXT_FORMAT_H_
+#define BFTEXT_TEXT_FORMAT_H_
+
+#include <istream>
+#include <ostream>
+
+#include "io/block_table.h"
+#include "io/env.h"
+#include "io/status.h"
+
+namespace bftext {
+
+// Reads the block image `org_text` character by character to its end and
+// writes its texts to `formated_text` and the slot lengths to `num_text`: a
+// slot ends where a text begins after zero bytes; a line break counts two
+// bytes and is written as the bytes 0x01 0x02; 0x85 is written as a space.
+void format_stream(std::istream& org_text, std::ostream& formated_text,
+                   std::ostream& num_text);
+
+// Formats the extracted image of `block` ("org.txt" or "org2.txt") into its
+// pair file and count file, both replaced only once complete. Fails, creating
+// and changing nothing, when the image cannot be opened, or when the pair file
+// holds an entered replacement and `force` is not set.
+Status format_block(Env& env, const Block& block, bool force);
+
+// format_block() for block 1 in the current directory of the real file system.
+Status format_text();
+
+}  // namespace bftext
+
+#endif  // BFTEXT_TEXT_FORMAT_H_

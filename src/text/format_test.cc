@@ -1,0 +1,94 @@
+#include "text/format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "io/mem_env.h"
+
+namespace bftext {
+namespace {
+
+using std::string_literals::operator""s;
+
+TEST(FormatTest, ImagesBecomePairAndCountFilesByteForByte) {
+  struct Case {
+    std::string image, pair_file, count_file;
+  } cases[] = {
+      {"Hi\r\nyo\0\0Ok\0"s, "Hi\x01\x02yo\r\n\r\nOk\r\n"s, "8\r\n3"},
+      {"\0\0A\0"s, "\r\n\r\nA\r\n", "2\r\n2"},
+      {"abc\r\ndef", "abc\x01\x02" "def\r\n", "8"},  // no zero byte: one slot
+      {"", "\r\n", "0"},
+      {"ab\0\0\0"s, "ab\r\n", "5"},                   // trailing zeros count
+      {"\0\0\0"s, "\r\n", "3"},
+      {"a\0\r\nb"s, "a\r\n\r\n\x01\x02" "b\r\n", "2\r\n3"},  // a line break starts a text
+      {"a\x85" "b\0"s, "a b\r\n", "4"},
+      {"a\rb\0"s, "a\rb\r\n", "4"},                    // a lone CR stays and counts one
+      {"a\nb\0"s, "a\x01\x02" "b\r\n", "5"},           // a lone LF counts two
+      {"ab\0c\x1a\0\0d"s, "ab\r\n\r\nc\r\n", "3\r\n1"},  // 0x1A ends the image
+  };
+  for (const Case& c : cases) {
+    MemEnv env;
+    env.files["org.txt"] = c.image;
+    ASSERT_TRUE(format_block(env, kBlock1, false).ok());
+    EXPECT_EQ(env.files["part1.txt"], c.pair_file);
+    EXPECT_EQ(env.files["char_num1.txt"], c.count_file);
+    EXPECT_EQ(env.files["org.txt"], c.image) << "the image is only read";
+    EXPECT_EQ(env.files.size(), 3u);
+  }
+}
+
+TEST(FormatTest, BlockTwoUsesItsOwnFiles) {
+  MemEnv env;
+  env.files["org2.txt"] = "A\0B\0"s;
+  ASSERT_TRUE(format_block(env, kBlock2, false).ok());
+  EXPECT_EQ(env.files["part2.txt"], "A\r\n\r\nB\r\n");
+  EXPECT_EQ(env.files["char_num2.txt"], "2\r\n2");
+  EXPECT_FALSE(env.files.count("part1.txt"));
+}
+
+TEST(FormatTest, MissingImageCreatesNothing) {
+  MemEnv env;
+  env.files["part1.txt"] = "old";
+  Status status = format_block(env, kBlock1, false);
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.message().rfind("org.txt: cannot open", 0), 0u) << status.message();
+  EXPECT_EQ(env.files.size(), 1u);
+  EXPECT_EQ(env.files["part1.txt"], "old");
+}
+
+TEST(FormatTest, EnteredReplacementsAreNotOverwrittenWithoutForce) {
+  MemEnv env;
+  env.files["org.txt"] = "A\0B\0"s;
+  const std::string edited = "A\r\n\r\nB\r\nBee\r\n";
+  env.files["part1.txt"] = edited;
+  env.files["char_num1.txt"] = "2\r\n2";
+  Status status = format_block(env, kBlock1, false);
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.message().rfind("part1.txt:4: ", 0), 0u) << status.message();
+  EXPECT_NE(status.message().find("--force"), std::string::npos);
+  EXPECT_EQ(env.files["part1.txt"], edited);
+
+  ASSERT_TRUE(format_block(env, kBlock1, true).ok());
+  EXPECT_EQ(env.files["part1.txt"], "A\r\n\r\nB\r\n");
+
+  // A pair file with empty replacement lines only is replaced as it is.
+  env.files["part1.txt"] = "old\r\n\r\nfile\r\n";
+  ASSERT_TRUE(format_block(env, kBlock1, false).ok());
+  EXPECT_EQ(env.files["part1.txt"], "A\r\n\r\nB\r\n");
+}
+
+TEST(FormatTest, FailedWritesLeaveThePreviousFiles) {
+  MemEnv env;
+  env.files["org.txt"] = std::string(5000, 'x');
+  env.files["part1.txt"] = "old pairs";
+  env.files["char_num1.txt"] = "old counts";
+  env.write_budget = 100;
+  EXPECT_FALSE(format_block(env, kBlock1, false).ok());
+  EXPECT_EQ(env.files["part1.txt"], "old pairs");
+  EXPECT_EQ(env.files["char_num1.txt"], "old counts");
+  EXPECT_EQ(env.files.size(), 3u);
+}
+
+}  // namespace
+}  // namespace bftext

@@ -1,0 +1,49 @@
+// Reads a pair file and its count file side by side, as the unformatting
+// stage reads them: for each pair of lines the chosen text (the replacement,
+// or the stored text when the replacement line is empty or missing) and the
+// slot length from the count file's line of the same number.
+#ifndef BFTEXT_TEXT_PAIR_READER_H_
+#define BFTEXT_TEXT_PAIR_READER_H_
+
+#include <cstdint>
+#include <istream>
+#include <string>
+
+namespace bftext {
+
+// One pair of the pair file with its count.
+struct Pair {
+  std::string text;        // the chosen text, exactly as its line holds it
+  long text_line = 0;      // the line of the pair file that holds it, from 1
+  long count_line = 0;     // the line of the count file that gave the count, from 1; 0 if none
+  std::int64_t count = 0;  // the slot length; 0 means the pair is skipped
+};
+
+// The number at the start of `line` by the atoi rule (white space, an optional
+// sign, digits up to the first non-digit; none gives 0), held to the range
+// of 64-bit integers instead of overflowing.
+std::int64_t parse_count(const std::string& line);
+
+class PairReader {
+ public:
+  PairReader(std::istream& formated_text, std::istream& num_text)
+      : formated_text_(formated_text), num_text_(num_text) {}
+
+  // Reads the next pair and its count into `*pair`; false when the pair file
+  // has no further line. A count file that ends early keeps giving its last
+  // number when that line has no line end, and 0 otherwise.
+  bool next(Pair* pair);
+
+ private:
+  std::istream& formated_text_;
+  std::istream& num_text_;
+  std::string strBuf_;
+  std::string strTmp_;
+  std::string strNum_;
+  long pair_lines_ = 0;
+  long count_lines_ = 0;
+};
+
+}  // namespace bftext
+
+#endif  // BFTEXT_TEXT_PAIR_READER_H_

@@ -1,0 +1,157 @@
+#include "text/unformat.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "io/block_table.h"
+#include "io/mem_env.h"
+#include "sample/sample_data.h"
+#include "text/format.h"
+
+namespace bftext {
+namespace {
+
+using std::string_literals::operator""s;
+
+struct UnformatRun {
+  Status status;
+  std::string image;
+  std::string console;
+  long overflows = 0;
+  int key_waits = 0;
+};
+
+UnformatRun unformat(const std::string& pair_file, const std::string& count_file) {
+  MemEnv env;
+  env.files["part2.txt"] = pair_file;
+  env.files["char_num2.txt"] = count_file;
+  std::ostringstream console;
+  UnformatRun run;
+  run.status = unformat_block(env, kBlock2, console, &run.overflows);
+  run.image = env.files.count("unformated02.txt") ? env.files["unformated02.txt"] : "(none)";
+  run.console = console.str();
+  run.key_waits = env.key_waits;
+  return run;
+}
+
+TEST(UnformatTest, EachTextIsPaddedToItsSlot) {
+  struct Case {
+    const char* name;
+    std::string pair_file, count_file, image;
+  } cases[] = {
+      {"stored text kept", "Hello\r\n\r\n", "8", "Hello\0\0\0"s},
+      {"shorter replacement", "Hello\r\nHello!!\r\n", "8", "Hello!!\0"s},
+      {"both empty", "\r\n\r\n", "4", "\0\0\0\0"s},
+      {"a single space", "Hello\r\n \r\n", "8", " \0\0\0\0\0\0\0"s},
+      {"marker kept", "A\r\nx\x01\x02y\r\n", "6", "x\x01\x02y\0\0"s},
+      {"count 0 skips", "A\r\n\r\nB\r\n\r\n", "0\r\n3", "B\0\0"s},
+      {"non-numeric count skips", "A\r\n\r\nB\r\n\r\n", "x\r\n3", "B\0\0"s},
+      {"atoi rule", "A\r\n\r\n", "  +5 bytes", "A\0\0\0\0"s},
+      {"last replacement line missing", "A\r\n\r\nB\r\n", "3\r\n4", "A\0\0B\0\0\0"s},
+      {"no line end after the last text", "A\r\n\r\nB", "3\r\n4", "A\0\0B\0\0\0"s},
+      {"last count without line end is reused", "A\r\n\r\nB\r\n\r\nC\r\n\r\n", "3\r\n4",
+       "A\0\0B\0\0\0C\0\0\0"s},
+      {"last count with line end: later pairs skipped", "A\r\n\r\nB\r\n\r\nC\r\n\r\n",
+       "3\r\n4\r\n", "A\0\0B\0\0\0"s},
+      {"extra empty line takes the last count", "A\r\n\r\n\r\n", "3", "A\0\0\0\0\0"s},
+      {"extra empty line skipped", "A\r\n\r\n\r\n", "3\r\n", "A\0\0"s},
+      {"bare LF line ends", "Hello\n\nAb\n\n", "8\n3", "Hello\0\0\0Ab\0"s},
+      {"pair file empty", "", "5", ""},
+  };
+  for (const Case& c : cases) {
+    UnformatRun run = unformat(c.pair_file, c.count_file);
+    ASSERT_TRUE(run.status.ok()) << c.name << ": " << run.status.message();
+    EXPECT_EQ(run.image, c.image) << c.name;
+    EXPECT_EQ(run.console, "") << c.name;
+    EXPECT_EQ(run.key_waits, 0) << c.name;
+  }
+}
+
+TEST(UnformatTest, TextsWithoutRoomForAZeroAreWrittenWholeAfterAWarning) {
+  struct Case {
+    std::string pair_file, count_file, image, warned;
+  } cases[] = {
+      {"Hello\r\nHelloooo\r\n", "8", "Helloooo", "Helloooo"},
+      {"Hello\r\nHello, world\r\nB\r\n", "8\r\n2", "Hello, worldB\0"s, "Hello, world"},
+      {"Hello\r\n\r\n", "-2", "Hello", "Hello"},
+  };
+  for (const Case& c : cases) {
+    UnformatRun run = unformat(c.pair_file, c.count_file);
+    ASSERT_TRUE(run.status.ok());
+    EXPECT_EQ(run.image, c.image);
+    EXPECT_EQ(run.console,
+              "warning! text out of length!\nthe wrong sentence is \n" + c.warned + "\n");
+    EXPECT_EQ(run.key_waits, 1);
+    EXPECT_EQ(run.overflows, 1);
+  }
+}
+
+TEST(UnformatTest, RefusalsWriteNothing) {
+  struct Case {
+    const char* name;
+    bool pair_file, count_file;
+    std::string counts, message;
+  } cases[] = {
+      {"no pair file", false, true, "3", "part2.txt: cannot open"},
+      {"no count file", true, false, "3", "char_num2.txt: cannot open"},
+      {"impossible count", true, true, "3\r\n74061",
+       "char_num2.txt:2: a slot of 74061 cannot be: no block is longer than 74060 bytes"},
+  };
+  for (const Case& c : cases) {
+    MemEnv env;
+    if (c.pair_file) env.files["part2.txt"] = "Too long a text\r\n\r\nB\r\n\r\n";
+    if (c.count_file) env.files["char_num2.txt"] = c.counts;
+    env.files["unformated02.txt"] = "previous image";
+    std::ostringstream console;
+    long overflows = 0;
+    Status status = unformat_block(env, kBlock2, console, &overflows);
+    ASSERT_FALSE(status.ok()) << c.name;
+    EXPECT_EQ(status.message().rfind(c.message, 0), 0u) << status.message();
+    EXPECT_EQ(env.files["unformated02.txt"], "previous image") << c.name;
+    EXPECT_EQ(console.str(), "") << c.name;
+    EXPECT_EQ(env.key_waits, 0) << c.name;
+  }
+}
+
+TEST(UnformatTest, BlockOneUsesItsOwnFiles) {
+  MemEnv env;
+  env.files["part1.txt"] = "A\r\n\r\n";
+  env.files["char_num1.txt"] = "3";
+  std::ostringstream console;
+  long overflows = 0;
+  ASSERT_TRUE(unformat_block(env, kBlock1, console, &overflows).ok());
+  EXPECT_EQ(env.files["unformated01.txt"], "A\0\0"s);
+  EXPECT_FALSE(env.files.count("unformated02.txt"));
+}
+
+// What formatting then unformatting makes of an image: line breaks as
+// markers, 0x85 as spaces, everything else as it was.
+std::string with_markers(std::string image) {
+  for (std::size_t at = image.find("\r\n"); at != std::string::npos; at = image.find("\r\n", at))
+    image.replace(at, 2, "\x01\x02");
+  for (char& c : image) {
+    if (c == '\x85') c = ' ';
+  }
+  return image;
+}
+
+TEST(UnformatTest, FormattingThenUnformattingGivesTheImageBack) {
+  std::string image = make_sample_block(4, key_num2, 195);
+  for (const std::string& tail : {""s, "Last text without zeros"s}) {
+    MemEnv env;
+    env.files["org2.txt"] = image + tail;
+    ASSERT_TRUE(format_block(env, kBlock2, false).ok());
+    std::ostringstream console;
+    long overflows = 0;
+    ASSERT_TRUE(unformat_block(env, kBlock2, console, &overflows).ok());
+    EXPECT_TRUE(env.files["unformated02.txt"] == with_markers(image + tail));
+    // A last text with no zero after it fills its slot exactly: one warning.
+    EXPECT_EQ(overflows, tail.empty() ? 0 : 1);
+    EXPECT_EQ(env.key_waits, tail.empty() ? 0 : 1);
+  }
+}
+
+}  // namespace
+}  // namespace bftext

@@ -1,0 +1,107 @@
+#include "transfer/extract.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "io/block_table.h"
+#include "io/mem_env.h"
+#include "sample/sample_data.h"
+#include "transfer/reinsert.h"
+
+namespace bftext {
+namespace {
+
+const std::string& sample() {
+  static const std::string data = make_sample_data(9, kSampleDataSize);
+  return data;
+}
+
+class ExtractTest : public ::testing::Test {
+ protected:
+  void SetUp() override { env_.files[kDataFile] = sample(); }
+
+  void set_block(const Block& block, const std::string& bytes) {
+    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(block.read_count));
+    env_.files[kDataFile].replace(block.begin, block.read_count, bytes);
+  }
+
+  // Refuses, names `what` at the start of the message, and leaves the images.
+  void expect_refused(const std::string& what, const std::string& reason) {
+    env_.files["org.txt"] = "old 1";
+    env_.files["org2.txt"] = "old 2";
+    Status status = extract_blocks(env_);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.message().rfind(what + ": ", 0), 0u) << status.message();
+    EXPECT_NE(status.message().find(reason), std::string::npos) << status.message();
+    EXPECT_EQ(env_.files["org.txt"], "old 1");
+    EXPECT_EQ(env_.files["org2.txt"], "old 2");
+  }
+
+  MemEnv env_;
+};
+
+TEST_F(ExtractTest, BlocksWithAllTheirPairsGiveImagesEqualToThem) {
+  env_.files["org.txt"] = "an older, longer image that must go away entirely";
+  ASSERT_TRUE(extract_blocks(env_).ok());
+  EXPECT_TRUE(env_.files["org.txt"] == sample().substr(begain1, key_num1));
+  EXPECT_TRUE(env_.files["org2.txt"] == sample().substr(begain2, key_num2));
+  // A second run gives the same images.
+  ASSERT_TRUE(extract_blocks(env_).ok());
+  EXPECT_TRUE(env_.files["org.txt"] == sample().substr(begain1, key_num1));
+  EXPECT_TRUE(env_.files["org2.txt"] == sample().substr(begain2, key_num2));
+  EXPECT_TRUE(env_.files[kDataFile] == sample()) << "the data file is only read";
+}
+
+TEST_F(ExtractTest, FewerPairsGiveTheFirstWriteCountCharacters) {
+  // Block 1 with 10 pairs, all before its last 4 bytes.
+  std::string block1(2637, 'w');
+  for (int i = 0; i < 10; ++i) block1.replace(50 + i * 200, 2, "\r\n");
+  set_block(kBlock1, block1);
+  ASSERT_TRUE(extract_blocks(env_).ok());
+  EXPECT_EQ(env_.files["org.txt"], block1.substr(0, 2633));
+}
+
+TEST_F(ExtractTest, LoneLineFeedBecomesCrLf) {
+  std::string block1 = sample().substr(begain1, key_num1);
+  std::size_t space = block1.find(' ');
+  block1[space] = '\n';
+  set_block(kBlock1, block1);
+  ASSERT_TRUE(extract_blocks(env_).ok());
+  // The 2623 characters now hold 15 line breaks: 2638 bytes, one past the block.
+  EXPECT_EQ(env_.files["org.txt"], block1.substr(0, space) + "\r" + block1.substr(space));
+}
+
+TEST_F(ExtractTest, ExtractedImagesGoBackUnchanged) {
+  ASSERT_TRUE(extract_blocks(env_).ok());
+  env_.files["unformated01.txt"] = env_.files["org.txt"];
+  env_.files["unformated02.txt"] = env_.files["org2.txt"];
+  ASSERT_TRUE(reinsert_blocks(env_).ok());
+  EXPECT_TRUE(env_.files[kDataFile] == sample());
+}
+
+TEST_F(ExtractTest, BlocksThatGiveTooFewCharactersAreRefused) {
+  std::string block1 = sample().substr(begain1, key_num1);
+  block1[2000] = '\x1a';
+  set_block(kBlock1, block1);
+  expect_refused("loc_UK_cmn.bf: block 1", "a 0x1A byte ends them");
+
+  SetUp();
+  std::string block2 = sample().substr(begain2, key_num2);
+  block2.replace(block2.size() - 2, 2, "\r\n");  // a 196th pair
+  set_block(kBlock2, block2);
+  expect_refused("loc_UK_cmn.bf: block 2",
+                 "its first 74060 bytes give 73864 characters; 73865 are needed");
+}
+
+TEST_F(ExtractTest, UnusableDataFilesAreRefused) {
+  env_.files[kDataFile].resize(end2 - 1);
+  expect_refused(kDataFile, "the blocks need at least 25739435");
+  env_.read_only.insert(kDataFile);
+  expect_refused(kDataFile, "Permission denied");
+  env_.files.erase(kDataFile);
+  expect_refused(kDataFile, "No such file");
+}
+
+}  // namespace
+}  // namespace bftext
