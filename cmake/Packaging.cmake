@@ -1,12 +1,15 @@
 # The download: `cpack` in a build directory makes one archive holding the
-# programs, the README and the license, e.g. bftext-0.1.0-win32.zip.
+# programs, the README and the license. On Windows it is a ZIP of one flat
+# folder, e.g. bftext-0.1.0-win32.zip, whose programs go next to the data file.
+set(bftext_packaged_programs "")
 foreach(program bftext bftext-reinsert)
   if(TARGET ${program})
-    install(TARGETS ${program} RUNTIME DESTINATION .)
+    list(APPEND bftext_packaged_programs ${program})
   endif()
 endforeach()
 
 if(WIN32)
+  install(TARGETS ${bftext_packaged_programs} RUNTIME DESTINATION .)
   # For Windows readers: names that open in a text editor, and CR LF line ends.
   foreach(doc README.md:README.txt LICENSE:LICENSE.txt)
     string(REPLACE ":" ";" doc ${doc})
@@ -22,7 +25,9 @@ if(WIN32)
   endforeach()
   set(CPACK_GENERATOR ZIP)
 else()
-  install(FILES README.md LICENSE DESTINATION .)
+  include(GNUInstallDirs)
+  install(TARGETS ${bftext_packaged_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
   set(CPACK_GENERATOR TGZ)
 endif()
 
