@@ -31,8 +31,9 @@ int run_unformat(Env& env, const Block& block, std::ostream& out, std::ostream& 
   if (!status.ok()) return report(status, err);
   if (overflows > 0) {
     err << "bftext: " << block.pair_file << ": " << overflows
-        << (overflows == 1 ? " text does" : " texts do") << " not fit its slot; written whole into "
-        << block.rebuilt_image << ", moving every later text\n";
+        << (overflows == 1 ? " text does" : " texts do")
+        << " not fit its slot; written whole into " << block.rebuilt_image
+        << ", moving every later text\n";
     return kExitProblem;
   }
   return kExitOk;

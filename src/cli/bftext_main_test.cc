@@ -51,7 +51,8 @@ TEST_F(BftextProgramTest, RunsInTheDirectoryGivenWithC) {
 
   run = run_program("bftext", {"-C", "no such dir", "extract"});
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.err.rfind("bftext: no such dir: cannot change into it", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.rfind("bftext: no such dir: cannot change into it", 0), 0u)
+      << run.err;
 }
 
 TEST_F(BftextProgramTest, ExitStatusesAndMessages) {
@@ -65,6 +66,8 @@ TEST_F(BftextProgramTest, ExitStatusesAndMessages) {
       {{"--version"}, 0, "bftext ", ""},
       {{}, 2, "", "bftext: no verb given\nusage: "},
       {{"frobnicate"}, 2, "", "bftext: unknown verb 'frobnicate'\n"},
+      {{"format", "--block", "3"}, 2, "", "bftext: --block takes 1 or 2, not '3'\n"},
+      {{"extract", "--all"}, 2, "", "bftext: unknown option '--all' for extract\n"},
   };
   for (const Case& c : cases) {
     ProgramRun run = run_program("bftext", c.args);
@@ -76,6 +79,7 @@ TEST_F(BftextProgramTest, ExitStatusesAndMessages) {
     }
   }
   EXPECT_FALSE(exists("org.txt"));
+  EXPECT_FALSE(exists("part1.txt"));
 
   std::filesystem::remove(kDataFile);
   ProgramRun run = run_program("bftext", {"extract"});

@@ -6,16 +6,16 @@ namespace bftext {
 
 const std::vector<VerbInfo>& verbs() {
   static const std::vector<VerbInfo> all = {
-      {"extract", "extract", "copy both blocks of loc_UK_cmn.bf into org.txt and org2.txt",
-       false, false},
+      {"extract", "extract",
+       "copy both blocks of loc_UK_cmn.bf into org.txt and org2.txt", false, false},
       {"format", "format [--block N]",
        "make a pair file and a count file from a block image (block 1)", true, true},
-      {"check", "check [--block N]", "list the texts that do not fit their slots (block 2)",
-       true, false},
+      {"check", "check [--block N]",
+       "list the texts that do not fit their slots (block 2)", true, false},
       {"unformat", "unformat [--block N]",
        "rebuild a block image from its pair and count files (block 2)", true, false},
-      {"reinsert", "reinsert", "write unformated01.txt and unformated02.txt into loc_UK_cmn.bf",
-       false, false},
+      {"reinsert", "reinsert",
+       "write unformated01.txt and unformated02.txt into loc_UK_cmn.bf", false, false},
   };
   return all;
 }
@@ -97,7 +97,8 @@ std::string help_text() {
       "Options:\n"
       "  -C DIR                run in DIR\n"
       "  --block N             work on block 1 or 2 (without it, the block in brackets)\n"
-      "  --force               format: replace a pair file that holds entered replacements\n"
+      "  --force               format: replace a pair file that holds entered "
+      "replacements\n"
       "  --help                show this help\n"
       "  --version             show the version\n"
       "\n"

@@ -8,6 +8,7 @@
 
 #include "io/block_table.h"
 #include "sample/sample_data.h"
+#include "testing/round_trip.h"
 #include "testing/test_files.h"
 
 namespace bftext {
@@ -16,7 +17,8 @@ namespace {
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos;
+       start = end + 2) {
     lines.push_back(text.substr(start, end - start));
   }
   if (start < text.size()) lines.push_back(text.substr(start));
@@ -29,17 +31,6 @@ std::string join_lines(const std::vector<std::string>& lines) {
   return text;
 }
 
-// The block as the cycle writes an unedited text back: line breaks as the
-// marker 0x01 0x02, 0x85 as a space.
-std::string with_markers(std::string block) {
-  for (std::size_t at = block.find("\r\n"); at != std::string::npos; at = block.find("\r\n", at))
-    block.replace(at, 2, "\x01\x02");
-  for (char& c : block) {
-    if (c == '\x85') c = ' ';
-  }
-  return block;
-}
-
 class TranslationCycleTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,7 +41,8 @@ class TranslationCycleTest : public ::testing::Test {
     pairs_ = split_lines(read_bytes("part2.txt"));
     std::istringstream counts(read_bytes("char_num2.txt"));
     for (long count; counts >> count;) counts_.push_back(count);
-    ASSERT_EQ(pairs_.size(), 2 * counts_.size() - 1) << "the last replacement line is missing";
+    ASSERT_EQ(pairs_.size(), 2 * counts_.size() - 1)
+        << "the last replacement line is missing";
   }
 
   // Enters `text` as the replacement of text `index` (from 0).
@@ -63,7 +55,8 @@ class TranslationCycleTest : public ::testing::Test {
   // Where text `index` starts in block 2.
   std::size_t offset_of(std::size_t index) const {
     std::size_t offset = 0;
-    for (std::size_t i = 0; i < index; ++i) offset += static_cast<std::size_t>(counts_[i]);
+    for (std::size_t i = 0; i < index; ++i)
+      offset += static_cast<std::size_t>(counts_[i]);
     return offset;
   }
 
@@ -105,15 +98,17 @@ TEST_F(TranslationCycleTest, ATextThatFillsItsSlotIsReportedAndNeverWaitsInAScri
 
   ProgramRun run = run_program("bftext", {"check", "--block", "2"});
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.out.rfind("part2.txt:4: " + std::to_string(exact.size()) +
-                              " characters in a slot of " + std::to_string(counts_[1]) + "\n",
-                          0),
-            0u)
+  EXPECT_EQ(
+      run.out.rfind("part2.txt:4: " + std::to_string(exact.size()) +
+                        " characters in a slot of " + std::to_string(counts_[1]) + "\n",
+                    0),
+      0u)
       << run.out;
 
   run = run_program("bftext", {"unformat"}, "");  // no key to press: input ends at once
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.out, "warning! text out of length!\nthe wrong sentence is \n" + exact + "\n");
+  EXPECT_EQ(run.out,
+            "warning! text out of length!\nthe wrong sentence is \n" + exact + "\n");
   EXPECT_NE(run.err.find("part2.txt: 1 text does not fit its slot"), std::string::npos)
       << run.err;
   // Written whole, with no zero byte after it: the next text follows at once.

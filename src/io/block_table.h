@@ -30,7 +30,7 @@ struct Block {
   int number;
   std::int32_t begin;
   std::int32_t end;
-  std::int32_t read_count;  // bytes
+  std::int32_t read_count;   // bytes
   std::int32_t write_count;  // characters
   const char* extracted_image;
   const char* pair_file;
@@ -42,10 +42,18 @@ struct Block {
   constexpr std::int32_t max_line_breaks() const { return read_count - write_count; }
 };
 
-constexpr Block kBlock1 = {1,    begain1,     end1,        key_num1,          2623,
-                           "org.txt", "part1.txt", "char_num1.txt", "unformated01.txt"};
-constexpr Block kBlock2 = {2,     begain2,     end2,        key_num2,          73865,
-                           "org2.txt", "part2.txt", "char_num2.txt", "unformated02.txt"};
+constexpr Block kBlock1 = {1,
+                           begain1,
+                           end1,
+                           key_num1,
+                           2623,
+                           "org.txt",
+                           "part1.txt",
+                           "char_num1.txt",
+                           "unformated01.txt"};
+constexpr Block kBlock2 = {2,           begain2,         end2,
+                           key_num2,    73865,           "org2.txt",
+                           "part2.txt", "char_num2.txt", "unformated02.txt"};
 constexpr Block kBlocks[] = {kBlock1, kBlock2};
 
 // The transfer buffer holds the larger block's byte length in characters.

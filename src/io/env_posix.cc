@@ -83,7 +83,8 @@ class PosixEnv : public Env {
   Status open_file(const std::string& path, OpenMode mode,
                    std::unique_ptr<File>* file) override {
     file->reset();
-    int flags = mode == OpenMode::kReadWriteExisting ? O_RDWR : O_WRONLY | O_CREAT | O_TRUNC;
+    int flags =
+        mode == OpenMode::kReadWriteExisting ? O_RDWR : O_WRONLY | O_CREAT | O_TRUNC;
     int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) {
       return errno_error(path, mode == OpenMode::kReadWriteExisting

@@ -29,7 +29,8 @@ class MemFile : public File {
     if (data.size() < position_ + allowed) data.resize(position_ + allowed, '\0');
     data.replace(position_, allowed, buffer, allowed);
     position_ += allowed;
-    if (allowed < n) return Status::error(path_ + ": cannot write: No space left on device");
+    if (allowed < n)
+      return Status::error(path_ + ": cannot write: No space left on device");
     return Status();
   }
 
@@ -61,14 +62,16 @@ Status MemEnv::open_file(const std::string& path, OpenMode mode,
   bool exists = files.count(path) > 0;
   if (mode == OpenMode::kReadWriteExisting) {
     if (!exists) {
-      return Status::error(path +
-                           ": cannot open for reading and writing: No such file or directory");
+      return Status::error(
+          path + ": cannot open for reading and writing: No such file or directory");
     }
     if (read_only.count(path)) {
-      return Status::error(path + ": cannot open for reading and writing: Permission denied");
+      return Status::error(path +
+                           ": cannot open for reading and writing: Permission denied");
     }
   } else {
-    if (read_only.count(path)) return Status::error(path + ": cannot create: Permission denied");
+    if (read_only.count(path))
+      return Status::error(path + ": cannot create: Permission denied");
     files[path].clear();
   }
   file->reset(new MemFile(this, path));

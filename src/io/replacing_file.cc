@@ -19,7 +19,8 @@ Status ReplacingFile::finish() {
   closed_ = true;
   bool written = static_cast<bool>(stream_);
   finished_ = stream_.close();
-  if (finished_.ok() && !written) finished_ = Status::error(temporary_path_ + ": cannot write");
+  if (finished_.ok() && !written)
+    finished_ = Status::error(temporary_path_ + ": cannot write");
   return finished_;
 }
 

@@ -19,7 +19,8 @@ class Status {
   const std::string& message() const { return message_; }
 
  private:
-  Status(std::string message, bool failed) : message_(std::move(message)), failed_(failed) {}
+  Status(std::string message, bool failed)
+      : message_(std::move(message)), failed_(failed) {}
 
   std::string message_;
   bool failed_ = false;

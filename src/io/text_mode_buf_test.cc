@@ -47,9 +47,11 @@ TEST_F(TextModeBufTest, GetTranslatesLineBreaksAndStopsAtEndMarker) {
   } cases[] = {
       {"A\r\nB", "A\nB"},
       {"\r\r\n", "\r\n"},
-      {"A\x1a" "B", "A"},
-      {"a\rb\r", "a\rb\r"},       // lone CRs, one of them last in the file
-      {"\n\n", "\n\n"},           // a lone LF passes unchanged
+      {"A\x1a"
+       "B",
+       "A"},
+      {"a\rb\r", "a\rb\r"},  // lone CRs, one of them last in the file
+      {"\n\n", "\n\n"},      // a lone LF passes unchanged
       {std::string("\0\x01\x85", 3), std::string("\0\x01\x85", 3)},
       {"", ""},
   };
@@ -101,9 +103,9 @@ TEST_F(TextModeBufTest, BlockReadCountsAndState) {
     std::streamsize delivered;
     bool good;
   } cases[] = {
-      {std::string(2637, 'a'), 2637, true},          // ends right at the file's end
+      {std::string(2637, 'a'), 2637, true},  // ends right at the file's end
       {std::string(2700, 'a'), 2637, true},
-      {std::string(100, 'a'), 100, false},           // the file is shorter
+      {std::string(100, 'a'), 100, false},  // the file is shorter
       {std::string(50, 'a') + "\x1a" + std::string(3000, 'a'), 50, false},
       {std::string(2636, 'a') + "\r\n", 2637, true},  // the CR ends the request
   };
@@ -167,7 +169,8 @@ TEST_F(TextModeBufTest, ArbitraryBytesMatchTheModel) {
     std::string raw;
     std::size_t length = random() % (round < 20 ? 300 : 200000);
     // 0x1A is rare, so that most rounds get far.
-    for (std::size_t i = 0; i < length; ++i) raw += alphabet[random() % (random() % 50 ? 6 : 7)];
+    for (std::size_t i = 0; i < length; ++i)
+      raw += alphabet[random() % (random() % 50 ? 6 : 7)];
     std::string expected = model_read(raw);
 
     TextStream by_get = open(raw);

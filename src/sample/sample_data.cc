@@ -12,15 +12,17 @@ class Random {
  public:
   explicit Random(std::uint32_t seed) : engine_(seed) {}
   // A number from 0 to n - 1.
-  std::uint32_t below(std::uint32_t n) { return static_cast<std::uint32_t>(engine_() % n); }
+  std::uint32_t below(std::uint32_t n) {
+    return static_cast<std::uint32_t>(engine_() % n);
+  }
 
  private:
   std::mt19937 engine_;
 };
 
 std::string make_word(Random& random) {
-  static const char* const kSyllables[] = {"ka", "lo", "mi", "ren", "tu", "vas", "dor",
-                                           "el", "qui", "sha", "bri", "on", "zu", "fen"};
+  static const char* const kSyllables[] = {"ka", "lo",  "mi",  "ren", "tu", "vas", "dor",
+                                           "el", "qui", "sha", "bri", "on", "zu",  "fen"};
   std::string word;
   for (std::uint32_t n = 1 + random.below(3); n > 0; --n) {
     word += kSyllables[random.below(sizeof(kSyllables) / sizeof(kSyllables[0]))];
@@ -61,7 +63,8 @@ std::string make_sample_block(std::uint32_t seed, std::size_t length, int line_b
   // Each line break takes the place of a space and one byte more.
   for (int placed = 0; placed < line_breaks;) {
     std::string& text = texts[random.below(static_cast<std::uint32_t>(texts.size()))];
-    std::size_t space = text.find(' ', random.below(static_cast<std::uint32_t>(text.size())));
+    std::size_t space =
+        text.find(' ', random.below(static_cast<std::uint32_t>(text.size())));
     if (space == std::string::npos) continue;
     text.replace(space, 1, "\r\n");
     ++used;

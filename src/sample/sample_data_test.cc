@@ -12,7 +12,8 @@ namespace {
 
 std::size_t count_of(const std::string& s, const std::string& what) {
   std::size_t n = 0;
-  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1))
+    ++n;
   return n;
 }
 

@@ -59,7 +59,8 @@ ProgramRun run_program(const std::string& name, const std::vector<std::string>& 
                        const std::string& input) {
   static int runs = 0;
   std::string stem = fs::temp_directory_path().string() + "/bftext-run-" +
-                     std::to_string(std::random_device()()) + "-" + std::to_string(++runs);
+                     std::to_string(std::random_device()()) + "-" +
+                     std::to_string(++runs);
   std::string in_path = stem + ".in", out_path = stem + ".out", err_path = stem + ".err";
   write_bytes(in_path, input);
   std::vector<std::string> command = {(fs::path(BFTEXT_BIN_DIR) / name).string()};

@@ -21,12 +21,13 @@ TEST(CheckTest, ListsWhatUnformattingWouldWarnAbout) {
   std::ostringstream out;
   CheckReport report;
   ASSERT_TRUE(check_block(env, kBlock2, out, &report).ok());
-  EXPECT_EQ(out.str(),
-            "char_num2.txt:5: a slot of 80000 cannot be: no block is longer than 74060 bytes\n"
-            "part2.txt:4: 8 characters in a slot of 8\n"
-            "part2.txt:5: 8 characters in a slot of 4\n"
-            "part2.txt: 2 of 4 texts do not fit their slots (each needs room for one zero "
-            "byte); char_num2.txt holds 1 impossible slot length\n");
+  EXPECT_EQ(
+      out.str(),
+      "char_num2.txt:5: a slot of 80000 cannot be: no block is longer than 74060 bytes\n"
+      "part2.txt:4: 8 characters in a slot of 8\n"
+      "part2.txt:5: 8 characters in a slot of 4\n"
+      "part2.txt: 2 of 4 texts do not fit their slots (each needs room for one zero "
+      "byte); char_num2.txt holds 1 impossible slot length\n");
   EXPECT_EQ(env.files.size(), 2u) << "check writes nothing";
   EXPECT_EQ(env.key_waits, 0);
 

@@ -13,8 +13,9 @@ void format_stream(std::istream& org_text, std::ostream& formated_text,
   const char one = 1;
   const char two = 2;
   char word;
-  std::int64_t char_num = 0;  // bytes of the current slot, the character just read included
-  bool zero = false;          // a zero byte came since the last text character
+  std::int64_t char_num =
+      0;              // bytes of the current slot, the character just read included
+  bool zero = false;  // a zero byte came since the last text character
   while (org_text.get(word)) {
     ++char_num;
     if (word == '\x85') word = ' ';
@@ -51,9 +52,10 @@ Status check_no_replacements(Env& env, const std::string& pair_file) {
   for (long number = 1; std::getline(formated_text, line); ++number) {
     if (number % 2 == 0 && !line.empty()) {
       formated_text.close();
-      return Status::error(pair_file + ":" + std::to_string(number) +
-                           ": a replacement has been entered here; 'bftext format --force' "
-                           "replaces the file all the same");
+      return Status::error(
+          pair_file + ":" + std::to_string(number) +
+          ": a replacement has been entered here; 'bftext format --force' "
+          "replaces the file all the same");
     }
   }
   return formated_text.close();

@@ -17,14 +17,25 @@ TEST(FormatTest, ImagesBecomePairAndCountFilesByteForByte) {
   } cases[] = {
       {"Hi\r\nyo\0\0Ok\0"s, "Hi\x01\x02yo\r\n\r\nOk\r\n"s, "8\r\n3"},
       {"\0\0A\0"s, "\r\n\r\nA\r\n", "2\r\n2"},
-      {"abc\r\ndef", "abc\x01\x02" "def\r\n", "8"},  // no zero byte: one slot
+      {"abc\r\ndef",
+       "abc\x01\x02"
+       "def\r\n",
+       "8"},  // no zero byte: one slot
       {"", "\r\n", "0"},
-      {"ab\0\0\0"s, "ab\r\n", "5"},                   // trailing zeros count
+      {"ab\0\0\0"s, "ab\r\n", "5"},  // trailing zeros count
       {"\0\0\0"s, "\r\n", "3"},
-      {"a\0\r\nb"s, "a\r\n\r\n\x01\x02" "b\r\n", "2\r\n3"},  // a line break starts a text
-      {"a\x85" "b\0"s, "a b\r\n", "4"},
-      {"a\rb\0"s, "a\rb\r\n", "4"},                    // a lone CR stays and counts one
-      {"a\nb\0"s, "a\x01\x02" "b\r\n", "5"},           // a lone LF counts two
+      {"a\0\r\nb"s,
+       "a\r\n\r\n\x01\x02"
+       "b\r\n",
+       "2\r\n3"},  // a line break starts a text
+      {"a\x85"
+       "b\0"s,
+       "a b\r\n", "4"},
+      {"a\rb\0"s, "a\rb\r\n", "4"},  // a lone CR stays and counts one
+      {"a\nb\0"s,
+       "a\x01\x02"
+       "b\r\n",
+       "5"},                                             // a lone LF counts two
       {"ab\0c\x1a\0\0d"s, "ab\r\n\r\nc\r\n", "3\r\n1"},  // 0x1A ends the image
   };
   for (const Case& c : cases) {

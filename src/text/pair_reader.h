@@ -13,9 +13,10 @@ namespace bftext {
 
 // One pair of the pair file with its count.
 struct Pair {
-  std::string text;        // the chosen text, exactly as its line holds it
-  long text_line = 0;      // the line of the pair file that holds it, from 1
-  long count_line = 0;     // the line of the count file that gave the count, from 1; 0 if none
+  std::string text;    // the chosen text, exactly as its line holds it
+  long text_line = 0;  // the line of the pair file that holds it, from 1
+  long count_line =
+      0;  // the line of the count file that gave the count, from 1; 0 if none
   std::int64_t count = 0;  // the slot length; 0 means the pair is skipped
 };
 

@@ -39,7 +39,8 @@ void warn_overflow(Env& env, std::ostream& console, const Pair& pair) {
   env.wait_for_key("Press any key to continue . . . ");
 }
 
-Status unformat_block(Env& env, const Block& block, std::ostream& console, long* overflows) {
+Status unformat_block(Env& env, const Block& block, std::ostream& console,
+                      long* overflows) {
   *overflows = 0;
   // A first pass finds counts that cannot be slots before anything is written.
   {
@@ -53,18 +54,20 @@ Status unformat_block(Env& env, const Block& block, std::ostream& console, long*
     if (!status.ok()) return status;
     if (!report.bad_counts.empty()) {
       const Pair& pair = report.bad_counts.front();
-      return Status::error(std::string(block.count_file) + ":" +
-                           std::to_string(pair.count_line) + ": a slot of " +
-                           std::to_string(pair.count) + " cannot be: no block is longer than " +
-                           std::to_string(kMaxSlotLength) + " bytes; nothing was written");
+      return Status::error(
+          std::string(block.count_file) + ":" + std::to_string(pair.count_line) +
+          ": a slot of " + std::to_string(pair.count) +
+          " cannot be: no block is longer than " + std::to_string(kMaxSlotLength) +
+          " bytes; nothing was written");
     }
   }
 
   TextStream formated_text(env, block.pair_file, OpenMode::kReadWriteExisting);
   TextStream num_text(env, block.count_file, OpenMode::kReadWriteExisting);
   ReplacingFile unformated_text(env, block.rebuilt_image);
-  *overflows = unformat_stream(formated_text, num_text, unformated_text.stream(),
-                               [&](const Pair& pair) { warn_overflow(env, console, pair); });
+  *overflows =
+      unformat_stream(formated_text, num_text, unformated_text.stream(),
+                      [&](const Pair& pair) { warn_overflow(env, console, pair); });
   Status status = formated_text.close();
   if (status.ok()) status = num_text.close();
   if (status.ok()) status = unformated_text.commit();

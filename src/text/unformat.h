@@ -33,7 +33,8 @@ void warn_overflow(Env& env, std::ostream& console, const Pair& pair);
 // Warns and waits for each text that does not fit, and sets `*overflows` to
 // their number. Fails, creating and changing nothing, when an input cannot be
 // opened or a count is longer than any slot.
-Status unformat_block(Env& env, const Block& block, std::ostream& console, long* overflows);
+Status unformat_block(Env& env, const Block& block, std::ostream& console,
+                      long* overflows);
 
 // unformat_block() for block 2 in the current directory of the real file
 // system, warning on standard output.

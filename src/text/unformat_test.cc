@@ -8,6 +8,7 @@
 #include "io/block_table.h"
 #include "io/mem_env.h"
 #include "sample/sample_data.h"
+#include "testing/round_trip.h"
 #include "text/format.h"
 
 namespace bftext {
@@ -30,7 +31,8 @@ UnformatRun unformat(const std::string& pair_file, const std::string& count_file
   std::ostringstream console;
   UnformatRun run;
   run.status = unformat_block(env, kBlock2, console, &run.overflows);
-  run.image = env.files.count("unformated02.txt") ? env.files["unformated02.txt"] : "(none)";
+  run.image =
+      env.files.count("unformated02.txt") ? env.files["unformated02.txt"] : "(none)";
   run.console = console.str();
   run.key_waits = env.key_waits;
   return run;
@@ -124,17 +126,6 @@ TEST(UnformatTest, BlockOneUsesItsOwnFiles) {
   ASSERT_TRUE(unformat_block(env, kBlock1, console, &overflows).ok());
   EXPECT_EQ(env.files["unformated01.txt"], "A\0\0"s);
   EXPECT_FALSE(env.files.count("unformated02.txt"));
-}
-
-// What formatting then unformatting makes of an image: line breaks as
-// markers, 0x85 as spaces, everything else as it was.
-std::string with_markers(std::string image) {
-  for (std::size_t at = image.find("\r\n"); at != std::string::npos; at = image.find("\r\n", at))
-    image.replace(at, 2, "\x01\x02");
-  for (char& c : image) {
-    if (c == '\x85') c = ' ';
-  }
-  return image;
 }
 
 TEST(UnformatTest, FormattingThenUnformattingGivesTheImageBack) {

@@ -20,8 +20,9 @@ Status read_block(Env& env, const Block& block, std::vector<char>* word) {
   bool hit_end_marker = file.hit_end_marker();
   Status status = file.close();
   if (!status.ok()) return status;
-  return check_delivered(block, std::string(kDataFile) + ": block " + std::to_string(block.number),
-                         delivered, hit_end_marker);
+  return check_delivered(
+      block, std::string(kDataFile) + ": block " + std::to_string(block.number),
+      delivered, hit_end_marker);
 }
 
 Status write_image(Env& env, const Block& block, const std::vector<char>& word) {

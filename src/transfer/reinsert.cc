@@ -54,7 +54,8 @@ Status reinsert_blocks(Env& env) {
   if (!status.ok()) return status;
   status = write_block(env, kBlock2, word2);
   if (!status.ok()) {
-    return Status::error(status.message() + " (block 1 was written; block 2 may be partly)");
+    return Status::error(status.message() +
+                         " (block 1 was written; block 2 may be partly)");
   }
   return Status();
 }

@@ -44,9 +44,10 @@ TEST_F(ReinsertProgramTest, RefusesAndLeavesTheDataFileAsItWas) {
   ProgramRun run = run_program("bftext-reinsert", {});
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err,
-            "bftext-reinsert: unformated02.txt: its first 74060 bytes give 73000 characters; "
-            "73865 are needed\n");
+  EXPECT_EQ(
+      run.err,
+      "bftext-reinsert: unformated02.txt: its first 74060 bytes give 73000 characters; "
+      "73865 are needed\n");
   EXPECT_TRUE(read_bytes(kDataFile) == data_);
 }
 

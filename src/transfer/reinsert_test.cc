@@ -56,7 +56,8 @@ TEST_F(ReinsertTest, ImagesWithoutLineBreaksLeaveTheLastBytesOfEachBlock) {
   expected.replace(begain1, 2623, env_.files["unformated01.txt"].substr(0, 2623));
   expected.replace(begain2, 73865, env_.files["unformated02.txt"].substr(0, 73865));
   EXPECT_TRUE(env_.files[kDataFile] == expected);
-  EXPECT_EQ(env_.files["unformated01.txt"], plain_text(2637, 'a')) << "images are only read";
+  EXPECT_EQ(env_.files["unformated01.txt"], plain_text(2637, 'a'))
+      << "images are only read";
 }
 
 TEST_F(ReinsertTest, ImagesWithAllTheirPairsFillTheBlocksExactly) {
@@ -102,8 +103,10 @@ TEST_F(ReinsertTest, ImagesThatGiveTooFewCharactersAreRefused) {
     std::string image;
     std::string reason;
   } cases[] = {
-      {"unformated01.txt", plain_text(2622, 'a'), "give 2622 characters; 2623 are needed"},
-      {"unformated01.txt", text_with_pairs(2637, 15), "give 2622 characters; 2623 are needed"},
+      {"unformated01.txt", plain_text(2622, 'a'),
+       "give 2622 characters; 2623 are needed"},
+      {"unformated01.txt", text_with_pairs(2637, 15),
+       "give 2622 characters; 2623 are needed"},
       {"unformated01.txt", plain_text(100, 'a') + "\x1a" + plain_text(3000, 'a'),
        "a 0x1A byte ends them"},
       {"unformated02.txt", text_with_pairs(74060, 200),
@@ -140,8 +143,9 @@ TEST_F(ReinsertTest, UnusableDataFilesAreRefused) {
   env_.files[kDataFile] = sample().substr(0, end2 - 1);
   Status status = reinsert_blocks(env_);
   ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.message(),
-            "loc_UK_cmn.bf: it is 25739434 bytes long; the blocks need at least 25739435");
+  EXPECT_EQ(
+      status.message(),
+      "loc_UK_cmn.bf: it is 25739434 bytes long; the blocks need at least 25739435");
   EXPECT_TRUE(env_.files[kDataFile] == sample().substr(0, end2 - 1));
 
   env_.files.erase(kDataFile);

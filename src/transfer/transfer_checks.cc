@@ -17,7 +17,8 @@ Status check_delivered(const Block& block, const std::string& source,
   return Status();
 }
 
-Status check_line_breaks(const Block& block, const std::string& source, const char* chars) {
+Status check_line_breaks(const Block& block, const std::string& source,
+                         const char* chars) {
   auto line_breaks = std::count(chars, chars + block.write_count, '\n');
   if (line_breaks > block.max_line_breaks()) {
     return Status::error(source + ": its first " + std::to_string(block.write_count) +

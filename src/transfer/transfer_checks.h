@@ -18,7 +18,8 @@ Status check_delivered(const Block& block, const std::string& source,
 
 // Checks that the write count of `chars` holds no more LF characters than the
 // block has room for. Returns ok, or a fault that names `source`.
-Status check_line_breaks(const Block& block, const std::string& source, const char* chars);
+Status check_line_breaks(const Block& block, const std::string& source,
+                         const char* chars);
 
 // Checks that the data file exists, can be opened for reading and writing
 // and reaches the end of block 2. Returns ok, or the fault.
