@@ -168,6 +168,7 @@ class WindowsEnv : public Env {
   void wait_for_key(const std::string& prompt) override {
     DWORD console_mode;
     if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &console_mode)) {
+      // A file or a pipe: one character is the key; at the end there is none.
       char c;
       ::_read(0, &c, 1);
       return;
