@@ -20,17 +20,50 @@ Status errno_error(const std::string& path, const char* what) {
   return Status::error(path + ": " + what + ": " + std::strerror(errno));
 }
 
+// A failed Windows call, told in the words that the same failure gets on
+// POSIX systems, so that messages read alike everywhere.
 Status windows_error(const std::string& path, const char* what) {
-  char text[512] = "";
   DWORD code = GetLastError();
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, code, 0, text, sizeof(text), nullptr);
-  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' ||
-                        text[length - 1] == '.' || text[length - 1] == ' ')) {
-    text[--length] = '\0';
+  switch (code) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+      errno = ENOENT;
+      break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT:
+      errno = EACCES;
+      break;
+    case ERROR_NOT_SAME_DEVICE:
+      errno = EXDEV;
+      break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      errno = ENOSPC;
+      break;
+    default: {
+      char text[512] = "";
+      DWORD length =
+          FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, code, 0, text, sizeof(text), nullptr);
+      while (length > 0 && std::strchr("\r\n. ", text[length - 1]) != nullptr) {
+        text[--length] = '\0';
+      }
+      return Status::error(
+          path + ": " + what + ": " +
+          (length > 0 ? std::string(text) : "error " + std::to_string(code)));
+    }
   }
-  return Status::error(path + ": " + what + ": " +
-                       (length > 0 ? std::string(text) : "error " + std::to_string(code)));
+  return errno_error(path, what);
+}
+
+// The C runtime moves at most INT_MAX bytes per call; a gigabyte is plenty.
+unsigned clamp(std::size_t n) {
+  constexpr std::size_t kMost = std::size_t{1} << 30;
+  return static_cast<unsigned>(n < kMost ? n : kMost);
 }
 
 class WindowsFile : public File {
@@ -41,22 +74,22 @@ class WindowsFile : public File {
   }
 
   Status read(char* buffer, std::size_t n, std::size_t* got) override {
-    *got = 0;
-    while (n > 0) {
-      unsigned chunk = n > (1u << 30) ? (1u << 30) : static_cast<unsigned>(n);
-      int r = ::_read(fd_, buffer, chunk);
-      if (r < 0) return errno_error(path_, "cannot read");
-      *got = static_cast<std::size_t>(r);
-      return Status();
+    int r = ::_read(fd_, buffer, clamp(n));
+    if (r < 0) {
+      *got = 0;
+      return errno_error(path_, "cannot read");
     }
+    *got = static_cast<std::size_t>(r);
     return Status();
   }
 
   Status write(const char* buffer, std::size_t n) override {
     while (n > 0) {
-      unsigned chunk = n > (1u << 30) ? (1u << 30) : static_cast<unsigned>(n);
-      int w = ::_write(fd_, buffer, chunk);
-      if (w <= 0) return errno_error(path_, "cannot write");
+      int w = ::_write(fd_, buffer, clamp(n));
+      if (w <= 0) {
+        if (w == 0) errno = ENOSPC;  // nothing taken and no error: the disk is full
+        return errno_error(path_, "cannot write");
+      }
       buffer += w;
       n -= static_cast<std::size_t>(w);
       written_ = true;
@@ -98,8 +131,8 @@ class WindowsEnv : public Env {
                    std::unique_ptr<File>* file) override {
     file->reset();
     int flags = _O_BINARY | _O_NOINHERIT;
-    flags |= mode == OpenMode::kReadWriteExisting ? _O_RDWR
-                                                  : _O_WRONLY | _O_CREAT | _O_TRUNC;
+    flags |=
+        mode == OpenMode::kReadWriteExisting ? _O_RDWR : _O_WRONLY | _O_CREAT | _O_TRUNC;
     int fd = ::_open(path.c_str(), flags, _S_IREAD | _S_IWRITE);
     if (fd < 0) {
       return errno_error(path, mode == OpenMode::kReadWriteExisting
@@ -135,6 +168,7 @@ class WindowsEnv : public Env {
   void wait_for_key(const std::string& prompt) override {
     DWORD console_mode;
     if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &console_mode)) {
+      // A file or a pipe: one character is the key; at the end there is none.
       char c;
       ::_read(0, &c, 1);
       return;

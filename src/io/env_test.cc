@@ -1,0 +1,136 @@
+// The real platform interface, on files in a scratch directory. The same tests
+// run on every platform, so they pin down what the tool's logic may rely on.
+#include "io/env.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "io/text_stream.h"
+#include "testing/test_files.h"
+
+namespace bftext {
+namespace {
+
+// Every byte value, with the ones that a C runtime's text mode would change
+// (CR LF, a lone LF, 0x1A) in the middle and 0x1A as the very last byte.
+std::string every_byte() {
+  std::string bytes =
+      "A\r\nB\nC\rD\x1a"
+      "E";
+  for (int i = 0; i < 256; ++i) bytes += static_cast<char>(i);
+  return bytes + "\r\n\x1a";
+}
+
+class EnvTest : public ::testing::Test {
+ protected:
+  Env& env_ = *Env::Default();
+  ScratchDir dir_;
+};
+
+TEST_F(EnvTest, FilesHoldExactlyTheBytesWrittenAndReadBack) {
+  const std::string bytes = every_byte();
+  std::unique_ptr<File> file;
+  ASSERT_TRUE(env_.open_file("f.bin", OpenMode::kWriteNew, &file).ok());
+  ASSERT_TRUE(file->write(bytes.data(), bytes.size()).ok());
+  ASSERT_TRUE(file->close().ok());
+  EXPECT_TRUE(read_bytes("f.bin") == bytes);
+
+  ASSERT_TRUE(env_.open_file("f.bin", OpenMode::kReadWriteExisting, &file).ok());
+  std::uint64_t size = 0;
+  ASSERT_TRUE(file->size(&size).ok());
+  EXPECT_EQ(size, bytes.size());
+  std::string back(bytes.size() + 10, '?');
+  std::size_t got = 0;
+  ASSERT_TRUE(file->read(&back[0], back.size(), &got).ok());
+  back.resize(got);
+  EXPECT_TRUE(back == bytes);
+  ASSERT_TRUE(file->read(&back[0], 1, &got).ok());
+  EXPECT_EQ(got, 0u);
+  ASSERT_TRUE(file->close().ok());
+}
+
+TEST_F(EnvTest, WritingInPlaceKeepsTheSizeAndEveryOtherByte) {
+  // A file opened for update ends in 0x1A; writing in its middle changes
+  // nothing else, the last byte included.
+  const std::string bytes = every_byte();
+  write_bytes("f.bin", bytes);
+  std::unique_ptr<File> file;
+  ASSERT_TRUE(env_.open_file("f.bin", OpenMode::kReadWriteExisting, &file).ok());
+  ASSERT_TRUE(file->seek(5).ok());
+  ASSERT_TRUE(file->write("\n\n", 2).ok());
+  ASSERT_TRUE(file->close().ok());
+  std::string expected = bytes;
+  expected.replace(5, 2, "\n\n");
+  EXPECT_TRUE(read_bytes("f.bin") == expected);
+}
+
+TEST_F(EnvTest, TextStreamsTranslateOnceOverRealFiles) {
+  write_bytes("in.txt",
+              "a\r\nb\rc\n\x1a"
+              "d");
+  TextStream in(env_, "in.txt", OpenMode::kReadWriteExisting);
+  std::string chars;
+  char c;
+  while (in.get(c)) chars += c;
+  EXPECT_EQ(chars, "a\nb\rc\n");
+  EXPECT_TRUE(in.close().ok());
+
+  TextStream out(env_, "out.txt", OpenMode::kWriteNew);
+  out << "a\nb\r\x1a" << std::string(1, '\0') << '\n';
+  EXPECT_TRUE(out.close().ok());
+  EXPECT_TRUE(read_bytes("out.txt") == std::string("a\r\nb\r\x1a\0\r\n", 9));
+}
+
+TEST_F(EnvTest, FailuresNameThePathAndTheReason) {
+  write_bytes("here.txt", "x");
+  struct Case {
+    std::string path;
+    OpenMode mode;
+    std::string message;
+  } cases[] = {
+      {"missing.txt", OpenMode::kReadWriteExisting,
+       "missing.txt: cannot open for reading and writing: No such file or directory"},
+      {"no-dir/new.txt", OpenMode::kWriteNew,
+       "no-dir/new.txt: cannot create: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<File> file;
+    Status status = env_.open_file(c.path, c.mode, &file);
+    EXPECT_FALSE(status.ok()) << c.path;
+    EXPECT_EQ(status.message(), c.message);
+    EXPECT_EQ(file, nullptr);
+  }
+  EXPECT_EQ(env_.remove_file("missing.txt").message(),
+            "missing.txt: cannot remove: No such file or directory");
+  EXPECT_EQ(env_.rename_file("missing.txt", "here.txt").message(),
+            "here.txt: cannot replace it by missing.txt: No such file or directory");
+  EXPECT_EQ(read_bytes("here.txt"), "x");
+}
+
+TEST_F(EnvTest, RenameReplacesAnExistingFile) {
+  write_bytes("new.tmp", "new\r\n");
+  write_bytes("out.txt", "old contents");
+  ASSERT_TRUE(env_.rename_file("new.tmp", "out.txt").ok());
+  EXPECT_FALSE(env_.file_exists("new.tmp"));
+  EXPECT_EQ(read_bytes("out.txt"), "new\r\n");
+
+  ASSERT_TRUE(env_.remove_file("out.txt").ok());
+  EXPECT_FALSE(env_.file_exists("out.txt"));
+}
+
+TEST_F(EnvTest, ChangeDirMovesTheWorkingDirectory) {
+  std::unique_ptr<File> file;
+  ASSERT_TRUE(env_.open_file("inner.txt", OpenMode::kWriteNew, &file).ok());
+  ASSERT_TRUE(file->close().ok());
+  EXPECT_FALSE(env_.change_dir("no-such-dir").ok());
+  EXPECT_TRUE(env_.file_exists("inner.txt"));
+  ASSERT_TRUE(env_.change_dir("..").ok());
+  EXPECT_FALSE(env_.file_exists("inner.txt"));
+  ASSERT_TRUE(env_.change_dir(dir_.path()).ok());
+  EXPECT_TRUE(env_.file_exists("inner.txt"));
+}
+
+}  // namespace
+}  // namespace bftext
