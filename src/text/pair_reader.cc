@@ -20,18 +20,22 @@ std::int64_t parse_count(const std::string& line) {
 }
 
 bool PairReader::next(Pair* pair) {
-  // The stored text, then its replacement; a line read that fails at the end
-  // of the input leaves the string as it was, so a missing replacement line
-  // keeps the stored text.
-  if (!std::getline(formated_text_, strBuf_)) return false;
+  // The stored text, then its replacement. The replacement counts when its
+  // line was read and is not empty; a missing replacement line, or a pair file
+  // that ends right after the stored text, keeps the stored text.
+  if (!std::getline(formated_text_, pair->text)) return false;
   long stored_line = ++pair_lines_;
-  strTmp_ = strBuf_;
-  bool replaced = static_cast<bool>(std::getline(formated_text_, strBuf_));
+  bool replaced = static_cast<bool>(std::getline(formated_text_, replacement_));
   if (replaced) ++pair_lines_;
-  pair->text_line = replaced && !strBuf_.empty() ? stored_line + 1 : stored_line;
-  if (strBuf_.empty()) strBuf_ = strTmp_;
-  pair->text = strBuf_;
+  if (replaced && !replacement_.empty()) {
+    pair->text.swap(replacement_);
+    pair->text_line = stored_line + 1;
+  } else {
+    pair->text_line = stored_line;
+  }
 
+  // A count line read that fails at the end of the input keeps the last
+  // number; one that fails on an empty last line gives 0.
   if (std::getline(num_text_, strNum_)) ++count_lines_;
   pair->count_line = count_lines_;
   pair->count = parse_count(strNum_);

@@ -38,9 +38,8 @@ class PairReader {
  private:
   std::istream& formated_text_;
   std::istream& num_text_;
-  std::string strBuf_;
-  std::string strTmp_;
-  std::string strNum_;
+  std::string replacement_;
+  std::string strNum_;  // the last count line read
   long pair_lines_ = 0;
   long count_lines_ = 0;
 };

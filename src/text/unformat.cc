@@ -13,7 +13,13 @@ namespace bftext {
 long unformat_stream(std::istream& formated_text, std::istream& num_text,
                      std::ostream& unformated_text,
                      const std::function<void(const Pair&)>& on_overflow) {
-  static const char kZeros[4096] = {};
+  // The image gathers here and goes out in large writes.
+  constexpr std::size_t kWriteAt = 64 * 1024;
+  std::string image;
+  auto write_out = [&] {
+    unformated_text.write(image.data(), static_cast<std::streamsize>(image.size()));
+    image.clear();
+  };
   long overflow_count = 0;
   PairReader reader(formated_text, num_text);
   Pair pair;
@@ -24,13 +30,14 @@ long unformat_stream(std::istream& formated_text, std::istream& num_text,
     std::int64_t difference = pair.count > text_size ? pair.count - text_size : 0;
     if (difference <= 0) {
       ++overflow_count;
+      write_out();  // what came before is on its way when the user is asked
       on_overflow(pair);
     }
-    unformated_text << pair.text;
-    for (std::int64_t left = difference; left > 0; left -= sizeof(kZeros)) {
-      unformated_text.write(kZeros, std::min<std::int64_t>(left, sizeof(kZeros)));
-    }
+    image += pair.text;
+    image.append(static_cast<std::size_t>(difference), '\0');
+    if (image.size() >= kWriteAt) write_out();
   }
+  write_out();
   return overflow_count;
 }
 
