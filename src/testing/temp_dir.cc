@@ -14,7 +14,7 @@ TempDir::TempDir() {
   std::random_device seed;
   fs::path base = fs::temp_directory_path();
   for (;;) {
-    fs::path candidate = base / ("bftext-perf-" + std::to_string(seed()));
+    fs::path candidate = base / ("bftext-scratch-" + std::to_string(seed()));
     if (fs::create_directory(candidate)) {
       path_ = candidate.string();
       return;

@@ -1,5 +1,5 @@
-// A directory of scratch files for the perftests, which, unlike the tests,
-// must not depend on GoogleTest.
+// A directory of scratch files for tests and perftests; it depends on nothing
+// but the standard library, since the perftests do without GoogleTest.
 #ifndef BFTEXT_TESTING_TEMP_DIR_H_
 #define BFTEXT_TESTING_TEMP_DIR_H_
 

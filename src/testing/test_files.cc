@@ -18,24 +18,13 @@ namespace fs = std::filesystem;
 
 namespace bftext {
 
-ScratchDir::ScratchDir() {
-  std::random_device seed;
-  fs::path base = fs::temp_directory_path();
-  for (;;) {
-    fs::path candidate = base / ("bftext-test-" + std::to_string(seed()));
-    if (fs::create_directory(candidate)) {
-      path_ = candidate.string();
-      break;
-    }
-  }
-  previous_ = fs::current_path().string();
-  fs::current_path(path_);
+ScratchDir::ScratchDir() : previous_(fs::current_path().string()) {
+  fs::current_path(dir_.path());
 }
 
 ScratchDir::~ScratchDir() {
   std::error_code ignored;
   fs::current_path(previous_, ignored);
-  fs::remove_all(path_, ignored);
 }
 
 std::string read_bytes(const std::string& path) {
