@@ -13,6 +13,7 @@
 
 #include "io/mem_env.h"
 #include "io/text_stream.h"
+#include "testing/text_mode_model.h"
 
 namespace bftext {
 namespace {
@@ -64,15 +65,6 @@ class Model {
   const std::string& raw_;
   std::size_t pos_ = 0;
 };
-
-std::string model_write(const std::string& chars) {
-  std::string raw;
-  for (char c : chars) {
-    if (c == '\n') raw += '\r';
-    raw += c;
-  }
-  return raw;
-}
 
 enum Op { kSeek, kRead, kGet, kGetLine, kAllLines, kTell, kOpCount };
 
@@ -190,7 +182,7 @@ void fuzz_writing(const std::string& chars, FuzzedDataProvider& in) {
   std::string rest = chars.substr(done);
   stream.write(rest.data(), static_cast<std::streamsize>(rest.size()));
   check(stream.close().ok(), "close after writing");
-  check(env.files["out"] == model_write(chars), "written bytes");
+  check(env.files["out"] == as_written(chars), "written bytes");
 }
 
 }  // namespace

@@ -8,20 +8,10 @@
 
 #include "io/mem_env.h"
 #include "io/text_stream.h"
+#include "testing/text_mode_model.h"
 
 namespace bftext {
 namespace {
-
-// What a text-mode read of `raw` delivers, one byte at a time.
-std::string model_read(const std::string& raw) {
-  std::string chars;
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\x1a') break;
-    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-    chars += raw[i];
-  }
-  return chars;
-}
 
 std::string read_with_get(TextStream& stream) {
   std::string chars;
@@ -91,7 +81,7 @@ TEST_F(TextModeBufTest, BlockReadIsOneRequestOfBytes) {
   EXPECT_EQ(stream.gcount(), 2623);
   EXPECT_TRUE(stream.eof());
   EXPECT_TRUE(stream.fail());
-  EXPECT_EQ(std::string(word.data(), 2623), model_read(block));
+  EXPECT_EQ(std::string(word.data(), 2623), as_read(block));
   // The bytes after the request are still unread.
   stream.clear();
   EXPECT_EQ(read_with_get(stream), "AFTER");
@@ -158,7 +148,7 @@ TEST_F(TextModeBufTest, CrLfAcrossTheBufferEdgeIsOneLineBreak) {
     raw.replace(at, 2, "\r\n");
     raw[at + 10] = '\r';
     TextStream stream = open(raw);
-    EXPECT_EQ(read_with_get(stream), model_read(raw)) << at;
+    EXPECT_EQ(read_with_get(stream), as_read(raw)) << at;
   }
 }
 
@@ -171,7 +161,7 @@ TEST_F(TextModeBufTest, ArbitraryBytesMatchTheModel) {
     // 0x1A is rare, so that most rounds get far.
     for (std::size_t i = 0; i < length; ++i)
       raw += alphabet[random() % (random() % 50 ? 6 : 7)];
-    std::string expected = model_read(raw);
+    std::string expected = as_read(raw);
 
     TextStream by_get = open(raw);
     EXPECT_EQ(read_with_get(by_get), expected);

@@ -1,8 +1,7 @@
 #include "text/check.h"
 
+#include <sstream>
 #include <string>
-
-#include "io/text_stream.h"
 
 namespace bftext {
 
@@ -24,21 +23,23 @@ CheckReport check_stream(std::istream& formated_text, std::istream& num_text) {
   return report;
 }
 
+std::string impossible_count_message(const Block& block, const Pair& pair) {
+  return std::string(block.count_file) + ":" + std::to_string(pair.count_line) +
+         ": a slot of " + std::to_string(pair.count) +
+         " cannot be: no block is longer than " + std::to_string(kMaxSlotLength) +
+         " bytes";
+}
+
 Status check_block(Env& env, const Block& block, std::ostream& out, CheckReport* report) {
-  TextStream formated_text(env, block.pair_file, OpenMode::kReadWriteExisting);
-  TextStream num_text(env, block.count_file, OpenMode::kReadWriteExisting);
-  if (!formated_text.is_open()) return formated_text.status();
-  if (!num_text.is_open()) return num_text.status();
-  *report = check_stream(formated_text, num_text);
-  Status status = formated_text.close();
-  Status count_status = num_text.close();
+  std::string pair_chars, count_chars;
+  Status status = read_pair_files(env, block, &pair_chars, &count_chars);
   if (!status.ok()) return status;
-  if (!count_status.ok()) return count_status;
+  std::istringstream formated_text(pair_chars), num_text(count_chars);
+  *report = check_stream(formated_text, num_text);
 
   const std::string pair_file = block.pair_file;
   for (const Pair& pair : report->bad_counts) {
-    out << block.count_file << ":" << pair.count_line << ": a slot of " << pair.count
-        << " cannot be: no block is longer than " << kMaxSlotLength << " bytes\n";
+    out << impossible_count_message(block, pair) << "\n";
   }
   for (const Pair& pair : report->overflows) {
     out << pair_file << ":" << pair.text_line << ": " << pair.text.size()

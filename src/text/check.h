@@ -6,6 +6,7 @@
 
 #include <istream>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "io/block_table.h"
@@ -21,6 +22,10 @@ constexpr std::int64_t kMaxSlotLength = key_num2;
 // True when unformatting warns about `pair`: its text is as long as its slot
 // or longer, or its count is negative. Pairs with count 0 are skipped, never warned.
 bool overflows(const Pair& pair);
+
+// Says that `pair`'s count, on its line of `block`'s count file, is longer
+// than any slot can be.
+std::string impossible_count_message(const Block& block, const Pair& pair);
 
 struct CheckReport {
   long texts = 0;                // pairs that unformatting writes (count not 0)

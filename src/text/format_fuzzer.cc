@@ -12,6 +12,8 @@
 
 #include "io/block_table.h"
 #include "io/mem_env.h"
+#include "testing/round_trip.h"
+#include "testing/text_mode_model.h"
 #include "text/format.h"
 #include "text/unformat.h"
 
@@ -36,30 +38,6 @@ std::string make_image(const std::string& bytes) {
   return image.substr(0, static_cast<std::size_t>(key_num2));
 }
 
-// What the round trip gives back for `image`.
-std::string expected_rebuilt(const std::string& image) {
-  std::string rebuilt;
-  for (std::size_t i = 0; i < image.size(); ++i) {
-    if (image[i] == '\r' && i + 1 < image.size() && image[i + 1] == '\n') {
-      rebuilt += "\x01\x02";
-      ++i;
-    } else {
-      rebuilt += image[i] == '\x85' ? ' ' : image[i];
-    }
-  }
-  return rebuilt;
-}
-
-// The characters that a text-mode read of `bytes` delivers.
-std::string as_read(const std::string& bytes) {
-  std::string chars;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    chars += bytes[i];
-  }
-  return chars;
-}
-
 }  // namespace
 }  // namespace bftext
 
@@ -71,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string bytes;
   for (int i = 0; i < repeat; ++i) bytes += unit;
   const std::string image = make_image(bytes);
-  const std::string expected = expected_rebuilt(image);
+  const std::string expected = with_markers(image);
   const int expected_warnings = !image.empty() && image.back() != '\0' ? 1 : 0;
 
   // The cores on strings in memory.

@@ -12,6 +12,7 @@
 #include "io/mem_env.h"
 #include "sample/sample_data.h"
 #include "testing/temp_dir.h"
+#include "testing/text_mode_model.h"
 #include "text/format.h"
 #include "text/unformat.h"
 
@@ -30,9 +31,7 @@ struct Image {
 
   Image() {
     bytes = make_sample_block(3, static_cast<std::size_t>(key_num2), 195);
-    for (char c : bytes) {
-      if (c != '\r') chars += c;
-    }
+    chars = as_read(bytes);
     std::istringstream in(chars);
     std::ostringstream pair_out, count_out;
     format_stream(in, pair_out, count_out);
@@ -49,16 +48,6 @@ const Image& image() {
 void report(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * key_num2));
   state.counters["goal_MB/s"] = kGoalMegabytesPerSecond;
-}
-
-// The pair and count files on disk: each LF as CR LF.
-std::string to_disk(const std::string& chars) {
-  std::string bytes;
-  for (char c : chars) {
-    if (c == '\n') bytes += '\r';
-    bytes += c;
-  }
-  return bytes;
 }
 
 void BM_FormatInMemory(benchmark::State& state) {
@@ -99,8 +88,8 @@ BENCHMARK(BM_FormatStageMemFiles);
 
 void BM_UnformatStageMemFiles(benchmark::State& state) {
   MemEnv env;
-  env.files[kBlock2.pair_file] = to_disk(image().pairs);
-  env.files[kBlock2.count_file] = to_disk(image().counts);
+  env.files[kBlock2.pair_file] = as_written(image().pairs);
+  env.files[kBlock2.count_file] = as_written(image().counts);
   std::ostringstream console;
   for (auto _ : state) {
     long overflows = 0;
@@ -140,8 +129,8 @@ BENCHMARK(BM_FormatStageDisk)->UseRealTime();
 
 void BM_UnformatStageDisk(benchmark::State& state) {
   InScratchDir scratch;
-  scratch.dir().write_file(kBlock2.pair_file, to_disk(image().pairs));
-  scratch.dir().write_file(kBlock2.count_file, to_disk(image().counts));
+  scratch.dir().write_file(kBlock2.pair_file, as_written(image().pairs));
+  scratch.dir().write_file(kBlock2.count_file, as_written(image().counts));
   std::ostringstream console;
   for (auto _ : state) {
     long overflows = 0;

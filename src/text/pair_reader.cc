@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <limits>
+#include <sstream>
+
+#include "io/text_stream.h"
 
 namespace bftext {
 
@@ -17,6 +20,26 @@ std::int64_t parse_count(const std::string& line) {
     value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
   }
   return negative ? -value : value;
+}
+
+namespace {
+
+Status read_characters(Env& env, const std::string& path, std::string* chars) {
+  TextStream file(env, path, OpenMode::kReadWriteExisting);
+  if (!file.is_open()) return file.status();
+  std::ostringstream all;
+  all << file.rdbuf();  // an empty file inserts nothing, which fails only `all`
+  *chars = all.str();
+  return file.close();
+}
+
+}  // namespace
+
+Status read_pair_files(Env& env, const Block& block, std::string* pair_chars,
+                       std::string* count_chars) {
+  Status status = read_characters(env, block.pair_file, pair_chars);
+  if (status.ok()) status = read_characters(env, block.count_file, count_chars);
+  return status;
 }
 
 bool PairReader::next(Pair* pair) {

@@ -9,6 +9,10 @@
 #include <istream>
 #include <string>
 
+#include "io/block_table.h"
+#include "io/env.h"
+#include "io/status.h"
+
 namespace bftext {
 
 // One pair of the pair file with its count.
@@ -24,6 +28,13 @@ struct Pair {
 // sign, digits up to the first non-digit; none gives 0), held to the range
 // of 64-bit integers instead of overflowing.
 std::int64_t parse_count(const std::string& line);
+
+// Reads the whole pair file and count file of `block` into `*pair_chars` and
+// `*count_chars`, as text-mode reads deliver them, so that they can be gone
+// through more than once. Fails, naming the file, when either cannot be
+// opened or read.
+Status read_pair_files(Env& env, const Block& block, std::string* pair_chars,
+                       std::string* count_chars);
 
 class PairReader {
  public:

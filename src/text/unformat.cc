@@ -1,11 +1,10 @@
 #include "text/unformat.h"
 
-#include <algorithm>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "io/replacing_file.h"
-#include "io/text_stream.h"
 #include "text/check.h"
 
 namespace bftext {
@@ -51,36 +50,26 @@ void warn_overflow(Env& env, std::ostream& console, const Pair& pair) {
 Status unformat_block(Env& env, const Block& block, std::ostream& console,
                       long* overflows) {
   *overflows = 0;
-  // A first pass finds counts that cannot be slots before anything is written.
+  // Both files are read once and gone through twice: first to find counts
+  // that cannot be slots, before anything is written or shown.
+  std::string pair_chars, count_chars;
+  Status status = read_pair_files(env, block, &pair_chars, &count_chars);
+  if (!status.ok()) return status;
   {
-    TextStream formated_text(env, block.pair_file, OpenMode::kReadWriteExisting);
-    TextStream num_text(env, block.count_file, OpenMode::kReadWriteExisting);
-    if (!formated_text.is_open()) return formated_text.status();
-    if (!num_text.is_open()) return num_text.status();
+    std::istringstream formated_text(pair_chars), num_text(count_chars);
     CheckReport report = check_stream(formated_text, num_text);
-    Status status = formated_text.close();
-    if (status.ok()) status = num_text.close();
-    if (!status.ok()) return status;
     if (!report.bad_counts.empty()) {
-      const Pair& pair = report.bad_counts.front();
-      return Status::error(
-          std::string(block.count_file) + ":" + std::to_string(pair.count_line) +
-          ": a slot of " + std::to_string(pair.count) +
-          " cannot be: no block is longer than " + std::to_string(kMaxSlotLength) +
-          " bytes; nothing was written");
+      return Status::error(impossible_count_message(block, report.bad_counts.front()) +
+                           "; nothing was written");
     }
   }
 
-  TextStream formated_text(env, block.pair_file, OpenMode::kReadWriteExisting);
-  TextStream num_text(env, block.count_file, OpenMode::kReadWriteExisting);
+  std::istringstream formated_text(pair_chars), num_text(count_chars);
   ReplacingFile unformated_text(env, block.rebuilt_image);
   *overflows =
       unformat_stream(formated_text, num_text, unformated_text.stream(),
                       [&](const Pair& pair) { warn_overflow(env, console, pair); });
-  Status status = formated_text.close();
-  if (status.ok()) status = num_text.close();
-  if (status.ok()) status = unformated_text.commit();
-  return status;
+  return unformated_text.commit();
 }
 
 Status unformat_text() {

@@ -15,6 +15,7 @@
 
 #include "io/block_table.h"
 #include "io/mem_env.h"
+#include "testing/text_mode_model.h"
 #include "text/check.h"
 #include "text/unformat.h"
 
@@ -26,16 +27,6 @@ void check(bool ok, const char* what) {
     std::fprintf(stderr, "unformat and check: %s\n", what);
     std::abort();
   }
-}
-
-// The characters that a text-mode read of `bytes` delivers.
-std::string as_read(const std::string& bytes) {
-  std::string chars;
-  for (std::size_t i = 0; i < bytes.size() && bytes[i] != '\x1a'; ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    chars += bytes[i];
-  }
-  return chars;
 }
 
 // The atoi rule, held to 64 bits.

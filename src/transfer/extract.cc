@@ -5,24 +5,15 @@
 
 #include "io/block_table.h"
 #include "io/replacing_file.h"
-#include "io/text_stream.h"
 #include "transfer/transfer_checks.h"
 
 namespace bftext {
 namespace {
 
 Status read_block(Env& env, const Block& block, std::vector<char>* word) {
-  word->assign(kTransferBufferSize, '\0');
-  TextStream file(env, kDataFile, OpenMode::kReadWriteExisting);
-  file.seekg(block.begin);
-  file.read(word->data(), block.read_count);
-  std::streamsize delivered = file.gcount();
-  bool hit_end_marker = file.hit_end_marker();
-  Status status = file.close();
-  if (!status.ok()) return status;
-  return check_delivered(
-      block, std::string(kDataFile) + ": block " + std::to_string(block.number),
-      delivered, hit_end_marker);
+  return read_block_characters(
+      env, kDataFile, block.begin, block,
+      std::string(kDataFile) + ": block " + std::to_string(block.number), word);
 }
 
 Status write_image(Env& env, const Block& block, const std::vector<char>& word) {

@@ -1,6 +1,5 @@
 #include "transfer/reinsert.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,14 +13,8 @@ namespace {
 // Reads the rebuilt image of `block` into `word` and checks that its write
 // count of characters is there and fits the block.
 Status read_image(Env& env, const Block& block, std::vector<char>* word) {
-  word->assign(kTransferBufferSize, '\0');
-  TextStream unformated_text(env, block.rebuilt_image, OpenMode::kReadWriteExisting);
-  unformated_text.read(word->data(), block.read_count);
-  std::streamsize delivered = unformated_text.gcount();
-  bool hit_end_marker = unformated_text.hit_end_marker();
-  Status status = unformated_text.close();
-  if (!status.ok()) return status;
-  status = check_delivered(block, block.rebuilt_image, delivered, hit_end_marker);
+  Status status = read_block_characters(env, block.rebuilt_image, 0, block,
+                                        block.rebuilt_image, word);
   if (!status.ok()) return status;
   return check_line_breaks(block, block.rebuilt_image, word->data());
 }

@@ -14,6 +14,7 @@
 
 #include "io/block_table.h"
 #include "io/mem_env.h"
+#include "testing/text_mode_model.h"
 #include "transfer/reinsert.h"
 
 namespace bftext {
@@ -89,26 +90,6 @@ class FuzzEnv : public MemEnv {
   }
 };
 
-// The characters that a block read of `n` bytes from the start of `raw` delivers.
-std::string block_read(const std::string& raw, std::size_t n) {
-  std::size_t end = std::min(n, raw.size());
-  std::string chars;
-  for (std::size_t i = 0; i < end && raw[i] != '\x1a'; ++i) {
-    if (raw[i] == '\r' && i + 1 < end && raw[i + 1] == '\n') ++i;
-    chars += raw[i];
-  }
-  return chars;
-}
-
-std::string to_raw(const std::string& chars) {
-  std::string raw;
-  for (char c : chars) {
-    if (c == '\n') raw += '\r';
-    raw += c;
-  }
-  return raw;
-}
-
 // An image of some length: one filler byte, overlaid with runs of fuzzed bytes,
 // many of them near the places where the counts end.
 std::string make_image(const Block& block, FuzzedDataProvider& in) {
@@ -164,7 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::string image = make_image(block, in);
     env.files[block.rebuilt_image] = image;
-    std::string chars = block_read(image, static_cast<std::size_t>(block.read_count));
+    std::string chars =
+        as_read(image.substr(0, static_cast<std::size_t>(block.read_count)));
     if (chars.size() < static_cast<std::size_t>(block.write_count)) {
       acceptable = false;
       continue;
@@ -172,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     chars.resize(static_cast<std::size_t>(block.write_count));
     if (std::count(chars.begin(), chars.end(), '\n') > block.max_line_breaks())
       acceptable = false;
-    expected[block.number - 1] = to_raw(chars);
+    expected[block.number - 1] = as_written(chars);
   }
   std::map<std::string, std::string> images_before = env.files;
 

@@ -4,10 +4,21 @@
 #include <memory>
 #include <string>
 
+#include "io/text_stream.h"
+
 namespace bftext {
 
-Status check_delivered(const Block& block, const std::string& source,
-                       std::streamsize delivered, bool hit_end_marker) {
+Status read_block_characters(Env& env, const std::string& path, std::int64_t offset,
+                             const Block& block, const std::string& source,
+                             std::vector<char>* word) {
+  word->assign(kTransferBufferSize, '\0');
+  TextStream file(env, path, OpenMode::kReadWriteExisting);
+  file.seekg(offset);
+  file.read(word->data(), block.read_count);
+  std::streamsize delivered = file.gcount();
+  bool hit_end_marker = file.hit_end_marker();
+  Status status = file.close();
+  if (!status.ok()) return status;
   if (delivered < block.write_count) {
     return Status::error(source + ": its first " + std::to_string(block.read_count) +
                          " bytes give " + std::to_string(delivered) + " characters; " +
