@@ -88,7 +88,7 @@ TEST_F(TranslationCycleTest, ChangesExactlyTheEditedTexts) {
                  shorter + std::string(counts_[0] - shorter.size(), '\0'));
   block2.replace(offset_of(3), static_cast<std::size_t>(counts_[3]), longest + '\0');
   std::string expected = data_;
-  expected.replace(begain2, 73865, block2.substr(0, 73865));
+  expected.replace(begain2, key_num2, block2);
   EXPECT_TRUE(read_bytes(kDataFile) == expected);
 }
 
