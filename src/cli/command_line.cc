@@ -11,9 +11,10 @@ const std::vector<VerbInfo>& verbs() {
       {"format", "format [--block N]",
        "make a pair file and a count file from a block image (block 1)", true, true},
       {"check", "check [--block N]",
-       "list the texts that do not fit their slots (block 2)", true, false},
-      {"unformat", "unformat [--block N]",
-       "rebuild a block image from its pair and count files (block 2)", true, false},
+       "list texts too long and pair and count files that do not match (block 2)", true,
+       false},
+      {"unformat", "unformat [--block N] [--force]",
+       "rebuild a block image from its pair and count files (block 2)", true, true},
       {"reinsert", "reinsert",
        "write unformated01.txt and unformated02.txt into loc_UK_cmn.bf", false, false},
   };
@@ -97,8 +98,10 @@ std::string help_text() {
       "Options:\n"
       "  -C DIR                run in DIR\n"
       "  --block N             work on block 1 or 2 (without it, the block in brackets)\n"
-      "  --force               format: replace a pair file that holds entered "
-      "replacements\n"
+      "  --force               format: replace a pair file that holds entered\n"
+      "                        replacements (kept as part1.txt.bak or part2.txt.bak)\n"
+      "                        unformat: write the image although check finds errors,\n"
+      "                        texts too long written whole\n"
       "  --help                show this help\n"
       "  --version             show the version\n"
       "\n"
