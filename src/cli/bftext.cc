@@ -83,13 +83,19 @@ int run_bftext(Env& env, const std::vector<std::string>& args, std::ostream& out
                std::ostream& err) {
   CommandLine line;
   Status status = parse_command_line(args, &line);
+  const VerbInfo* verb = find_verb(line.verb);
   if (!status.ok()) {
-    err << "bftext: " << status.message() << "\n"
-        << "usage: bftext [-C DIR] VERB [OPTIONS]; 'bftext --help' lists the verbs\n";
+    err << "bftext: " << status.message() << "\n";
+    if (verb != nullptr) {
+      err << "usage: bftext [-C DIR] " << synopsis(*verb) << "; 'bftext " << verb->name
+          << " --help' says more\n";
+    } else {
+      err << "usage: bftext [-C DIR] VERB [OPTIONS]; 'bftext --help' lists the verbs\n";
+    }
     return kExitUsage;
   }
   if (line.help) {
-    out << help_text();
+    out << (verb != nullptr ? verb_help_text(*verb) : help_text());
     return kExitOk;
   }
   if (line.version) {

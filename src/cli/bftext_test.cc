@@ -62,7 +62,7 @@ TEST(CommandLineTest, HelpListsEveryVerb) {
   std::ostringstream out, err;
   EXPECT_EQ(run_bftext(env, {"--help"}, out, err), kExitOk);
   for (const VerbInfo& verb : verbs()) {
-    EXPECT_NE(out.str().find(std::string("\n  ") + verb.synopsis), std::string::npos)
+    EXPECT_NE(out.str().find("\n  " + std::string(verb.name) + " "), std::string::npos)
         << verb.name;
   }
   EXPECT_EQ(err.str(), "");
