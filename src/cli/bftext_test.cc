@@ -43,7 +43,7 @@ TEST(CommandLineTest, WrongCommandLinesExitTwoAndTouchNothing) {
       {{"format", "--block", "3"}, "--block takes 1 or 2, not '3'"},
       {{"unformat", "--block=0"}, "--block takes 1 or 2, not '0'"},
       {{"check", "--block"}, "--block needs 1 or 2"},
-      {{"unformat", "--force"}, "unknown option '--force' for unformat"},
+      {{"check", "--force"}, "unknown option '--force' for check"},
   };
   for (const Case& c : cases) {
     MemEnv env;

@@ -42,7 +42,9 @@ const std::vector<VerbInfo>& verbs() {
       {"format",
        "make a pair file and a count file from a block image (block 1)",
        {{"--block", "the block: 1 (the default) or 2"},
-        {"--force", "replace a pair file that holds entered replacements"}},
+        {"--force",
+         "replace a pair file that holds entered replacements, keeping it as\n"
+         "part1.txt.bak or part2.txt.bak"}},
        "org.txt (block 1) or org2.txt (block 2)\n",
        "part1.txt and char_num1.txt (block 1), or\n"
        "part2.txt and char_num2.txt (block 2)\n",
@@ -50,22 +52,31 @@ const std::vector<VerbInfo>& verbs() {
        "replacement; the count file holds the length of each text's slot.\n",
        "bftext format --block 2"},
       {"check",
-       "list the texts that do not fit their slots (block 2)",
+       "list texts too long and pair and count files that do not match (block 2)",
        {{"--block", "the block: 1 or 2 (the default)"}},
        "part1.txt and char_num1.txt (block 1), or\n"
-       "part2.txt and char_num2.txt (block 2)\n",
-       "nothing; lists each text that is too long, with its line number\n",
-       "Exits 1 when a text does not fit, so that scripts can stop there.\n",
+       "part2.txt and char_num2.txt (block 2); org.txt or org2.txt when there\n",
+       "nothing; lists every problem as FILE:LINE: error: ... or warning: ...\n",
+       "Errors: a text that leaves no room for a zero byte in its slot; pair and\n"
+       "count files that no longer belong together (a line added or removed, a\n"
+       "slot length changed); a pair file saved as UTF-16, with a byte order mark,\n"
+       "or with UTF-8 characters in a block of one byte a character. Warnings\n"
+       "never change the exit status, which is 1 when there is an error.\n",
        "bftext check"},
       {"unformat",
        "rebuild a block image from its pair and count files (block 2)",
-       {{"--block", "the block: 1 or 2 (the default)"}},
+       {{"--block", "the block: 1 or 2 (the default)"},
+        {"--force",
+         "write the image although check finds errors, each text\n"
+         "whole, even one too long"}},
        "part1.txt and char_num1.txt (block 1), or\n"
-       "part2.txt and char_num2.txt (block 2)\n",
+       "part2.txt and char_num2.txt (block 2); org.txt or org2.txt when there\n",
        "unformated01.txt (block 1) or unformated02.txt (block 2)\n",
-       "Each text is padded with zero bytes to the length of its slot. A text\n"
-       "that does not fit is shown and the tool waits for a key; it is written\n"
-       "whole, moving every later text, and the exit status is 1.\n",
+       "Each text is padded with zero bytes to the length of its slot. The files\n"
+       "are checked first, as check does: on an error nothing is written. A text\n"
+       "that does not fit is shown and the tool waits for a key; then nothing is\n"
+       "written and the exit status is 1. With --force the image is written all\n"
+       "the same, each text whole, moving every text after one too long.\n",
        "bftext unformat"},
       {"reinsert",
        "write unformated01.txt and unformated02.txt into loc_UK_cmn.bf",
@@ -264,7 +275,7 @@ std::string verb_help_text(const VerbInfo& verb) {
       if (option.value != nullptr && left == option.name)
         left += std::string(" ") + option.value;
     }
-    text += "  " + column(left, 14) + taken.help + "\n";
+    text += indented("  " + column(left, 14), std::string(16, ' '), taken.help);
   }
   text +=
       "  -C DIR        run in DIR instead of the current directory\n"

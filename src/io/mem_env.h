@@ -20,6 +20,9 @@ class MemEnv : public Env {
   // Paths that exist but cannot be opened for writing (read-only files).
   std::set<std::string> read_only;
 
+  // Paths whose reads fail, as on a bad disk.
+  std::set<std::string> read_faults;
+
   // Bytes that writes may still store in all files together before they fail,
   // as on a full disk; negative for no limit.
   long long write_budget = -1;
