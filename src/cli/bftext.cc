@@ -64,11 +64,19 @@ int run_import(Env& env, const Block& block, const CommandLine& line, std::ostre
   ImportReport imported;
   Status status = import_block(env, block, options, err, &imported);
   if (!status.ok()) return report(status, err);
-  out << block.pair_file << ": " << imported.changed << " of " << imported.translations
-      << " translations from " << po_file_name(block) << " changed it";
-  if (imported.fuzzy_skipped > 0) {
-    out << "; " << imported.fuzzy_skipped << " fuzzy left out (--fuzzy takes them)";
+  const std::string po_file = po_file_name(block);
+  if (imported.changed == 0) {
+    out << block.pair_file << ": nothing to change (" << imported.translations
+        << " entries of " << po_file << " taken";
+  } else {
+    out << block.pair_file << ": " << imported.changed << " replacement"
+        << (imported.changed == 1 ? "" : "s") << " changed (" << imported.translations
+        << " entries of " << po_file << " taken";
   }
+  if (imported.fuzzy_skipped > 0) {
+    out << ", " << imported.fuzzy_skipped << " fuzzy left out: --fuzzy takes them";
+  }
+  out << ")";
   if (imported.backup_kept) out << "; the previous file is " << block.pair_file << ".bak";
   out << "\n";
   // Then what check says of the pair file as it now is.

@@ -62,16 +62,15 @@ PoEntry header_entry(const Block& block, const CodePage& code_page,
 PoEntry slot_entry(const Block& block, const Slot& slot, const CodePage& code_page) {
   PoEntry entry;
   const std::int64_t breaks = static_cast<std::int64_t>(count_line_breaks(slot.original));
-  std::string limit = "#. Slot of " + std::to_string(slot.length) + " bytes: at most " +
-                      std::to_string(slot.length - 1) +
-                      " bytes of text fit (one zero byte must follow); a character takes one "
-                      "byte, a line break two";
+  entry.comments.push_back("#. Slot of " + std::to_string(slot.length) +
+                           " bytes: the text may take " + std::to_string(slot.length - 1) +
+                           " (a zero byte must follow it),");
+  entry.comments.push_back("#. a character taking one byte and a line break two.");
   if (breaks > 0) {
-    limit += ", so with the original's " + std::to_string(breaks) + " line break" +
-             (breaks == 1 ? "" : "s") + " " + std::to_string(max_characters(slot)) +
-             " characters fit";
+    entry.comments.push_back("#. With the original's " + std::to_string(breaks) +
+                             " line break" + (breaks == 1 ? "" : "s") + ", " +
+                             std::to_string(max_characters(slot)) + " characters fit.");
   }
-  entry.comments.push_back(limit + ".");
   entry.has_msgctxt = true;
   entry.msgctxt = slot.id();
   entry.msgid = pair_text_to_po(slot.original, code_page);
@@ -79,9 +78,9 @@ PoEntry slot_entry(const Block& block, const Slot& slot, const CodePage& code_pa
   if (!line_breaks_agree(entry.msgid, entry.msgstr)) {
     // gettext's tools refuse such a translation unless it is fuzzy; import
     // leaves the pair file's replacement as it is while it stays fuzzy.
-    entry.comments.push_back(
-        "#. The translation in " + std::string(block.pair_file) +
-        " does not begin or end with a line break as the original does; marked fuzzy.");
+    entry.comments.push_back("#. The translation in " + std::string(block.pair_file) +
+                             " does not begin or end with a line break");
+    entry.comments.push_back("#. as the original does: marked fuzzy until it does.");
     entry.flags.push_back("fuzzy");
   }
   entry.comments.push_back("#: " + std::string(block.pair_file) + ":" +

@@ -71,6 +71,9 @@ Status read_slot_list(Env& env, const Block& block, SlotList* list) {
 
   bool counts_end_with_line_end;
   std::vector<std::string> counts = split_lines(count_chars, &counts_end_with_line_end);
+  while (!counts.empty() && counts.back().find_first_not_of(" \t\r") == std::string::npos) {
+    counts.pop_back();  // an editor's empty lines at the end
+  }
   std::size_t pairs = (lines.size() + 1) / 2;
   // Empty lines after the last pair are an editor's final line ends, no pairs.
   while (pairs > counts.size() && lines[2 * (pairs - 1)].empty() &&
