@@ -89,7 +89,8 @@ int run_verb(Env& env, const CommandLine& line, std::ostream& out, std::ostream&
     return report(format_block(env, chosen_block(line, 1), line.force), err);
   }
   if (line.verb == "export") return run_export(env, chosen_block(line, 2), line, err);
-  if (line.verb == "import") return run_import(env, chosen_block(line, 2), line, out, err);
+  if (line.verb == "import")
+    return run_import(env, chosen_block(line, 2), line, out, err);
   if (line.verb == "check") return run_check(env, chosen_block(line, 2), out, err);
   if (line.verb == "unformat") return run_unformat(env, chosen_block(line, 2), out, err);
   return report(reinsert_blocks(env), err);

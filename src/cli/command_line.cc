@@ -12,22 +12,22 @@ const std::vector<VerbInfo>& verbs() {
        "copy both blocks of loc_UK_cmn.bf into org.txt and org2.txt", false, false, false,
        false},
       {"format", "format [--block N]",
-       "make a pair file and a count file from a block image (block 1)", true, true, false,
-       false},
+       "make a pair file and a count file from a block image (block 1)", true, true,
+       false, false},
       {"export", "export [--block N]",
-       "write the texts of a pair file as a PO file, part2.po (block 2)", true, true, true,
-       false},
+       "write the texts of a pair file as a PO file, part2.po (block 2)", true, true,
+       true, false},
       {"import", "import [--block N]",
-       "take the translations of a PO file into its pair file (block 2)", true, false, true,
-       true},
+       "take the translations of a PO file into its pair file (block 2)", true, false,
+       true, true},
       {"check", "check [--block N]",
        "list the texts that do not fit their slots (block 2)", true, false, false, false},
       {"unformat", "unformat [--block N]",
-       "rebuild a block image from its pair and count files (block 2)", true, false, false,
-       false},
+       "rebuild a block image from its pair and count files (block 2)", true, false,
+       false, false},
       {"reinsert", "reinsert",
-       "write unformated01.txt and unformated02.txt into loc_UK_cmn.bf", false, false, false,
-       false},
+       "write unformated01.txt and unformated02.txt into loc_UK_cmn.bf", false, false,
+       false, false},
   };
   return all;
 }
@@ -64,7 +64,8 @@ Status parse_codepage(const std::string& value, int* codepage) {
     number = number * 10 + (c - '0');
   }
   if (find_code_page(number) == nullptr) {
-    return Status::error("--codepage takes " + code_page_numbers() + ", not '" + value + "'");
+    return Status::error("--codepage takes " + code_page_numbers() + ", not '" + value +
+                         "'");
   }
   *codepage = number;
   return Status();

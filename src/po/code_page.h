@@ -15,8 +15,8 @@
 namespace bftext {
 
 struct CodePage {
-  int number;            // 1252 for Windows-1252
-  char16_t upper[128];   // the code point of each byte from 0x80 to 0xFF
+  int number;           // 1252 for Windows-1252
+  char16_t upper[128];  // the code point of each byte from 0x80 to 0xFF
 };
 
 // The code page used when none is chosen: Windows-1252, Western European.

@@ -17,7 +17,8 @@ TEST(CodePageTest, EveryByteComesBackAsItself) {
       EXPECT_TRUE(seen.insert(code_point).second)
           << number << ": two bytes give U+" << std::hex << code_point;
       char back = 0;
-      ASSERT_TRUE(unicode_to_byte(*code_page, code_point, &back)) << number << " " << byte;
+      ASSERT_TRUE(unicode_to_byte(*code_page, code_point, &back))
+          << number << " " << byte;
       EXPECT_EQ(static_cast<unsigned char>(back), byte) << number;
     }
   }
@@ -29,13 +30,28 @@ TEST(CodePageTest, HoldsThePublishedCharacters) {
     unsigned char byte;
     char32_t code_point;
   } cases[] = {
-      {1252, 0x80, 0x20AC}, {1252, 0x85, 0x2026}, {1252, 0x9F, 0x0178}, {1252, 0xE9, 0x00E9},
-      {1252, 0x0A, 0x000A}, {1252, 0x7F, 0x007F}, {1250, 0x8A, 0x0160}, {1250, 0xB9, 0x0105},
-      {1250, 0xFF, 0x02D9}, {1251, 0xC0, 0x0410}, {1251, 0xFF, 0x044F}, {1251, 0x88, 0x20AC},
+      {1252, 0x80, 0x20AC},
+      {1252, 0x85, 0x2026},
+      {1252, 0x9F, 0x0178},
+      {1252, 0xE9, 0x00E9},
+      {1252, 0x0A, 0x000A},
+      {1252, 0x7F, 0x007F},
+      {1250, 0x8A, 0x0160},
+      {1250, 0xB9, 0x0105},
+      {1250, 0xFF, 0x02D9},
+      {1251, 0xC0, 0x0410},
+      {1251, 0xFF, 0x044F},
+      {1251, 0x88, 0x20AC},
       {1251, 0xB9, 0x2116},
       // Bytes the code page leaves undefined stand for the C1 control of their number.
-      {1252, 0x81, 0x0081}, {1252, 0x8D, 0x008D}, {1252, 0x8F, 0x008F}, {1252, 0x90, 0x0090},
-      {1252, 0x9D, 0x009D}, {1250, 0x83, 0x0083}, {1250, 0x98, 0x0098}, {1251, 0x98, 0x0098},
+      {1252, 0x81, 0x0081},
+      {1252, 0x8D, 0x008D},
+      {1252, 0x8F, 0x008F},
+      {1252, 0x90, 0x0090},
+      {1252, 0x9D, 0x009D},
+      {1250, 0x83, 0x0083},
+      {1250, 0x98, 0x0098},
+      {1251, 0x98, 0x0098},
   };
   for (const Case& c : cases) {
     const CodePage& code_page = *find_code_page(c.code_page);

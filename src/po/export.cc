@@ -17,7 +17,8 @@ std::string po_file_name(const Block& block) {
 }
 
 std::int64_t max_characters(const Slot& slot) {
-  std::int64_t fit = slot.length - 1 - static_cast<std::int64_t>(count_line_breaks(slot.original));
+  std::int64_t fit =
+      slot.length - 1 - static_cast<std::int64_t>(count_line_breaks(slot.original));
   return fit < 0 ? 0 : fit;
 }
 
@@ -34,37 +35,37 @@ PoEntry header_entry(const Block& block, const CodePage& code_page,
   const std::string number = std::to_string(block.number);
   PoEntry header;
   header.comments = {
-      "# Texts of block " + number + " of " + kDataFile + ", from " + block.pair_file + ".",
+      "# Texts of block " + number + " of " + kDataFile + ", from " + block.pair_file +
+          ".",
       "# Each translation must fit the slot of its text: see the comment and the",
       "# max-length flag of each entry. Then: bftext import --block " + number + ".",
   };
-  header.msgstr =
-      "Project-Id-Version: " + std::string(kDataFile) + " block " + number +
-      "\n"
-      "PO-Revision-Date: \n"
-      "Last-Translator: \n"
-      "Language-Team: \n"
-      "Language: \n"
-      "MIME-Version: 1.0\n"
-      "Content-Type: text/plain; charset=UTF-8\n"
-      "Content-Transfer-Encoding: 8bit\n"
-      "X-Generator: " +
-      generator +
-      "\n"
-      "X-Bftext-Block: " +
-      number +
-      "\n"
-      "X-Bftext-Codepage: " +
-      std::to_string(code_page.number) + "\n";
+  header.msgstr = "Project-Id-Version: " + std::string(kDataFile) + " block " + number +
+                  "\n"
+                  "PO-Revision-Date: \n"
+                  "Last-Translator: \n"
+                  "Language-Team: \n"
+                  "Language: \n"
+                  "MIME-Version: 1.0\n"
+                  "Content-Type: text/plain; charset=UTF-8\n"
+                  "Content-Transfer-Encoding: 8bit\n"
+                  "X-Generator: " +
+                  generator +
+                  "\n"
+                  "X-Bftext-Block: " +
+                  number +
+                  "\n"
+                  "X-Bftext-Codepage: " +
+                  std::to_string(code_page.number) + "\n";
   return header;
 }
 
 PoEntry slot_entry(const Block& block, const Slot& slot, const CodePage& code_page) {
   PoEntry entry;
   const std::int64_t breaks = static_cast<std::int64_t>(count_line_breaks(slot.original));
-  entry.comments.push_back("#. Slot of " + std::to_string(slot.length) +
-                           " bytes: the text may take " + std::to_string(slot.length - 1) +
-                           " (a zero byte must follow it),");
+  entry.comments.push_back(
+      "#. Slot of " + std::to_string(slot.length) + " bytes: the text may take " +
+      std::to_string(slot.length - 1) + " (a zero byte must follow it),");
   entry.comments.push_back("#. a character taking one byte and a line break two.");
   if (breaks > 0) {
     entry.comments.push_back("#. With the original's " + std::to_string(breaks) +
@@ -91,7 +92,8 @@ PoEntry slot_entry(const Block& block, const Slot& slot, const CodePage& code_pa
 
 // Fails when the PO file `path` holds a translation that `po` does not: work
 // done in a translator's tool and not yet imported.
-Status check_no_lost_translations(Env& env, const std::string& path, const std::string& po) {
+Status check_no_lost_translations(Env& env, const std::string& path,
+                                  const std::string& po) {
   std::string old_bytes;
   Status status = read_file_bytes(env, path, &old_bytes);
   if (!status.ok()) return status;

@@ -30,55 +30,56 @@ TEST(ExportTest, WritesOneEntryPerTextWithItsLimit) {
       "\"Q\" \\ \t\x81\r\n\x85\r\n";
   env.files["char_num2.txt"] = "3\r\n12\r\n6\r\n20";
   ASSERT_TRUE(export_block(env, kBlock2, test_options()).ok());
-  EXPECT_EQ(env.files["part2.po"],
-            "# Texts of block 2 of loc_UK_cmn.bf, from part2.txt.\r\n"
-            "# Each translation must fit the slot of its text: see the comment and the\r\n"
-            "# max-length flag of each entry. Then: bftext import --block 2.\r\n"
-            "msgid \"\"\r\n"
-            "msgstr \"\"\r\n"
-            "\"Project-Id-Version: loc_UK_cmn.bf block 2\\n\"\r\n"
-            "\"PO-Revision-Date: \\n\"\r\n"
-            "\"Last-Translator: \\n\"\r\n"
-            "\"Language-Team: \\n\"\r\n"
-            "\"Language: \\n\"\r\n"
-            "\"MIME-Version: 1.0\\n\"\r\n"
-            "\"Content-Type: text/plain; charset=UTF-8\\n\"\r\n"
-            "\"Content-Transfer-Encoding: 8bit\\n\"\r\n"
-            "\"X-Generator: bftext test\\n\"\r\n"
-            "\"X-Bftext-Block: 2\\n\"\r\n"
-            "\"X-Bftext-Codepage: 1252\\n\"\r\n"
-            "\r\n"
-            "#. Slot of 12 bytes: the text may take 11 (a zero byte must follow it),\r\n"
-            "#. a character taking one byte and a line break two.\r\n"
-            "#. With the original's 1 line break, 10 characters fit.\r\n"
-            "#: part2.txt:3\r\n"
-            "#, max-length:10\r\n"
-            "msgctxt \"2@3\"\r\n"
-            "msgid \"\"\r\n"
-            "\"Two\\n\"\r\n"
-            "\"lines\"\r\n"
-            "msgstr \"\"\r\n"
-            "\"Deux\\n\"\r\n"
-            "\"lignes\"\r\n"
-            "\r\n"
-            "#. Slot of 6 bytes: the text may take 5 (a zero byte must follow it),\r\n"
-            "#. a character taking one byte and a line break two.\r\n"
-            "#. With the original's 1 line break, 4 characters fit.\r\n"
-            "#. The translation in part2.txt does not begin or end with a line break\r\n"
-            "#. as the original does: marked fuzzy until it does.\r\n"
-            "#: part2.txt:5\r\n"
-            "#, fuzzy, max-length:4\r\n"
-            "msgctxt \"3@15\"\r\n"
-            "msgid \"Bye\\n\"\r\n"
-            "msgstr \"Salut\"\r\n"
-            "\r\n"
-            "#. Slot of 20 bytes: the text may take 19 (a zero byte must follow it),\r\n"
-            "#. a character taking one byte and a line break two.\r\n"
-            "#: part2.txt:7\r\n"
-            "#, max-length:19\r\n"
-            "msgctxt \"4@21\"\r\n"
-            "msgid \"\\\"Q\\\" \\\\ \\t\xC2\x81\"\r\n"
-            "msgstr \"\xE2\x80\xA6\"\r\n");
+  EXPECT_EQ(
+      env.files["part2.po"],
+      "# Texts of block 2 of loc_UK_cmn.bf, from part2.txt.\r\n"
+      "# Each translation must fit the slot of its text: see the comment and the\r\n"
+      "# max-length flag of each entry. Then: bftext import --block 2.\r\n"
+      "msgid \"\"\r\n"
+      "msgstr \"\"\r\n"
+      "\"Project-Id-Version: loc_UK_cmn.bf block 2\\n\"\r\n"
+      "\"PO-Revision-Date: \\n\"\r\n"
+      "\"Last-Translator: \\n\"\r\n"
+      "\"Language-Team: \\n\"\r\n"
+      "\"Language: \\n\"\r\n"
+      "\"MIME-Version: 1.0\\n\"\r\n"
+      "\"Content-Type: text/plain; charset=UTF-8\\n\"\r\n"
+      "\"Content-Transfer-Encoding: 8bit\\n\"\r\n"
+      "\"X-Generator: bftext test\\n\"\r\n"
+      "\"X-Bftext-Block: 2\\n\"\r\n"
+      "\"X-Bftext-Codepage: 1252\\n\"\r\n"
+      "\r\n"
+      "#. Slot of 12 bytes: the text may take 11 (a zero byte must follow it),\r\n"
+      "#. a character taking one byte and a line break two.\r\n"
+      "#. With the original's 1 line break, 10 characters fit.\r\n"
+      "#: part2.txt:3\r\n"
+      "#, max-length:10\r\n"
+      "msgctxt \"2@3\"\r\n"
+      "msgid \"\"\r\n"
+      "\"Two\\n\"\r\n"
+      "\"lines\"\r\n"
+      "msgstr \"\"\r\n"
+      "\"Deux\\n\"\r\n"
+      "\"lignes\"\r\n"
+      "\r\n"
+      "#. Slot of 6 bytes: the text may take 5 (a zero byte must follow it),\r\n"
+      "#. a character taking one byte and a line break two.\r\n"
+      "#. With the original's 1 line break, 4 characters fit.\r\n"
+      "#. The translation in part2.txt does not begin or end with a line break\r\n"
+      "#. as the original does: marked fuzzy until it does.\r\n"
+      "#: part2.txt:5\r\n"
+      "#, fuzzy, max-length:4\r\n"
+      "msgctxt \"3@15\"\r\n"
+      "msgid \"Bye\\n\"\r\n"
+      "msgstr \"Salut\"\r\n"
+      "\r\n"
+      "#. Slot of 20 bytes: the text may take 19 (a zero byte must follow it),\r\n"
+      "#. a character taking one byte and a line break two.\r\n"
+      "#: part2.txt:7\r\n"
+      "#, max-length:19\r\n"
+      "msgctxt \"4@21\"\r\n"
+      "msgid \"\\\"Q\\\" \\\\ \\t\xC2\x81\"\r\n"
+      "msgstr \"\xE2\x80\xA6\"\r\n");
 }
 
 TEST(ExportTest, ConvertsFromTheChosenCodePage) {
@@ -101,7 +102,12 @@ TEST(ExportTest, GivesEveryLimitRight) {
     std::int64_t length;
     std::int64_t max_characters;
   } cases[] = {
-      {"Hello", 6, 5}, {"Hello", 9, 8}, {"A\x01\x02" "B", 5, 3}, {"\x01\x02\x01\x02", 5, 2},
+      {"Hello", 6, 5},
+      {"Hello", 9, 8},
+      {"A\x01\x02"
+       "B",
+       5, 3},
+      {"\x01\x02\x01\x02", 5, 2},
       {"\x01\x02\x01\x02", 2, 0},  // overflowing already: nothing fits
   };
   for (const Case& c : cases) {
@@ -128,8 +134,12 @@ TEST(ExportTest, RefusesFilesThatDoNotBelongTogether) {
       {"A\r\n", "2\r\n3", "part2.txt holds 1 texts but char_num2.txt 2 slot lengths"},
       {"A\r\n\r\nB\r\n", "2\r\n-3", "char_num2.txt:2: a slot of -3 bytes cannot be"},
       {"A\r\n", "80000", "char_num2.txt:1: a slot of 80000 bytes cannot be"},
-      {"\xEF\xBB\xBF" "A\r\n", "5", "part2.txt:1: begins with a byte order mark"},
-      {"\xFF\xFE" "A\0\r\0\n\0"s, "5", "part2.txt:1: begins with a byte order mark"},
+      {"\xEF\xBB\xBF"
+       "A\r\n",
+       "5", "part2.txt:1: begins with a byte order mark"},
+      {"\xFF\xFE"
+       "A\0\r\0\n\0"s,
+       "5", "part2.txt:1: begins with a byte order mark"},
       {"A\r\n\r\nB\0\r\n"s, "5\r\n5", "part2.txt:3: holds a zero byte"},
       {"A\r\n\r\nB\x1A\r\n", "5\r\n5", "part2.txt:3: a 0x1A byte ends the file"},
   };
@@ -168,18 +178,20 @@ TEST(ExportTest, KeepsTranslationsNotYetImported) {
   env.files["part2.po"] = translated;
   Status status = export_block(env, kBlock2, test_options());
   EXPECT_FALSE(status.ok());
-  EXPECT_EQ(status.message().rfind("part2.po:32: a translation that is not in the pair file; "
-                                   "run 'bftext import' first, or add '--force'",
-                                   0),
-            0u)
+  EXPECT_EQ(
+      status.message().rfind("part2.po:32: a translation that is not in the pair file; "
+                             "run 'bftext import' first, or add '--force'",
+                             0),
+      0u)
       << status.message();
   EXPECT_EQ(env.files["part2.po"], translated);
 
   // A PO file that cannot be read is kept too.
   env.files["part2.po"] = "not a PO file";
   status = export_block(env, kBlock2, test_options());
-  EXPECT_EQ(status.message().rfind("part2.po:1: 'not' is no PO keyword; part2.po is kept", 0),
-            0u)
+  EXPECT_EQ(
+      status.message().rfind("part2.po:1: 'not' is no PO keyword; part2.po is kept", 0),
+      0u)
       << status.message();
 
   // --force replaces it, keeping it as the backup.
@@ -198,7 +210,8 @@ TEST(ExportTest, FailsWithoutItsInputs) {
   EXPECT_EQ(status.message().rfind("part2.txt: cannot open", 0), 0u) << status.message();
   env.files["part2.txt"] = "A\r\n";
   status = export_block(env, kBlock2, test_options());
-  EXPECT_EQ(status.message().rfind("char_num2.txt: cannot open", 0), 0u) << status.message();
+  EXPECT_EQ(status.message().rfind("char_num2.txt: cannot open", 0), 0u)
+      << status.message();
   EXPECT_EQ(env.files.size(), 1u);
 
   // A full disk leaves no PO file behind.

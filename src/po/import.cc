@@ -28,12 +28,14 @@ Status po_code_page(const PoEntry* header, const std::string& path, int chosen,
   if (header != nullptr && header_field(header->msgstr, "X-Bftext-Codepage", &value)) {
     std::int64_t recorded = parse_count(value);
     if (chosen != 0 && recorded != chosen) {
-      return Status::error(at_line(path, header->msgstr_line) + "exported for code page " +
-                           value + ", not " + std::to_string(chosen) +
+      return Status::error(at_line(path, header->msgstr_line) +
+                           "exported for code page " + value + ", not " +
+                           std::to_string(chosen) +
                            "; import takes the code page of the export");
     }
     number = static_cast<int>(recorded);
-    if (find_code_page(number) == nullptr || static_cast<std::int64_t>(number) != recorded) {
+    if (find_code_page(number) == nullptr ||
+        static_cast<std::int64_t>(number) != recorded) {
       return Status::error(at_line(path, header->msgstr_line) + "no code page '" + value +
                            "'; bftext knows " + code_page_numbers());
     }
@@ -42,14 +44,15 @@ Status po_code_page(const PoEntry* header, const std::string& path, int chosen,
   return Status();
 }
 
-Status check_block_number(const PoEntry* header, const std::string& path, const Block& block) {
+Status check_block_number(const PoEntry* header, const std::string& path,
+                          const Block& block) {
   std::string value;
   if (header == nullptr || !header_field(header->msgstr, "X-Bftext-Block", &value)) {
     return Status();
   }
   if (value != std::to_string(block.number)) {
-    return Status::error(at_line(path, header->msgstr_line) + "exported from block " + value +
-                         ", not block " + std::to_string(block.number));
+    return Status::error(at_line(path, header->msgstr_line) + "exported from block " +
+                         value + ", not block " + std::to_string(block.number));
   }
   return Status();
 }
@@ -104,7 +107,8 @@ Status import_block(Env& env, const Block& block, const ImportOptions& options,
   for (const PoEntry& entry : entries) {
     if (entry.is_header()) continue;
     if (!entry.has_msgctxt) {
-      problem(entry.line, "an entry without msgctxt; bftext export names each text's slot there");
+      problem(entry.line,
+              "an entry without msgctxt; bftext export names each text's slot there");
       continue;
     }
     auto found = slot_by_id.find(entry.msgctxt);
@@ -117,7 +121,8 @@ Status import_block(Env& env, const Block& block, const ImportOptions& options,
     const Slot& slot = list.slots[index];
     auto first = entry_line_of_slot.emplace(index, entry.line);
     if (!first.second) {
-      problem(entry.line, "a second entry for slot '" + entry.msgctxt + "' (the first is on line " +
+      problem(entry.line, "a second entry for slot '" + entry.msgctxt +
+                              "' (the first is on line " +
                               std::to_string(first.first->second) + ")");
       continue;
     }
@@ -125,7 +130,8 @@ Status import_block(Env& env, const Block& block, const ImportOptions& options,
       problem(entry.msgid_line, "the original text of slot '" + entry.msgctxt +
                                     "' is not the one on line " +
                                     std::to_string(slot.original_line_number()) + " of " +
-                                    pair_file + "; the PO file is from another extraction");
+                                    pair_file +
+                                    "; the PO file is from another extraction");
       continue;
     }
     if (entry.plural) {

@@ -21,7 +21,7 @@ struct ImportReport {
   long translations = 0;  // entries taken
   long changed = 0;       // replacement lines that changed
   long fuzzy_skipped = 0;
-  bool written = false;   // the pair file was replaced
+  bool written = false;  // the pair file was replaced
   bool backup_kept = false;
 };
 

@@ -144,7 +144,8 @@ TEST_F(ImportTest, TakesAFileAsAnEditorWritesIt) {
       "#| msgid \"Say hi\"\n"
       "msgctxt \"3@15\"\n"
       "msgid \"Say \\\"hi\\\" \\\\ now\"\n"
-      "msgstr \"Dites \xC2\xAB" "salut\xC2\xBB\"\n"
+      "msgstr \"Dites \xC2\xAB"
+      "salut\xC2\xBB\"\n"
       "\n"
       "msgctxt \"4@35\"\n"
       "msgid \"Dots  end \"\n"
@@ -156,7 +157,8 @@ TEST_F(ImportTest, TakesAFileAsAnEditorWritesIt) {
   ASSERT_TRUE(import_po().ok()) << problems_.str();
   EXPECT_EQ(env_.files["part2.txt"],
             "\r\n\r\n"
-            "Two\x01\x02lines\r\nDeux\x01\x02" "fois\r\n"
+            "Two\x01\x02lines\r\nDeux\x01\x02"
+            "fois\r\n"
             "Say \"hi\" \\ now\r\nDis \"salut\" \\\r\n"
             "Dots  end \r\nPoints\x85 fin\r\n"
             "\x01\x02Lead\r\n\r\n"
@@ -217,11 +219,14 @@ TEST_F(ImportTest, RefusesAndChangesNothing) {
        "part2.po:2: the original text of slot '6@61' is not the one on line 11 of "
        "part2.txt; the PO file is from another extraction\n"},
       {"\n#, fuzzy\nmsgctxt \"7@69\"\nmsgid \"Last\"\nmsgstr \"Fin\"\n",
-       "part2.po:2: no slot '7@69' in part2.txt; the PO file is from another extraction\n"},
+       "part2.po:2: no slot '7@69' in part2.txt; the PO file is from another "
+       "extraction\n"},
       {"msgctxt \"1@0\"\nmsgid \"\"\nmsgstr \"x\"\n",
-       "part2.po:1: no slot '1@0' in part2.txt; the PO file is from another extraction\n"},
+       "part2.po:1: no slot '1@0' in part2.txt; the PO file is from another "
+       "extraction\n"},
       {"msgid \"Last\"\nmsgstr \"Fin\"\n",
-       "part2.po:1: an entry without msgctxt; bftext export names each text's slot there\n"},
+       "part2.po:1: an entry without msgctxt; bftext export names each text's slot "
+       "there\n"},
       {entry_6 + "msgstr \"Fin\"\n\n" + entry_6 + "msgstr \"Fin\"\n",
        "part2.po:5: a second entry for slot '6@61' (the first is on line 1)\n"},
       {entry_6 + "msgid_plural \"Lasts\"\nmsgstr[0] \"Fin\"\nmsgstr[1] \"Fins\"\n",
@@ -230,7 +235,8 @@ TEST_F(ImportTest, RefusesAndChangesNothing) {
       {entry_6 + "msgstr \"Fin\n",
        "part2.po:3: a string without its closing quote; nothing imported, part2.txt is "
        "unchanged"},
-      {entry_6 + "msgstr \"Fin\"\nmsgstr \"Fin\"\n", "part2.po:4: msgstr without a msgid"},
+      {entry_6 + "msgstr \"Fin\"\nmsgstr \"Fin\"\n",
+       "part2.po:4: msgstr without a msgid"},
       {"msgid \"\"\nmsgstr \"X-Bftext-Block: 1\\n\"\n\n" + entry_6 + "msgstr \"Fin\"\n",
        "part2.po:2: exported from block 1, not block 2; nothing imported"},
       {"msgid \"\"\nmsgstr \"X-Bftext-Codepage: 437\\n\"\n",
@@ -264,7 +270,8 @@ TEST_F(ImportTest, ListsEveryProblemAtOnce) {
             "part2.po:6: the original text of slot '2@3' is not the one on line 3 of "
             "part2.txt; the PO file is from another extraction\n"
             "part2.po:11: '\xE4\xB8\xAD' (U+4E2D) is not in code page 1252\n");
-  EXPECT_EQ(status.message(), "part2.po: 3 problems; nothing imported, part2.txt is unchanged");
+  EXPECT_EQ(status.message(),
+            "part2.po: 3 problems; nothing imported, part2.txt is unchanged");
   EXPECT_EQ(env_.files["part2.txt"], kPairFile);
 }
 
@@ -275,16 +282,19 @@ TEST_F(ImportTest, TakesTheCodePageOfTheExport) {
   options.code_page = 1251;
   ASSERT_TRUE(export_block(env_, kBlock2, options).ok());
   std::string po = env_.files["part2.po"];
-  po.replace(po.rfind("msgstr \"\""), 9, "msgstr \"\xD0\x97\xD0\xB4\xD1\x80\xD0\xB0\xD0\xB2\xD0\xBE\"");
+  po.replace(po.rfind("msgstr \"\""), 9,
+             "msgstr \"\xD0\x97\xD0\xB4\xD1\x80\xD0\xB0\xD0\xB2\xD0\xBE\"");
   env_.files["part2.po"] = po;
   ASSERT_TRUE(import_po().ok()) << problems_.str();
-  EXPECT_EQ(env_.files["part2.txt"], "\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xC7\xE4\xF0\xE0\xE2\xEE\r\n");
+  EXPECT_EQ(env_.files["part2.txt"],
+            "\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xC7\xE4\xF0\xE0\xE2\xEE\r\n");
 
   // Another code page given for it is refused.
   ImportOptions other;
   other.code_page = 1252;
   Status status = import_block(env_, kBlock2, other, problems_, &report_);
-  EXPECT_NE(status.message().find("exported for code page 1251, not 1252"), std::string::npos)
+  EXPECT_NE(status.message().find("exported for code page 1251, not 1252"),
+            std::string::npos)
       << status.message();
 }
 

@@ -42,7 +42,8 @@ TEST(PairTextTest, EveryByteALineCanHoldComesBack) {
     all += "\x02\x01\x01";
     std::string back;
     RefusedCharacter refused;
-    ASSERT_TRUE(po_to_pair_text(pair_text_to_po(all, code_page), code_page, &back, &refused))
+    ASSERT_TRUE(
+        po_to_pair_text(pair_text_to_po(all, code_page), code_page, &back, &refused))
         << refused.message;
     EXPECT_EQ(back, all) << number;
   }
@@ -56,7 +57,8 @@ TEST(PairTextTest, RefusesWhatAPairFileCannotHold) {
   } cases[] = {
       {"ok \xD0\xB6", 3, "'\xD0\xB6' (U+0436) is not in code page 1252"},
       {"\xC2\x80", 0, "U+0080 is not in code page 1252"},
-      {"emoji \xF0\x9F\x98\x80!", 6, "'\xF0\x9F\x98\x80' (U+1F600) is not in code page 1252"},
+      {"emoji \xF0\x9F\x98\x80!", 6,
+       "'\xF0\x9F\x98\x80' (U+1F600) is not in code page 1252"},
       {std::string("a\0b", 3), 1, "U+0000, a zero byte, would end the text in its slot"},
       {"a\x1A", 1, "U+001A would end the pair file for bftext where it stands"},
       {"ab\xC3", 2, "bytes that are not UTF-8"},

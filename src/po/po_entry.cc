@@ -36,14 +36,16 @@ long PoEntry::line_of_msgstr_offset(std::size_t offset) const {
   return line;
 }
 
-bool header_field(const std::string& header, const std::string& name, std::string* value) {
+bool header_field(const std::string& header, const std::string& name,
+                  std::string* value) {
   std::size_t start = 0;
   while (start < header.size()) {
     std::size_t end = header.find('\n', start);
     if (end == std::string::npos) end = header.size();
     std::string line = header.substr(start, end - start);
     std::size_t colon = line.find(':');
-    if (colon != std::string::npos && equal_ignoring_case(trim(line.substr(0, colon)), name)) {
+    if (colon != std::string::npos &&
+        equal_ignoring_case(trim(line.substr(0, colon)), name)) {
       *value = trim(line.substr(colon + 1));
       return true;
     }
@@ -56,7 +58,8 @@ std::string header_charset(const std::string& header) {
   std::string content_type;
   if (!header_field(header, "Content-Type", &content_type)) return "";
   std::string lower = content_type;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : lower)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::size_t at = lower.find("charset=");
   if (at == std::string::npos) return "";
   std::string charset = content_type.substr(at + 8);

@@ -70,7 +70,8 @@ class PoParser {
         std::size_t begin = start, stop = end;
         while (begin < stop && std::isspace(static_cast<unsigned char>(comment[begin])))
           ++begin;
-        while (stop > begin && std::isspace(static_cast<unsigned char>(comment[stop - 1])))
+        while (stop > begin &&
+               std::isspace(static_cast<unsigned char>(comment[stop - 1])))
           --stop;
         if (stop > begin) entry_.flags.push_back(comment.substr(begin, stop - begin));
         start = end + 1;
@@ -82,7 +83,8 @@ class PoParser {
   }
 
   Status parse_continuation(const std::string& line, std::size_t at) {
-    if (field_ == Field::kNone) return error(line_number_, "a string with no keyword before it");
+    if (field_ == Field::kNone)
+      return error(line_number_, "a string with no keyword before it");
     std::string value;
     Status status = parse_string(line, at, &value);
     if (!status.ok()) return status;
@@ -122,7 +124,8 @@ class PoParser {
         entry_.has_msgctxt = true;
         break;
       case Field::kMsgid:
-        if (seen_msgid_) return error(line_number_, "msgid where msgstr is missing before it");
+        if (seen_msgid_)
+          return error(line_number_, "msgid where msgstr is missing before it");
         seen_msgid_ = true;
         entry_.msgid_line = line_number_;
         break;
@@ -137,8 +140,9 @@ class PoParser {
           return error(line_number_, keyword + " without a msgid before it");
         }
         if (entry_.plural != (keyword != "msgstr")) {
-          return error(line_number_, entry_.plural ? "msgstr[0] expected after msgid_plural"
-                                                   : keyword + " without msgid_plural");
+          return error(line_number_, entry_.plural
+                                         ? "msgstr[0] expected after msgid_plural"
+                                         : keyword + " without msgid_plural");
         }
         seen_msgstr_ = true;
         entry_.msgstr_line = line_number_;
@@ -186,24 +190,45 @@ class PoParser {
   Status parse_string(const std::string& line, std::size_t at, std::string* value) {
     std::size_t i = at + 1;
     for (;;) {
-      if (i >= line.size()) return error(line_number_, "a string without its closing quote");
+      if (i >= line.size())
+        return error(line_number_, "a string without its closing quote");
       char c = line[i++];
       if (c == '"') break;
       if (c != '\\') {
         *value += c;
         continue;
       }
-      if (i >= line.size()) return error(line_number_, "a string without its closing quote");
+      if (i >= line.size())
+        return error(line_number_, "a string without its closing quote");
       char escape = line[i++];
       switch (escape) {
-        case 'n': *value += '\n'; break;
-        case 't': *value += '\t'; break;
-        case 'r': *value += '\r'; break;
-        case 'a': *value += '\a'; break;
-        case 'b': *value += '\b'; break;
-        case 'f': *value += '\f'; break;
-        case 'v': *value += '\v'; break;
-        case '\\': case '"': case '\'': case '?': *value += escape; break;
+        case 'n':
+          *value += '\n';
+          break;
+        case 't':
+          *value += '\t';
+          break;
+        case 'r':
+          *value += '\r';
+          break;
+        case 'a':
+          *value += '\a';
+          break;
+        case 'b':
+          *value += '\b';
+          break;
+        case 'f':
+          *value += '\f';
+          break;
+        case 'v':
+          *value += '\v';
+          break;
+        case '\\':
+        case '"':
+        case '\'':
+        case '?':
+          *value += escape;
+          break;
         case 'x': {
           int digits = 0, byte = 0;
           while (i < line.size() && hex_value(line[i]) >= 0 && byte <= 0xFF) {
@@ -219,7 +244,8 @@ class PoParser {
         default:
           if (escape >= '0' && escape <= '7') {
             int byte = escape - '0';
-            for (int k = 0; k < 2 && i < line.size() && line[i] >= '0' && line[i] <= '7'; ++k) {
+            for (int k = 0; k < 2 && i < line.size() && line[i] >= '0' && line[i] <= '7';
+                 ++k) {
               byte = byte * 8 + (line[i++] - '0');
             }
             if (byte > 0xFF) return error(line_number_, "an octal escape past \\377");
@@ -238,7 +264,8 @@ class PoParser {
     if (seen_msgid_ && !seen_msgstr_) {
       return error(entry_.msgid_line, "msgid without its msgstr");
     }
-    if (entry_.has_msgctxt && !seen_msgid_) return error(entry_.line, "msgctxt without msgid");
+    if (entry_.has_msgctxt && !seen_msgid_)
+      return error(entry_.line, "msgctxt without msgid");
     if (seen_msgid_) entries_->push_back(std::move(entry_));
     // Comments with no entry after them, at the end of the file, go.
     entry_ = PoEntry();
@@ -251,7 +278,8 @@ class PoParser {
     for (const PoEntry& entry : *entries_) {
       if (!entry.is_header()) continue;
       std::string charset = header_charset(entry.msgstr);
-      for (char& c : charset) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (char& c : charset)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       if (!charset.empty() && charset != "utf-8" && charset != "utf8") {
         return error(entry.msgstr_line, "the header gives the charset '" +
                                             header_charset(entry.msgstr) +

@@ -56,7 +56,9 @@ TEST(PoReaderTest, ReadsWhatTranslatorsToolsWrite) {
   EXPECT_EQ(wrapped.msgctxt, "4@100");
   EXPECT_EQ(wrapped.msgid, "Wrapped text\non two lines");
   EXPECT_EQ(wrapped.msgid_line, 14);
-  EXPECT_EQ(wrapped.msgstr, "Texte \xC3\xA9" "crit AA\t\"q\"\\");
+  EXPECT_EQ(wrapped.msgstr,
+            "Texte \xC3\xA9"
+            "crit AA\t\"q\"\\");
   EXPECT_EQ(wrapped.msgstr_line, 18);
   EXPECT_EQ(wrapped.line_of_msgstr_offset(0), 18);
   EXPECT_EQ(wrapped.line_of_msgstr_offset(6), 19);
@@ -93,18 +95,21 @@ TEST(PoReaderTest, NamesTheLineOfEveryFault) {
       {"msgid \"a\"\nmsgstr \"b\" x\n", "part2.po:2: text after the closing quote"},
       {"msgid \"a\"\nmsgstr \"\\q\"\n", "part2.po:2: unknown escape '\\q'"},
       {"msgid \"a\"\nmsgstr \"\\x\"\n", "part2.po:2: a \\x escape that is not one byte"},
-      {"msgid \"a\"\nmsgstr \"\\x100\"\n", "part2.po:2: a \\x escape that is not one byte"},
+      {"msgid \"a\"\nmsgstr \"\\x100\"\n",
+       "part2.po:2: a \\x escape that is not one byte"},
       {"msgid \"a\"\nmsgstr \"\\477\"\n", "part2.po:2: an octal escape past \\377"},
       {"\n\nmsgid \"a\"\n\nmsgid \"b\"\nmsgstr \"\"\n",
        "part2.po:5: msgid where msgstr is missing before it"},
-      {"msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"c\"\n", "part2.po:4: msgid without its msgstr"},
+      {"msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"c\"\n",
+       "part2.po:4: msgid without its msgstr"},
       {"msgstr \"b\"\n", "part2.po:1: msgstr without a msgid before it"},
       {"msgid \"a\"\nmsgstr \"b\"\nmsgstr \"c\"\n",
        "part2.po:3: msgstr without a msgid before it"},
       {"msgid \"a\"\nmsgctxt \"c\"\nmsgstr \"b\"\n",
        "part2.po:2: msgctxt where msgstr is missing before it"},
       {"msgctxt \"c\"\n\n", "part2.po:1: msgctxt without msgid"},
-      {"\"stray\"\nmsgid \"a\"\nmsgstr \"\"\n", "part2.po:1: a string with no keyword before it"},
+      {"\"stray\"\nmsgid \"a\"\nmsgstr \"\"\n",
+       "part2.po:1: a string with no keyword before it"},
       {"msgid \"a\"\nmsgtsr \"b\"\n", "part2.po:2: 'msgtsr' is no PO keyword"},
       {"msgid \"a\"\nmsgstr\n", "part2.po:2: a string in quotes expected after msgstr"},
       {"msgid \"a\"\nmsgstr[0] \"b\"\n", "part2.po:2: msgstr[0] without msgid_plural"},
@@ -113,7 +118,8 @@ TEST(PoReaderTest, NamesTheLineOfEveryFault) {
       {"msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n",
        "part2.po:2: the header gives the charset 'ISO-8859-1'; bftext reads PO files in "
        "UTF-8 only"},
-      {"msgid \"a\"\nmsgstr \"ok\"\n\"caf\xE9\"\n", "part2.po:3: bytes that are not UTF-8"},
+      {"msgid \"a\"\nmsgstr \"ok\"\n\"caf\xE9\"\n",
+       "part2.po:3: bytes that are not UTF-8"},
       {"# x\nmsgid \"caf\\351\"\nmsgstr \"\"\n", "part2.po:1: bytes that are not UTF-8"},
   };
   for (const Case& c : cases) {

@@ -52,7 +52,8 @@ TEST(PoWriterTest, WrapsAsGettextDoes) {
   ASSERT_EQ(read.size(), 1u);
   EXPECT_EQ(read[0].msgid, words);
   std::size_t start = 0, lines = 0;
-  for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+  for (std::size_t end; (end = out.find('\n', start)) != std::string::npos;
+       start = end + 1) {
     EXPECT_LE(end - start, 79u) << out.substr(start, end - start);
     ++lines;
   }

@@ -39,21 +39,25 @@ std::string at_line(const std::string& file, std::size_t index) {
 
 }  // namespace
 
-std::string Slot::id() const { return std::to_string(number) + "@" + std::to_string(offset); }
+std::string Slot::id() const {
+  return std::to_string(number) + "@" + std::to_string(offset);
+}
 
 Status read_slot_list(Env& env, const Block& block, SlotList* list) {
   const std::string pair_file = block.pair_file, count_file = block.count_file;
   std::string pair_chars, count_chars;
   bool pair_end_marker = false, count_end_marker = false;
   Status status = read_characters(env, pair_file, &pair_chars, &pair_end_marker);
-  if (status.ok()) status = read_characters(env, count_file, &count_chars, &count_end_marker);
+  if (status.ok())
+    status = read_characters(env, count_file, &count_chars, &count_end_marker);
   if (!status.ok()) return status;
 
   *list = SlotList();
   std::vector<std::string>& lines = list->pair_file.lines;
   lines = split_lines(pair_chars, &list->pair_file.ends_with_line_end);
   if (pair_chars.compare(0, 3, "\xEF\xBB\xBF") == 0 ||
-      pair_chars.compare(0, 2, "\xFF\xFE") == 0 || pair_chars.compare(0, 2, "\xFE\xFF") == 0) {
+      pair_chars.compare(0, 2, "\xFF\xFE") == 0 ||
+      pair_chars.compare(0, 2, "\xFE\xFF") == 0) {
     return Status::error(pair_file +
                          ":1: begins with a byte order mark: save the file as ANSI "
                          "(Windows-1252), not as Unicode or UTF-8");
@@ -71,7 +75,8 @@ Status read_slot_list(Env& env, const Block& block, SlotList* list) {
 
   bool counts_end_with_line_end;
   std::vector<std::string> counts = split_lines(count_chars, &counts_end_with_line_end);
-  while (!counts.empty() && counts.back().find_first_not_of(" \t\r") == std::string::npos) {
+  while (!counts.empty() &&
+         counts.back().find_first_not_of(" \t\r") == std::string::npos) {
     counts.pop_back();  // an editor's empty lines at the end
   }
   std::size_t pairs = (lines.size() + 1) / 2;
@@ -94,7 +99,8 @@ Status read_slot_list(Env& env, const Block& block, SlotList* list) {
     slot.offset = offset;
     slot.length = parse_count(counts[i]);
     if (slot.length < 0 || slot.length > kMaxSlotLength) {
-      return Status::error(at_line(count_file, i) + "a slot of " + std::to_string(slot.length) +
+      return Status::error(at_line(count_file, i) + "a slot of " +
+                           std::to_string(slot.length) +
                            " bytes cannot be: no block is longer than " +
                            std::to_string(kMaxSlotLength) + " bytes");
     }

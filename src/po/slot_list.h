@@ -16,12 +16,12 @@
 namespace bftext {
 
 struct Slot {
-  long number = 0;           // from 1, in the order of the pair file
-  std::int64_t offset = 0;   // where the slot starts in the block, in bytes
-  std::int64_t length = 0;   // its length from the count file, in bytes
-  std::size_t line = 0;      // index in PairFileLines::lines of its original text
-  std::string original;      // the stored text, exactly as its line holds it
-  std::string replacement;   // empty when none was entered or the line is missing
+  long number = 0;          // from 1, in the order of the pair file
+  std::int64_t offset = 0;  // where the slot starts in the block, in bytes
+  std::int64_t length = 0;  // its length from the count file, in bytes
+  std::size_t line = 0;     // index in PairFileLines::lines of its original text
+  std::string original;     // the stored text, exactly as its line holds it
+  std::string replacement;  // empty when none was entered or the line is missing
 
   // The identifier of the slot in a PO file, e.g. "12@4660": its number and
   // offset, which stay the same in every extraction of the same block.

@@ -72,7 +72,8 @@ std::string describe_code_point(char32_t code_point) {
   std::snprintf(number, sizeof(number), "U+%04X", static_cast<unsigned>(code_point));
   bool printable = code_point > 0x20 && code_point != 0x7F &&
                    !(code_point >= 0x80 && code_point <= 0xA0) &&
-                   !(code_point >= 0xD800 && code_point <= 0xDFFF) && code_point <= 0x10FFFF;
+                   !(code_point >= 0xD800 && code_point <= 0xDFFF) &&
+                   code_point <= 0x10FFFF;
   if (!printable) return number;
   std::string text = "'";
   append_utf8(code_point, &text);

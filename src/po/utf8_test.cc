@@ -10,11 +10,16 @@ TEST(Utf8Test, EncodesAndDecodesEveryLength) {
     char32_t code_point;
     std::string bytes;
   } cases[] = {
-      {0x0000, std::string(1, '\0')}, {0x0041, "A"},
-      {0x007F, "\x7F"},               {0x0080, "\xC2\x80"},
-      {0x00E9, "\xC3\xA9"},           {0x07FF, "\xDF\xBF"},
-      {0x0800, "\xE0\xA0\x80"},       {0x20AC, "\xE2\x82\xAC"},
-      {0xFFFD, "\xEF\xBF\xBD"},       {0x10000, "\xF0\x90\x80\x80"},
+      {0x0000, std::string(1, '\0')},
+      {0x0041, "A"},
+      {0x007F, "\x7F"},
+      {0x0080, "\xC2\x80"},
+      {0x00E9, "\xC3\xA9"},
+      {0x07FF, "\xDF\xBF"},
+      {0x0800, "\xE0\xA0\x80"},
+      {0x20AC, "\xE2\x82\xAC"},
+      {0xFFFD, "\xEF\xBF\xBD"},
+      {0x10000, "\xF0\x90\x80\x80"},
       {0x10FFFF, "\xF4\x8F\xBF\xBF"},
   };
   for (const Case& c : cases) {
@@ -42,7 +47,7 @@ TEST(Utf8Test, RefusesMalformedSequences) {
       "\xF4\x90\x80\x80",  // past U+10FFFF
       "\xF5\x80\x80\x80",  // no such lead byte
       "\xFF",
-      "\xE2\x82",          // cut
+      "\xE2\x82",  // cut
   };
   for (const char* bytes : malformed) {
     std::size_t at = 0;
