@@ -40,23 +40,20 @@ PoEntry header_entry(const Block& block, const CodePage& code_page,
       "# Each translation must fit the slot of its text: see the comment and the",
       "# max-length flag of each entry. Then: bftext import --block " + number + ".",
   };
-  header.msgstr = "Project-Id-Version: " + std::string(kDataFile) + " block " + number +
-                  "\n"
-                  "PO-Revision-Date: \n"
-                  "Last-Translator: \n"
-                  "Language-Team: \n"
-                  "Language: \n"
-                  "MIME-Version: 1.0\n"
-                  "Content-Type: text/plain; charset=UTF-8\n"
-                  "Content-Transfer-Encoding: 8bit\n"
-                  "X-Generator: " +
-                  generator +
-                  "\n"
-                  "X-Bftext-Block: " +
-                  number +
-                  "\n"
-                  "X-Bftext-Codepage: " +
-                  std::to_string(code_page.number) + "\n";
+  header.msgstr =
+      "Project-Id-Version: " + std::string(kDataFile) + " block " + number + "\n";
+  header.msgstr +=
+      "PO-Revision-Date: \n"
+      "Last-Translator: \n"
+      "Language-Team: \n"
+      "Language: \n"
+      "MIME-Version: 1.0\n"
+      "Content-Type: text/plain; charset=UTF-8\n"
+      "Content-Transfer-Encoding: 8bit\n";
+  header.msgstr += "X-Generator: " + generator + "\n";
+  // What import needs to read the file back as it was exported.
+  header.msgstr += "X-Bftext-Block: " + number + "\n";
+  header.msgstr += "X-Bftext-Codepage: " + std::to_string(code_page.number) + "\n";
   return header;
 }
 
