@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "po/utf8.h"
+#include "text/text_encoding.h"
 
 namespace bftext {
 namespace {

@@ -18,9 +18,6 @@ void append_utf8(char32_t code_point, std::string* out);
 // a surrogate, a code point past U+10FFFF, or a sequence cut by the end.
 bool decode_utf8(const std::string& bytes, std::size_t* at, char32_t* code_point);
 
-// True when all of `bytes` is well-formed UTF-8.
-bool is_utf8(const std::string& bytes);
-
 // Names `code_point` for a message: the character in quotes when it is
 // printable, then its code point, e.g. "'é' (U+00E9)" or "U+0007".
 std::string describe_code_point(char32_t code_point);
