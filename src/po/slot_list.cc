@@ -4,6 +4,7 @@
 
 #include "io/text_stream.h"
 #include "text/check.h"
+#include "text/pair_file.h"
 #include "text/pair_reader.h"
 
 namespace bftext {
@@ -18,19 +19,6 @@ Status read_characters(Env& env, const std::string& path, std::string* chars,
   *chars = all.str();
   *hit_end_marker = file.hit_end_marker();
   return file.close();
-}
-
-std::vector<std::string> split_lines(const std::string& chars, bool* ends_with_line_end) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < chars.size()) {
-    std::size_t end = chars.find('\n', start);
-    if (end == std::string::npos) end = chars.size();
-    lines.push_back(chars.substr(start, end - start));
-    start = end + 1;
-  }
-  *ends_with_line_end = chars.empty() || chars.back() == '\n';
-  return lines;
 }
 
 std::string at_line(const std::string& file, std::size_t index) {
@@ -53,8 +41,10 @@ Status read_slot_list(Env& env, const Block& block, SlotList* list) {
   if (!status.ok()) return status;
 
   *list = SlotList();
-  std::vector<std::string>& lines = list->pair_file.lines;
-  lines = split_lines(pair_chars, &list->pair_file.ends_with_line_end);
+  const PairFileLines pairs_of(pair_chars);
+  std::vector<std::string>& lines = list->lines;
+  lines = pairs_of.lines();
+  list->ends_with_line_end = pair_chars.empty() || pair_chars.back() == '\n';
   if (pair_chars.compare(0, 3, "\xEF\xBB\xBF") == 0 ||
       pair_chars.compare(0, 2, "\xFF\xFE") == 0 ||
       pair_chars.compare(0, 2, "\xFE\xFF") == 0) {
@@ -73,18 +63,9 @@ Status read_slot_list(Env& env, const Block& block, SlotList* list) {
                          "a 0x1A byte ends the file for bftext here; remove it");
   }
 
-  bool counts_end_with_line_end;
-  std::vector<std::string> counts = split_lines(count_chars, &counts_end_with_line_end);
-  while (!counts.empty() &&
-         counts.back().find_first_not_of(" \t\r") == std::string::npos) {
-    counts.pop_back();  // an editor's empty lines at the end
-  }
-  std::size_t pairs = (lines.size() + 1) / 2;
-  // Empty lines after the last pair are an editor's final line ends, no pairs.
-  while (pairs > counts.size() && lines[2 * (pairs - 1)].empty() &&
-         (2 * pairs - 1 >= lines.size() || lines[2 * pairs - 1].empty())) {
-    --pairs;
-  }
+  const std::vector<std::string> counts = count_file_lines(count_chars);
+  const std::size_t pairs =
+      lines.empty() ? 0 : static_cast<std::size_t>(pairs_of.pairs());
   if (pairs != counts.size() || count_end_marker) {
     return Status::error(pair_file + " holds " + std::to_string(pairs) + " texts but " +
                          count_file + " " + std::to_string(counts.size()) +
@@ -105,8 +86,8 @@ Status read_slot_list(Env& env, const Block& block, SlotList* list) {
                            std::to_string(kMaxSlotLength) + " bytes");
     }
     slot.line = 2 * i;
-    slot.original = lines[2 * i];
-    if (2 * i + 1 < lines.size()) slot.replacement = lines[2 * i + 1];
+    slot.original = pairs_of.original(static_cast<long>(i));
+    slot.replacement = pairs_of.replacement(static_cast<long>(i));
     offset += slot.length;
     list->slots.push_back(std::move(slot));
   }
@@ -121,8 +102,8 @@ bool has_replacements(const SlotList& list) {
 }
 
 std::string pair_file_characters(const SlotList& list) {
-  std::vector<std::string> lines = list.pair_file.lines;
-  bool ends_with_line_end = list.pair_file.ends_with_line_end;
+  std::vector<std::string> lines = list.lines;
+  bool ends_with_line_end = list.ends_with_line_end;
   for (const Slot& slot : list.slots) {
     std::size_t at = slot.line + 1;
     if (at < lines.size()) {

@@ -30,14 +30,10 @@ struct Slot {
   long original_line_number() const { return static_cast<long>(line) + 1; }
 };
 
-struct PairFileLines {
-  std::vector<std::string> lines;  // as text-mode reads deliver them, without line ends
-  bool ends_with_line_end = true;  // the last line is followed by a line end
-};
-
 struct SlotList {
-  PairFileLines pair_file;
-  std::vector<Slot> slots;  // one per count, in order
+  std::vector<std::string> lines;  // of the pair file, as text-mode reads deliver them
+  bool ends_with_line_end = true;  // the last line is followed by a line end
+  std::vector<Slot> slots;         // one per count, in order
 };
 
 // Reads the pair file and count file of `block` into `*list`. Fails, naming
