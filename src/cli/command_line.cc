@@ -16,6 +16,11 @@ const std::vector<VerbInfo>& verbs() {
        "rebuild a block image from its pair and count files (block 2)", true, false},
       {"reinsert", "reinsert",
        "write unformated01.txt and unformated02.txt into loc_UK_cmn.bf", false, false},
+      {"undo", "undo",
+       "put back the blocks as they were before the last change (again: redo)", false,
+       false},
+      {"restore", "restore",
+       "put back the blocks as the first reinsertion here found them", false, false},
   };
   return all;
 }

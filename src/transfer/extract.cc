@@ -16,12 +16,6 @@ Status read_block(Env& env, const Block& block, std::vector<char>* word) {
       std::string(kDataFile) + ": block " + std::to_string(block.number), word);
 }
 
-Status write_image(Env& env, const Block& block, const std::vector<char>& word) {
-  ReplacingFile org_text(env, block.extracted_image);
-  org_text.stream().write(word.data(), block.write_count);
-  return org_text.commit();
-}
-
 }  // namespace
 
 Status extract_blocks(Env& env) {
@@ -30,8 +24,17 @@ Status extract_blocks(Env& env) {
   Status status = check_data_file(env);
   if (status.ok()) status = read_block(env, kBlock1, &word);
   if (status.ok()) status = read_block(env, kBlock2, &word2);
-  if (status.ok()) status = write_image(env, kBlock1, word);
-  if (status.ok()) status = write_image(env, kBlock2, word2);
+  if (!status.ok()) return status;
+
+  // Both images are written whole before either is put in place.
+  ReplacingFile org_text(env, kBlock1.extracted_image);
+  ReplacingFile org_text2(env, kBlock2.extracted_image);
+  org_text.stream().write(word.data(), kBlock1.write_count);
+  org_text2.stream().write(word2.data(), kBlock2.write_count);
+  status = org_text.finish();
+  if (status.ok()) status = org_text2.finish();
+  if (status.ok()) status = org_text.commit();
+  if (status.ok()) status = org_text2.commit();
   return status;
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "io/block_table.h"
-#include "io/text_stream.h"
+#include "transfer/journal.h"
 #include "transfer/transfer_checks.h"
 
 namespace bftext {
@@ -19,18 +19,16 @@ Status read_image(Env& env, const Block& block, std::vector<char>* word) {
   return check_line_breaks(block, block.rebuilt_image, word->data());
 }
 
-Status write_block(Env& env, const Block& block, const std::vector<char>& word) {
-  TextStream file(env, kDataFile, OpenMode::kReadWriteExisting);
-  file.seekp(block.begin);
-  file.write(word.data(), block.write_count);
-  bool written = static_cast<bool>(file);
-  Status status = file.close();
-  if (!status.ok()) return status;
-  if (!written) {
-    return Status::error(std::string(kDataFile) + ": cannot write block " +
-                         std::to_string(block.number));
+// The bytes that the write count of characters of `word` puts into the data
+// file at `block`'s offset, each LF as CR LF.
+BlockBytes block_bytes(const Block& block, const std::vector<char>& word) {
+  BlockBytes bytes;
+  bytes.offset = block.begin;
+  for (std::int32_t i = 0; i < block.write_count; ++i) {
+    if (word[i] == '\n') bytes.bytes += '\r';
+    bytes.bytes += word[i];
   }
-  return Status();
+  return bytes;
 }
 
 }  // namespace
@@ -43,14 +41,8 @@ Status reinsert_blocks(Env& env) {
   if (status.ok()) status = check_data_file(env);
   if (!status.ok()) return status;
 
-  status = write_block(env, kBlock1, word);
-  if (!status.ok()) return status;
-  status = write_block(env, kBlock2, word2);
-  if (!status.ok()) {
-    return Status::error(status.message() +
-                         " (block 1 was written; block 2 may be partly)");
-  }
-  return Status();
+  return write_blocks_journaled(
+      env, {block_bytes(kBlock1, word), block_bytes(kBlock2, word2)}, "reinsertion");
 }
 
 Status write_file() { return reinsert_blocks(*Env::Default()); }
