@@ -121,14 +121,15 @@ void MemEnv::new_file(const std::string& path) {
 }
 
 void MemEnv::synced(const std::string& path) {
-  if (tracking_) synced_data_[id_of(path)] = files[path];
+  if (tracking_) synced_data_[id_of(path)] = std::make_shared<std::string>(files[path]);
 }
 
 void MemEnv::track_durability() {
   tracking_ = true;
   ids_.clear();
   synced_data_.clear();
-  for (const auto& file : files) synced_data_[id_of(file.first)] = file.second;
+  for (const auto& file : files)
+    synced_data_[id_of(file.first)] = std::make_shared<std::string>(file.second);
   synced_names_ = ids_;
 }
 
@@ -139,7 +140,10 @@ void MemEnv::restart(Restart restart) {
   locks_.clear();
   if (restart == Restart::kAllWritten || !tracking_) return;
   files.clear();
-  for (const auto& name : synced_names_) files[name.first] = synced_data_[name.second];
+  for (const auto& name : synced_names_) {
+    auto data = synced_data_.find(name.second);
+    files[name.first] = data != synced_data_.end() ? *data->second : std::string();
+  }
   ids_ = synced_names_;
 }
 

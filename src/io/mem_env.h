@@ -97,8 +97,9 @@ class MemEnv : public Env {
   bool dead_ = false;
   bool tracking_ = false;
   long next_id_ = 0;
-  std::map<std::string, long> ids_;           // name -> file
-  std::map<long, std::string> synced_data_;   // file -> durable contents
+  std::map<std::string, long> ids_;  // name -> file
+  // file -> durable contents, shared between copies of the env
+  std::map<long, std::shared_ptr<const std::string>> synced_data_;
   std::map<std::string, long> synced_names_;  // durable names
   std::set<std::string> locks_;
   friend class MemFileLock;

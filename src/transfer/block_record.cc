@@ -40,7 +40,8 @@ std::string encode_record(const BlockRecord& record) {
   }
   bytes += "bytes\n";
   for (const RangeRecord& range : record.ranges) bytes += range.old_bytes;
-  bytes += "\nend " + hex(crc32(bytes)) + "\n";
+  bytes += '\n';
+  bytes += "end " + hex(crc32(bytes)) + "\n";
   return bytes;
 }
 
