@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Times each bftext verb on a synthetic data file beside dd moving the same
+# Times each bftext verb on a synthetic data file beside one dd moving the same
 # bytes, and shows each program's peak memory.
 #   bench/programs.sh [BIN_DIR [WORK_DIR]]     (default build-bench/bin, a temp dir)
-# BFTEXT_BENCH_RUNS sets the runs per program (default 21); times are medians.
+# BFTEXT_BENCH_RUNS sets the runs per program (default 21). bftext and its dd
+# take turns, one run each, so that a busy moment of the machine slows both;
+# times are medians, ratios the median of the ratios of each turn.
 # Goals: every verb within 1.5 times dd's time; peak memory a few MB, the same
 # for a data file of 1 GiB as for the sample. Columns: the median times of
-# bftext, of dd, their ratio and whether it meets the goal; the time of dd
+# bftext and of dd, their ratio and whether it meets the goal; the time of dd
 # syncing its output as bftext does, and that ratio; the peak memory of bftext
-# and of the largest dd run.
+# and of dd.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(cd "${1:-$here/build-bench/bin}" && pwd)
@@ -20,12 +22,11 @@ else
   trap 'rm -rf "$work"' EXIT
 fi
 cd "$work"
-rm -f loc_UK_cmn.bf *.txt big/*
+rm -f loc_UK_cmn.bf *.txt *.bf big/*
 [ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is missing (Debian package 'time')" >&2; exit 1; }
 
 data=loc_UK_cmn.bf
-begin1=25659488 read1=2637
-begin2=25665375 read2=74060
+begin1=25659488 read1=2637 read2=74060
 
 # time_ms CMD...: the wall time of one run of CMD, in ms.
 time_ms() {
@@ -37,71 +38,63 @@ time_ms() {
 # median: the median of the numbers on standard input.
 median() { sort -g | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
 
+# median_ratio A B: the median of A[i] / B[i], for lists of numbers a line each.
+median_ratio() {
+  paste -d ' ' <(echo "$1") <(echo "$2") | awk '{ printf "%.4f\n", $1 / $2 }' | median
+}
+
 # peak_kb CMD...: the peak resident memory of one run of CMD, in KiB.
 peak_kb() {
   /usr/bin/time -v "$@" </dev/null 2>&1 >/dev/null |
     awk -F': ' '/Maximum resident set size/ { print $2 }'
 }
 
-# Each verb's baseline: dd moving the same bytes from and to the same places,
-# one dd per file moved; one line of dd arguments per run.
-dd_extract="if=$data of=dd-org.txt bs=$read1 count=1 iflag=skip_bytes skip=$begin1
-if=$data of=dd-org2.txt bs=$read2 count=1 iflag=skip_bytes skip=$begin2"
-dd_format="if=org2.txt of=dd-part2.txt bs=1M
-if=char_num2.txt of=dd-char_num2.txt bs=1M"
-dd_check="if=part2.txt of=/dev/null bs=1M
-if=char_num2.txt of=/dev/null bs=1M"
-dd_unformat="if=part2.txt of=dd-unformated02.txt bs=1M
-if=char_num2.txt of=/dev/null bs=1M"
-dd_reinsert="if=unformated01.txt of=$data bs=$read1 count=1 oflag=seek_bytes seek=$begin1 conv=notrunc
-if=unformated02.txt of=$data bs=$read2 count=1 oflag=seek_bytes seek=$begin2 conv=notrunc"
+# Each verb's baseline: one dd reading as many bytes as the verb reads, from
+# the file it reads (or from a copy of its two inputs joined together), and
+# writing them where the verb writes: a new file, nowhere for check, or in
+# place into a copy of the data file for reinsert.
+dd_extract="dd status=none if=$data of=dd-org.txt bs=$((read1 + read2)) count=1 iflag=skip_bytes skip=$begin1"
+dd_format="dd status=none if=org2.txt of=dd-part2.txt bs=1M"
+dd_check="dd status=none if=dd-part2-and-counts.txt of=/dev/null bs=1M"
+dd_unformat="dd status=none if=dd-part2-and-counts.txt of=dd-unformated02.txt bs=1M"
+dd_reinsert="dd status=none if=dd-images.txt of=dd-$data bs=$((read1 + read2)) count=1 oflag=seek_bytes
+             seek=$begin1 conv=notrunc"
 
-# run_dds LINES: runs dd once per line of arguments.
-run_dds() {
-  local args
-  while read -r args; do dd $args status=none; done <<<"$1"
+# synced DD_COMMAND: the same dd making its output durable as bftext does (it
+# syncs each file it writes before putting it in place).
+synced() {
+  case $1 in
+    *of=/dev/null*) echo "$1" ;;
+    *conv=*) echo "${1/conv=/conv=fsync,}" ;;
+    *) echo "$1 conv=fsync" ;;
+  esac
 }
-
-# dd_peak_kb LINES: the largest peak memory of those dd runs, in KiB.
-dd_peak_kb() {
-  local args kb largest=0
-  while read -r args; do
-    kb=$(peak_kb dd $args status=none)
-    if [ "$kb" -gt "$largest" ]; then largest=$kb; fi
-  done <<<"$1"
-  echo "$largest"
-}
-
-# with_fsync LINES: the same dd runs, each making its output durable as bftext
-# does (it syncs every file it writes before closing it).
-with_fsync() {
-  sed -e '\|of=/dev/null|b' -e 's/conv=notrunc/conv=notrunc,fsync/' -e '/conv=/!s/$/ conv=fsync/' \
-    <<<"$1"
-}
-
-# ratio A B: A / B to two places.
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 missed=0
 row='%-17s %9s %9s %6s %-7s %9s %6s %10s %8s\n'
-# bench VERB BASELINE: times `bftext VERB` and BASELINE, prints one line. The
-# programs take turns, so that a busy moment of the machine slows all of them.
+# bench LABEL BASELINE SYNCED BFTEXT_ARGS...: RUNS turns of bftext, the
+# baseline and the synced baseline (none when empty), then one line of
+# figures. The baselines are command lines split at blanks.
 bench() {
-  local verb=$1 baseline=$2 durable i ours=() theirs=() synced=()
-  durable=$(with_fsync "$baseline")
+  local label=$1 baseline=$2 durable=${3:-} i ours="" theirs="" durables=""
+  shift 3
   for ((i = 0; i < runs; i++)); do
-    ours+=("$(time_ms "$bin/bftext" $verb)")
-    theirs+=("$(time_ms run_dds "$baseline")")
-    synced+=("$(time_ms run_dds "$durable")")
+    ours+="$(time_ms "$bin/bftext" "$@")"$'\n'
+    theirs+="$(time_ms $baseline)"$'\n'
+    if [ -n "$durable" ]; then durables+="$(time_ms $durable)"$'\n'; fi
   done
-  local a b c verdict
-  a=$(printf '%s\n' "${ours[@]}" | median)
-  b=$(printf '%s\n' "${theirs[@]}" | median)
-  c=$(printf '%s\n' "${synced[@]}" | median)
-  verdict=$(awk -v a="$a" -v b="$b" 'BEGIN { print (a <= 1.5 * b) ? "met" : "MISSED" }')
+  ours=${ours%$'\n'} theirs=${theirs%$'\n'} durables=${durables%$'\n'}
+  local r verdict synced_ms=- synced_ratio=-
+  r=$(median_ratio "$ours" "$theirs")
+  verdict=$(awk -v r="$r" 'BEGIN { print (r <= 1.5) ? "met" : "MISSED" }')
   [ "$verdict" = met ] || missed=$((missed + 1))
-  printf "$row" "$verb" "$a" "$b" "$(ratio "$a" "$b")" "$verdict" "$c" "$(ratio "$a" "$c")" \
-    "$(peak_kb "$bin/bftext" $verb)" "$(dd_peak_kb "$baseline")"
+  if [ -n "$durable" ]; then
+    synced_ms=$(median <<<"$durables")
+    synced_ratio=$(printf '%.2f' "$(median_ratio "$ours" "$durables")")
+  fi
+  printf "$row" "$label" "$(median <<<"$ours")" "$(median <<<"$theirs")" "$(printf '%.2f' "$r")" \
+    "$verdict" "$synced_ms" "$synced_ratio" "$(peak_kb "$bin/bftext" "$@")" \
+    "$(peak_kb $baseline)"
 }
 
 "$bin/bftext-make-sample" $data
@@ -109,13 +102,20 @@ bench() {
 "$bin/bftext" format --block 2
 "$bin/bftext" unformat >/dev/null </dev/null
 cp org.txt unformated01.txt
-echo "runs per program: $runs; data file: $(stat -c %s $data) bytes; times are medians"
+cat part2.txt char_num2.txt >dd-part2-and-counts.txt
+cat unformated01.txt unformated02.txt >dd-images.txt
+cp $data dd-$data
+echo "runs per program: $runs, in turns; data file: $(stat -c %s $data) bytes"
 printf "$row" verb "bftext ms" "dd ms" ratio "<= 1.5" "+fsync ms" ratio "bftext KiB" "dd KiB"
-bench extract "$dd_extract"
-bench "format --block 2" "$dd_format"
-bench check "$dd_check"
-bench unformat "$dd_unformat"
-bench reinsert "$dd_reinsert"
+bench extract "$dd_extract" "$(synced "$dd_extract")" extract
+bench "format --block 2" "$dd_format" "$(synced "$dd_format")" format --block 2
+bench check "$dd_check" "" check
+bench unformat "$dd_unformat" "$(synced "$dd_unformat")" unformat
+bench reinsert "$dd_reinsert" "$(synced "$dd_reinsert")" reinsert
+
+# A process that does nothing beside bftext starting and printing a line.
+printf "$row" "bftext --version" "" "/bin/true" "" "" "" "" "" ""
+bench "  (beside it)" /bin/true "" --version
 
 # The data file is never read whole: a data file of 1 GiB (sparse past the
 # sample's bytes) takes no more memory than the sample.

@@ -63,6 +63,6 @@ show 25665375 160 original.bf
 echo "block 2 after:"
 show 25665375 160
 echo "bytes changed: $(cmp -l original.bf loc_UK_cmn.bf | wc -l) in block 2," \
-  "$(cmp -l original.bf loc_UK_cmn.bf | awk '$1 <= 25665375 || $1 > 25665375 + 73865' | wc -l) elsewhere"
+  "$(cmp -l original.bf loc_UK_cmn.bf | awk '$1 <= 25665375 || $1 > 25665375 + 74060' | wc -l) elsewhere"
 echo "(the edited texts, and in the others each line break written as 0x01 0x02 and"
 echo " each 0x85 as a space, as the pair file holds them)"

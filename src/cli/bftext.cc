@@ -29,15 +29,34 @@ const Block& chosen_block(const CommandLine& line, int default_block) {
   return (line.block != 0 ? line.block : default_block) == 1 ? kBlock1 : kBlock2;
 }
 
-int run_unformat(Env& env, const Block& block, std::ostream& out, std::ostream& err) {
-  long overflows = 0;
-  Status status = unformat_block(env, block, out, &overflows);
+int run_unformat(Env& env, const Block& block, bool force, std::ostream& out,
+                 std::ostream& err) {
+  UnformatOutcome outcome;
+  Status status = unformat_block(env, block, force, out, &outcome);
+  for (const Finding& finding : outcome.findings) err << describe(finding) << '\n';
   if (!status.ok()) return report(status, err);
-  if (overflows > 0) {
-    err << "bftext: " << block.pair_file << ": " << overflows
-        << (overflows == 1 ? " text does" : " texts do")
-        << " not fit its slot; written whole into " << block.rebuilt_image
-        << ", moving every later text\n";
+  const std::string pair_file = block.pair_file;
+  if (!outcome.written) {
+    if (outcome.file_errors > 0) {
+      err << "bftext: " << pair_file << ": " << outcome.file_errors
+          << (outcome.file_errors == 1 ? " error" : " errors")
+          << "; nothing was written ('bftext unformat --block " << block.number
+          << " --force' writes the image all the same)\n";
+    } else {
+      err << "bftext: " << pair_file << ": " << outcome.overflows
+          << (outcome.overflows == 1 ? " text does not fit its slot"
+                                     : " texts do not fit their slots")
+          << "; nothing was written ('bftext unformat --block " << block.number
+          << " --force' writes " << (outcome.overflows == 1 ? "it" : "them")
+          << " whole, moving every later text)\n";
+    }
+    return kExitProblem;
+  }
+  if (outcome.overflows > 0) {
+    err << "bftext: " << pair_file << ": " << outcome.overflows
+        << (outcome.overflows == 1 ? " text does not fit its slot; it was"
+                                   : " texts do not fit their slots; they were")
+        << " written whole into " << block.rebuilt_image << ", moving every later text\n";
     return kExitProblem;
   }
   return kExitOk;
@@ -47,7 +66,7 @@ int run_check(Env& env, const Block& block, std::ostream& out, std::ostream& err
   CheckReport found;
   Status status = check_block(env, block, out, &found);
   if (!status.ok()) return report(status, err);
-  return found.overflows.empty() && found.bad_counts.empty() ? kExitOk : kExitProblem;
+  return found.errors() == 0 ? kExitOk : kExitProblem;
 }
 
 // Undo and restore say what they did on `out`.
@@ -71,10 +90,20 @@ int run_verb(Env& env, const CommandLine& line, std::ostream& out, std::ostream&
     return report(format_block(env, chosen_block(line, 1), line.force), err);
   }
   if (line.verb == "check") return run_check(env, chosen_block(line, 2), out, err);
-  if (line.verb == "unformat") return run_unformat(env, chosen_block(line, 2), out, err);
+  if (line.verb == "unformat") {
+    return run_unformat(env, chosen_block(line, 2), line.force, out, err);
+  }
   if (line.verb == "undo") return run_undo(env, false, out, err);
   if (line.verb == "restore") return run_undo(env, true, out, err);
   return report(reinsert_blocks(env), err);
+}
+
+// `exit_status`, or 1 when what went to `out` could not be written (a full
+// disk, a closed pipe), said on `err`.
+int flushed(std::ostream& out, std::ostream& err, int exit_status) {
+  if (out.flush()) return exit_status;
+  err << "bftext: cannot write to standard output\n";
+  return kExitProblem;
 }
 
 }  // namespace
@@ -83,18 +112,24 @@ int run_bftext(Env& env, const std::vector<std::string>& args, std::ostream& out
                std::ostream& err) {
   CommandLine line;
   Status status = parse_command_line(args, &line);
+  const VerbInfo* verb = find_verb(line.verb);
   if (!status.ok()) {
-    err << "bftext: " << status.message() << "\n"
-        << "usage: bftext [-C DIR] VERB [OPTIONS]; 'bftext --help' lists the verbs\n";
+    err << "bftext: " << status.message() << "\n";
+    if (verb != nullptr) {
+      err << "usage: bftext [-C DIR] " << synopsis(*verb) << "; 'bftext " << verb->name
+          << " --help' says more\n";
+    } else {
+      err << "usage: bftext [-C DIR] VERB [OPTIONS]; 'bftext --help' lists the verbs\n";
+    }
     return kExitUsage;
   }
   if (line.help) {
-    out << help_text();
-    return kExitOk;
+    out << (verb != nullptr ? verb_help_text(*verb) : help_text());
+    return flushed(out, err, kExitOk);
   }
   if (line.version) {
     out << "bftext " << BFTEXT_VERSION << '\n';
-    return kExitOk;
+    return flushed(out, err, kExitOk);
   }
   if (!line.dir.empty()) {
     status = env.change_dir(line.dir);
@@ -105,12 +140,7 @@ int run_bftext(Env& env, const std::vector<std::string>& args, std::ostream& out
   status = start_folder_run(env, uses_data_file(line.verb), &lock, &notes);
   for (const std::string& note : notes) err << "bftext: " << note << '\n';
   if (!status.ok()) return report(status, err);
-  int exit_status = run_verb(env, line, out, err);
-  if (!out.flush()) {
-    err << "bftext: cannot write to standard output\n";
-    return kExitProblem;
-  }
-  return exit_status;
+  return flushed(out, err, run_verb(env, line, out, err));
 }
 
 }  // namespace bftext

@@ -66,6 +66,11 @@ TEST_F(BftextProgramTest, ExitStatusesAndMessages) {
       {{"--version"}, 0, "bftext ", ""},
       {{}, 2, "", "bftext: no verb given\nusage: "},
       {{"frobnicate"}, 2, "", "bftext: unknown verb 'frobnicate'\n"},
+      {{"exrtact"}, 2, "", "bftext: unknown verb 'exrtact'; did you mean 'extract'?\n"},
+      {{"unformat", "--help"},
+       0,
+       "usage: bftext [-C DIR] unformat [--block N] [--force]\n",
+       ""},
       {{"format", "--block", "3"}, 2, "", "bftext: --block takes 1 or 2, not '3'\n"},
       {{"extract", "--all"}, 2, "", "bftext: unknown option '--all' for extract\n"},
   };

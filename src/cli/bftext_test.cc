@@ -43,7 +43,7 @@ TEST(CommandLineTest, WrongCommandLinesExitTwoAndTouchNothing) {
       {{"format", "--block", "3"}, "--block takes 1 or 2, not '3'"},
       {{"unformat", "--block=0"}, "--block takes 1 or 2, not '0'"},
       {{"check", "--block"}, "--block needs 1 or 2"},
-      {{"unformat", "--force"}, "unknown option '--force' for unformat"},
+      {{"check", "--force"}, "unknown option '--force' for check"},
   };
   for (const Case& c : cases) {
     MemEnv env;
@@ -62,7 +62,7 @@ TEST(CommandLineTest, HelpListsEveryVerb) {
   std::ostringstream out, err;
   EXPECT_EQ(run_bftext(env, {"--help"}, out, err), kExitOk);
   for (const VerbInfo& verb : verbs()) {
-    EXPECT_NE(out.str().find(std::string("\n  ") + verb.synopsis), std::string::npos)
+    EXPECT_NE(out.str().find("\n  " + std::string(verb.name) + " "), std::string::npos)
         << verb.name;
   }
   EXPECT_EQ(err.str(), "");

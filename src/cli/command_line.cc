@@ -2,30 +2,113 @@
 
 #include <algorithm>
 
-namespace bftext {
+#include "cli/nearest_word.h"
 
-const std::vector<VerbInfo>& verbs() {
-  static const std::vector<VerbInfo> all = {
-      {"extract", "extract",
-       "copy both blocks of loc_UK_cmn.bf into org.txt and org2.txt", false, false},
-      {"format", "format [--block N]",
-       "make a pair file and a count file from a block image (block 1)", true, true},
-      {"check", "check [--block N]",
-       "list the texts that do not fit their slots (block 2)", true, false},
-      {"unformat", "unformat [--block N]",
-       "rebuild a block image from its pair and count files (block 2)", true, false},
-      {"reinsert", "reinsert",
-       "write unformated01.txt and unformated02.txt into loc_UK_cmn.bf", false, false},
-      {"undo", "undo",
-       "put back the blocks as they were before the last change (again: redo)", false,
-       false},
-      {"restore", "restore",
-       "put back the blocks as the first reinsertion here found them", false, false},
+namespace bftext {
+namespace {
+
+Status store_block(const std::string& value, CommandLine* line) {
+  if (value != "1" && value != "2") {
+    return Status::error("--block takes 1 or 2, not '" + value + "'");
+  }
+  line->block = value[0] - '0';
+  return Status();
+}
+
+Status store_force(const std::string&, CommandLine* line) {
+  line->force = true;
+  return Status();
+}
+
+}  // namespace
+
+const std::vector<OptionInfo>& options() {
+  static const std::vector<OptionInfo> all = {
+      {"--block", "N", "1 or 2", store_block},
+      {"--force", nullptr, nullptr, store_force},
   };
   return all;
 }
 
-namespace {
+const std::vector<VerbInfo>& verbs() {
+  static const std::vector<VerbInfo> all = {
+      {"extract",
+       "copy both blocks of loc_UK_cmn.bf into org.txt and org2.txt",
+       {},
+       "loc_UK_cmn.bf\n",
+       "org.txt (block 1), org2.txt (block 2)\n",
+       "Both blocks are read and checked before either image is written.\n",
+       "bftext extract"},
+      {"format",
+       "make a pair file and a count file from a block image (block 1)",
+       {{"--block", "the block: 1 (the default) or 2"},
+        {"--force",
+         "replace a pair file that holds entered replacements, keeping it as\n"
+         "part1.txt.bak or part2.txt.bak"}},
+       "org.txt (block 1) or org2.txt (block 2)\n",
+       "part1.txt and char_num1.txt (block 1), or\n"
+       "part2.txt and char_num2.txt (block 2)\n",
+       "The pair file holds each text on a line, followed by a line for its\n"
+       "replacement; the count file holds the length of each text's slot.\n",
+       "bftext format --block 2"},
+      {"check",
+       "list texts too long and pair and count files that do not match (block 2)",
+       {{"--block", "the block: 1 or 2 (the default)"}},
+       "part1.txt and char_num1.txt (block 1), or\n"
+       "part2.txt and char_num2.txt (block 2); org.txt or org2.txt when there\n",
+       "nothing; lists every problem as FILE:LINE: error: ... or warning: ...\n",
+       "Errors: a text that leaves no room for a zero byte in its slot; pair and\n"
+       "count files that no longer belong together (a line added or removed, a\n"
+       "slot length changed); a pair file saved as UTF-16, with a byte order mark,\n"
+       "or with UTF-8 characters in a block of one byte a character. Warnings\n"
+       "never change the exit status, which is 1 when there is an error.\n",
+       "bftext check"},
+      {"unformat",
+       "rebuild a block image from its pair and count files (block 2)",
+       {{"--block", "the block: 1 or 2 (the default)"},
+        {"--force",
+         "write the image although check finds errors, each text\n"
+         "whole, even one too long"}},
+       "part1.txt and char_num1.txt (block 1), or\n"
+       "part2.txt and char_num2.txt (block 2); org.txt or org2.txt when there\n",
+       "unformated01.txt (block 1) or unformated02.txt (block 2)\n",
+       "Each text is padded with zero bytes to the length of its slot. The files\n"
+       "are checked first, as check does: on an error nothing is written. A text\n"
+       "that does not fit is shown and the tool waits for a key; then nothing is\n"
+       "written and the exit status is 1. With --force the image is written all\n"
+       "the same, each text whole, moving every text after one too long.\n",
+       "bftext unformat"},
+      {"reinsert",
+       "write unformated01.txt and unformated02.txt into loc_UK_cmn.bf",
+       {},
+       "unformated01.txt, unformated02.txt\n",
+       "loc_UK_cmn.bf, in place (its size and every other byte stay)\n",
+       "Both images and the data file are checked before anything is written;\n"
+       "on a refusal the data file is left exactly as it was. To keep a block\n"
+       "as extracted, copy its image first: cp org.txt unformated01.txt\n",
+       "bftext reinsert"},
+      {"undo",
+       "put back the blocks as they were before the last change (again: redo)",
+       {},
+       "loc_UK_cmn.bf.bftext-undo, loc_UK_cmn.bf\n",
+       "loc_UK_cmn.bf, in place; loc_UK_cmn.bf.bftext-undo\n",
+       "Every reinsert, undo and restore keeps the bytes it overwrote in\n"
+       "loc_UK_cmn.bf.bftext-undo; undo puts them back and keeps the bytes it\n"
+       "overwrote in their place, so a second undo redoes the change. Refused\n"
+       "when the blocks were changed since by other means.\n",
+       "bftext undo"},
+      {"restore",
+       "put back the blocks as the first reinsertion here found them",
+       {},
+       "loc_UK_cmn.bf.bftext-original, loc_UK_cmn.bf\n",
+       "loc_UK_cmn.bf, in place; loc_UK_cmn.bf.bftext-undo\n",
+       "The first reinsertion in a folder keeps both blocks as it found them in\n"
+       "loc_UK_cmn.bf.bftext-original, which is never replaced; restore puts\n"
+       "them back. 'bftext undo' takes a restore back.\n",
+       "bftext restore"},
+  };
+  return all;
+}
 
 const VerbInfo* find_verb(const std::string& name) {
   for (const VerbInfo& verb : verbs()) {
@@ -34,12 +117,41 @@ const VerbInfo* find_verb(const std::string& name) {
   return nullptr;
 }
 
-Status parse_block(const std::string& value, int* block) {
-  if (value != "1" && value != "2") {
-    return Status::error("--block takes 1 or 2, not '" + value + "'");
+namespace {
+
+const OptionInfo* find_option(const VerbInfo& verb, const std::string& name) {
+  for (const VerbOption& taken : verb.options) {
+    if (name != taken.name) continue;
+    for (const OptionInfo& option : options()) {
+      if (name == option.name) return &option;
+    }
   }
-  *block = value[0] - '0';
-  return Status();
+  return nullptr;
+}
+
+// ", did you mean 'NEAREST'?" when one of `candidates` is near `typed`.
+std::string did_you_mean(const std::string& typed,
+                         const std::vector<std::string>& candidates) {
+  std::string nearest = nearest_word(typed, candidates);
+  return nearest.empty() ? "" : "; did you mean '" + nearest + "'?";
+}
+
+Status unknown_verb(const std::string& typed) {
+  std::vector<std::string> names;
+  for (const VerbInfo& verb : verbs()) names.push_back(verb.name);
+  return Status::error("unknown verb '" + typed + "'" + did_you_mean(typed, names));
+}
+
+Status unknown_option(const std::string& typed, const VerbInfo* verb) {
+  std::vector<std::string> names = {"--help", "--version"};
+  if (verb == nullptr) names.push_back("-C");
+  if (verb != nullptr) {
+    for (const VerbOption& taken : verb->options) names.push_back(taken.name);
+  }
+  std::string name = typed.substr(0, typed.find('='));
+  return Status::error("unknown option '" + typed + "'" +
+                       (verb != nullptr ? std::string(" for ") + verb->name : "") +
+                       did_you_mean(name, names));
 }
 
 }  // namespace
@@ -51,39 +163,94 @@ Status parse_command_line(const std::vector<std::string>& args, CommandLine* lin
     const std::string& arg = args[i];
     if (arg == "--help" || arg == "-h") {
       line->help = true;
-    } else if (arg == "--version") {
+      continue;
+    }
+    if (arg == "--version") {
       line->version = true;
-    } else if (arg == "-C" && verb == nullptr) {
+      continue;
+    }
+    if (arg == "-C" && verb == nullptr) {
       if (i + 1 == args.size()) return Status::error("-C needs a directory");
       line->dir = args[++i];
-    } else if (verb == nullptr && !arg.empty() && arg[0] != '-') {
-      verb = find_verb(arg);
-      if (verb == nullptr) return Status::error("unknown verb '" + arg + "'");
-      line->verb = arg;
-    } else if (verb != nullptr && verb->takes_block &&
-               (arg == "--block" || arg.rfind("--block=", 0) == 0)) {
-      std::string value;
-      if (arg == "--block") {
-        if (i + 1 == args.size()) return Status::error("--block needs 1 or 2");
-        value = args[++i];
-      } else {
-        value = arg.substr(8);
-      }
-      Status status = parse_block(value, &line->block);
-      if (!status.ok()) return status;
-    } else if (verb != nullptr && verb->takes_force && arg == "--force") {
-      line->force = true;
-    } else if (verb != nullptr && (arg.empty() || arg[0] != '-')) {
-      return Status::error("unexpected argument '" + arg + "'");
-    } else {
-      return Status::error("unknown option '" + arg + "'" +
-                           (verb != nullptr ? std::string(" for ") + verb->name : ""));
+      continue;
     }
+    if (arg.empty() || arg[0] != '-') {
+      if (verb != nullptr) return Status::error("unexpected argument '" + arg + "'");
+      verb = find_verb(arg);
+      if (verb == nullptr) return unknown_verb(arg);
+      line->verb = arg;
+      continue;
+    }
+    // --NAME VALUE or --NAME=VALUE for an option with a value, --NAME for a flag.
+    std::string name = arg.substr(0, arg.find('='));
+    const OptionInfo* option = verb != nullptr ? find_option(*verb, name) : nullptr;
+    if (option == nullptr) return unknown_option(arg, verb);
+    std::string value;
+    if (option->value == nullptr) {
+      if (name != arg) return Status::error(name + " takes no value");
+    } else if (name != arg) {
+      value = arg.substr(name.size() + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      return Status::error(name + " needs " + option->values);
+    }
+    Status status = option->store(value, line);
+    if (!status.ok()) return status;
   }
   if (line->help || line->version) return Status();
   if (verb == nullptr) return Status::error("no verb given");
   return Status();
 }
+
+std::string synopsis(const VerbInfo& verb) {
+  std::string text = verb.name;
+  for (const VerbOption& taken : verb.options) {
+    text += std::string(" [") + taken.name;
+    for (const OptionInfo& option : options()) {
+      if (option.value != nullptr && std::string(taken.name) == option.name) {
+        text += std::string(" ") + option.value;
+      }
+    }
+    text += "]";
+  }
+  return text;
+}
+
+namespace {
+
+// `left` padded to the column where the explanations start.
+std::string column(std::string left, std::size_t width) {
+  left.resize(std::max(left.size() + 2, width), ' ');
+  return left;
+}
+
+// Each line of `text` after `first` (on the first line) or `indent`.
+std::string indented(const std::string& first, const std::string& indent,
+                     const std::string& text) {
+  std::string result;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    result += (begin == 0 ? first : indent) + text.substr(begin, end - begin) + "\n";
+    begin = end + 1;
+  }
+  return result;
+}
+
+// The summary of a verb as a sentence of its own help; the default block in
+// brackets belongs to the list of verbs, and its help names it under --block.
+std::string sentence(std::string summary) {
+  std::size_t bracket = summary.find(" (");
+  if (bracket != std::string::npos) summary.erase(bracket);
+  if (!summary.empty() && summary[0] >= 'a' && summary[0] <= 'z') {
+    summary[0] = static_cast<char>(summary[0] - 'a' + 'A');
+  }
+  return summary + ".\n";
+}
+
+}  // namespace
 
 std::string help_text() {
   std::string text =
@@ -93,18 +260,14 @@ std::string help_text() {
       "\n"
       "Verbs:\n";
   for (const VerbInfo& verb : verbs()) {
-    std::string synopsis = verb.synopsis;
-    synopsis.resize(std::max<std::size_t>(synopsis.size() + 2, 22), ' ');
-    text += "  " + synopsis + verb.summary + "\n";
+    text += "  " + column(verb.name, 12) + verb.summary + "\n";
   }
   text +=
       "\n"
       "Options:\n"
       "  -C DIR                run in DIR\n"
       "  --block N             work on block 1 or 2 (without it, the block in brackets)\n"
-      "  --force               format: replace a pair file that holds entered "
-      "replacements\n"
-      "  --help                show this help\n"
+      "  --help                show this help; after a verb, that verb's help\n"
       "  --version             show the version\n"
       "\n"
       "Files:                block 1            block 2\n"
@@ -114,7 +277,32 @@ std::string help_text() {
       "  rebuilt image       unformated01.txt   unformated02.txt\n"
       "\n"
       "Exit status: 0 on success, 1 when a verb refused or found a problem,\n"
-      "2 for a wrong command line.\n";
+      "2 for a wrong command line.\n"
+      "\n"
+      "'bftext VERB --help' shows what a verb reads and writes, and its options.\n";
+  return text;
+}
+
+std::string verb_help_text(const VerbInfo& verb) {
+  std::string text = "usage: bftext [-C DIR] " + synopsis(verb) + "\n\n";
+  text += sentence(verb.summary);
+  if (*verb.details != '\0') text += verb.details;
+  text += "\nOptions:\n";
+  for (const VerbOption& taken : verb.options) {
+    std::string left = taken.name;
+    for (const OptionInfo& option : options()) {
+      if (option.value != nullptr && left == option.name)
+        left += std::string(" ") + option.value;
+    }
+    text += indented("  " + column(left, 14), std::string(16, ' '), taken.help);
+  }
+  text +=
+      "  -C DIR        run in DIR instead of the current directory\n"
+      "  --help        show this help\n"
+      "\n";
+  text += indented("Reads:   ", "         ", verb.reads);
+  text += indented("Writes:  ", "         ", verb.writes);
+  text += "\nExample:\n  " + std::string(verb.example) + "\n";
   return text;
 }
 

@@ -1,7 +1,9 @@
 // A translator's whole cycle with the built programs on a sample data file:
-// extract, format block 2, enter replacements, check, unformat, reinsert.
+// extract, format, enter replacements, check, unformat and reinsert, for both
+// blocks and for a second round on the patched data file.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,7 +16,7 @@
 namespace bftext {
 namespace {
 
-std::vector<std::string> split_lines(const std::string& text) {
+std::vector<std::string> split_crlf_lines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos;
@@ -31,28 +33,42 @@ std::string join_lines(const std::vector<std::string>& lines) {
   return text;
 }
 
-class TranslationCycleTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    data_ = make_sample_data(33, kSampleDataSize);
-    write_bytes(kDataFile, data_);
-    ASSERT_EQ(run_program("bftext", {"extract"}).exit_status, 0);
-    ASSERT_EQ(run_program("bftext", {"format", "--block", "2"}).exit_status, 0);
-    pairs_ = split_lines(read_bytes("part2.txt"));
-    std::istringstream counts(read_bytes("char_num2.txt"));
+std::string block_arg(const Block& block) { return std::to_string(block.number); }
+
+// The pair file and count file of one block as formatting wrote them, and the
+// block's bytes that the edits should give.
+class BlockEdit {
+ public:
+  // Formats the block; `force` replaces a pair file of an earlier round.
+  BlockEdit(const Block& block, bool force) : block_(block) {
+    std::vector<std::string> args = {"format", "--block", block_arg(block)};
+    if (force) args.push_back("--force");
+    EXPECT_EQ(run_program("bftext", args).exit_status, 0);
+    pairs_ = split_crlf_lines(read_bytes(block.pair_file));
+    std::istringstream counts(read_bytes(block.count_file));
     for (long count; counts >> count;) counts_.push_back(count);
-    ASSERT_EQ(pairs_.size(), 2 * counts_.size() - 1)
+    EXPECT_EQ(pairs_.size(), 2 * counts_.size() - 1)
         << "the last replacement line is missing";
+    expected_ = with_markers(read_bytes(block.extracted_image));
   }
+
+  std::size_t texts() const { return counts_.size(); }
+  const std::string& original(std::size_t index) const { return pairs_[2 * index]; }
+  long slot(std::size_t index) const { return counts_[index]; }
 
   // Enters `text` as the replacement of text `index` (from 0).
   void replace(std::size_t index, const std::string& text) {
     while (pairs_.size() <= 2 * index + 1) pairs_.push_back("");
     pairs_[2 * index + 1] = text;
-    write_bytes("part2.txt", join_lines(pairs_));
+    write_bytes(block_.pair_file, join_lines(pairs_));
+    std::size_t length = static_cast<std::size_t>(counts_[index]);
+    if (text.size() < length) {
+      expected_.replace(offset_of(index), length,
+                        text + std::string(length - text.size(), '\0'));
+    }
   }
 
-  // Where text `index` starts in block 2.
+  // Where text `index` starts in the block.
   std::size_t offset_of(std::size_t index) const {
     std::size_t offset = 0;
     for (std::size_t i = 0; i < index; ++i)
@@ -60,74 +76,140 @@ class TranslationCycleTest : public ::testing::Test {
     return offset;
   }
 
-  ScratchDir dir_;
-  std::string data_;
+  // The block's bytes once the edits are in.
+  const std::string& expected() const { return expected_; }
+
+ private:
+  const Block& block_;
   std::vector<std::string> pairs_;
   std::vector<long> counts_;
+  std::string expected_;
 };
 
-TEST_F(TranslationCycleTest, ChangesExactlyTheEditedTexts) {
-  const std::string shorter = "Bonjour";
-  const std::string longest(static_cast<std::size_t>(counts_[3] - 1), 'L');
-  replace(0, shorter);
-  replace(3, longest);
+class TranslationCycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data_ = make_sample_data(33, kSampleDataSize);
+    write_bytes(kDataFile, data_);
+    ASSERT_EQ(run_program("bftext", {"extract"}).exit_status, 0);
+  }
 
-  ProgramRun run = run_program("bftext", {"check"});
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.out, "part2.txt: all " + std::to_string(counts_.size()) +
-                         " texts fit their slots\n");
-  run = run_program("bftext", {"unformat"});
-  EXPECT_EQ(run.exit_status, 0) << run.err;
-  EXPECT_EQ(run.out + run.err, "");
-  write_bytes("unformated01.txt", read_bytes("org.txt"));
-  run = run_program("bftext-reinsert", {});
-  EXPECT_EQ(run.exit_status, 0) << run.err;
+  // Checks, unformats and reinserts both blocks; both must be clean.
+  void build_and_reinsert(const BlockEdit& edit1, const BlockEdit& edit2) {
+    for (const Block* block : {&kBlock1, &kBlock2}) {
+      const BlockEdit& edit = block->number == 1 ? edit1 : edit2;
+      ProgramRun run = run_program("bftext", {"check", "--block", block_arg(*block)});
+      EXPECT_EQ(run.exit_status, 0) << run.out;
+      EXPECT_EQ(run.out, std::string(block->pair_file) + ": all " +
+                             std::to_string(edit.texts()) + " texts fit their slots\n");
+      run = run_program("bftext", {"unformat", "--block", block_arg(*block)});
+      EXPECT_EQ(run.exit_status, 0) << run.err;
+      EXPECT_EQ(run.out + run.err, "");
+    }
+    ProgramRun run = run_program("bftext-reinsert", {});
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    data_.replace(begain1, key_num1, edit1.expected());
+    data_.replace(begain2, key_num2, edit2.expected());
+    EXPECT_TRUE(read_bytes(kDataFile) == data_);
+  }
 
-  std::string block2 = with_markers(data_.substr(begain2, key_num2));
-  block2.replace(0, static_cast<std::size_t>(counts_[0]),
-                 shorter + std::string(counts_[0] - shorter.size(), '\0'));
-  block2.replace(offset_of(3), static_cast<std::size_t>(counts_[3]), longest + '\0');
-  std::string expected = data_;
-  expected.replace(begain2, 73865, block2.substr(0, 73865));
-  EXPECT_TRUE(read_bytes(kDataFile) == expected);
+  // Edits the first and the last text of each block, and one in between,
+  // keeping their line breaks; the last one fills its slot but for one zero.
+  void edit_round(BlockEdit& edit1, BlockEdit& edit2) {
+    for (BlockEdit* edit : {&edit1, &edit2}) {
+      std::size_t last = edit->texts() - 1;
+      for (std::size_t index : {std::size_t{0}, last / 2, last}) {
+        std::string text = edit->original(index);
+        for (char& c : text) {
+          if (std::isalpha(static_cast<unsigned char>(c))) c ^= 0x20;  // swap case
+        }
+        if (index == last)
+          text.resize(static_cast<std::size_t>(edit->slot(last) - 1), 'Z');
+        edit->replace(index, text);
+      }
+    }
+  }
+
+  ScratchDir dir_;
+  std::string data_;
+};
+
+TEST_F(TranslationCycleTest, EditsToTheFirstAndLastTextsOfBothBlocksReachTheDataFile) {
+  {
+    BlockEdit edit1(kBlock1, false), edit2(kBlock2, false);
+    edit_round(edit1, edit2);
+    build_and_reinsert(edit1, edit2);
+  }
+  // A second round on the patched data file: its images hold markers now.
+  ASSERT_EQ(run_program("bftext", {"extract"}).exit_status, 0);
+  EXPECT_TRUE(read_bytes("org.txt") == data_.substr(begain1, key_num1));
+  EXPECT_TRUE(read_bytes("org2.txt") == data_.substr(begain2, key_num2));
+  BlockEdit edit1(kBlock1, true), edit2(kBlock2, true);
+  edit_round(edit1, edit2);
+  build_and_reinsert(edit1, edit2);
 }
 
-TEST_F(TranslationCycleTest, ATextThatFillsItsSlotIsReportedAndNeverWaitsInAScript) {
-  const std::string exact(static_cast<std::size_t>(counts_[1]), 'X');
-  replace(1, exact);
+TEST_F(TranslationCycleTest, TextsTooLongNeverReachTheDataFile) {
+  BlockEdit edit2(kBlock2, false);
+  // One byte too long: it leaves no room for a zero byte and moves the rest.
+  const std::string too_long(static_cast<std::size_t>(edit2.slot(1)) + 1, 'X');
+  edit2.replace(1, too_long);
+  write_bytes("unformated01.txt", read_bytes("org.txt"));
+  write_bytes("unformated02.txt", read_bytes("org2.txt"));
 
-  ProgramRun run = run_program("bftext", {"check", "--block", "2"});
-  EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(
-      run.out.rfind("part2.txt:4: " + std::to_string(exact.size()) +
-                        " characters in a slot of " + std::to_string(counts_[1]) + "\n",
-                    0),
-      0u)
-      << run.out;
-
-  run = run_program("bftext", {"unformat"}, "");  // no key to press: input ends at once
+  ProgramRun run = run_program("bftext", {"check"});
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.out,
-            "warning! text out of length!\nthe wrong sentence is \n" + exact + "\n");
-  EXPECT_NE(run.err.find("part2.txt: 1 text does not fit its slot"), std::string::npos)
+            "part2.txt:4: error: " + std::to_string(too_long.size()) +
+                " bytes in a slot of " + std::to_string(edit2.slot(1)) + " (at most " +
+                std::to_string(edit2.slot(1) - 1) + " fit)\n" + "part2.txt: 1 of " +
+                std::to_string(edit2.texts()) +
+                " texts do not fit (each needs room for one zero byte); 1 error\n");
+
+  // Shown and waited for (no key to press in a script: input ends at once),
+  // then nothing is written.
+  run = run_program("bftext", {"unformat"}, "");
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.out,
+            "warning! text out of length!\nthe wrong sentence is \n" + too_long + "\n");
+  EXPECT_NE(run.err.find("bftext: part2.txt: 1 text does not fit its slot; nothing was "
+                         "written ('bftext unformat --block 2 --force' writes it whole"),
+            std::string::npos)
       << run.err;
-  // Written whole, with no zero byte after it: the next text follows at once.
-  std::string expected = with_markers(read_bytes("org2.txt"));
-  expected.replace(offset_of(1), exact.size(), exact);
-  EXPECT_TRUE(read_bytes("unformated02.txt") == expected);
+  EXPECT_TRUE(read_bytes("unformated02.txt") == read_bytes("org2.txt"));
+
+  // Forced, it is written whole with no zero byte after it, and the image,
+  // now longer than the block, is refused by reinsertion.
+  run = run_program("bftext", {"unformat", "--force"}, "");
+  EXPECT_EQ(run.exit_status, 1);
+  std::string image = with_markers(read_bytes("org2.txt"));
+  image.replace(edit2.offset_of(1), static_cast<std::size_t>(edit2.slot(1)), too_long);
+  EXPECT_TRUE(read_bytes("unformated02.txt") == image);
+  run = run_program("bftext", {"reinsert"});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_NE(run.err.find("unformated02.txt: it is 74061 bytes long; block 2 holds 74060"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(read_bytes(kDataFile) == data_);
 }
 
 TEST_F(TranslationCycleTest, FormatKeepsEnteredReplacementsUnlessForced) {
-  replace(2, "Hola");
+  BlockEdit edit2(kBlock2, false);
+  edit2.replace(2, "Hola");
   const std::string edited = read_bytes("part2.txt");
   ProgramRun run = run_program("bftext", {"format", "--block", "2"});
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.err.rfind("bftext: part2.txt:6: ", 0), 0u) << run.err;
+  EXPECT_EQ(run.err,
+            "bftext: part2.txt:6: a replacement has been entered here; 'bftext format "
+            "--block 2 --force' replaces the file all the same, keeping it as "
+            "part2.txt.bak\n");
   EXPECT_TRUE(read_bytes("part2.txt") == edited);
 
   run = run_program("bftext", {"format", "--block", "2", "--force"});
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(read_bytes("part2.txt").find("Hola"), std::string::npos);
+  EXPECT_TRUE(read_bytes("part2.txt.bak") == edited);
+  EXPECT_FALSE(exists("part1.txt")) << "block 1 is not touched";
 }
 
 }  // namespace

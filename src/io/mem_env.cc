@@ -28,6 +28,8 @@ class MemFile : public File {
   Status read(char* buffer, std::size_t n, std::size_t* got) override {
     *got = 0;
     if (env_->dead()) return stopped(path_);
+    if (env_->read_faults.count(path_))
+      return Status::error(path_ + ": cannot read: Input/output error");
     const std::string& data = contents();
     std::size_t available = position_ < data.size() ? data.size() - position_ : 0;
     *got = std::min(n, available);

@@ -27,6 +27,9 @@ class MemEnv : public Env {
   // them is refused.
   std::map<std::string, std::string> not_regular;
 
+  // Paths whose reads fail, as on a bad disk.
+  std::set<std::string> read_faults;
+
   // Bytes that writes may still store in all files together before they fail,
   // as on a full disk; negative for no limit.
   long long write_budget = -1;

@@ -1,7 +1,14 @@
 #include "text/check.h"
 
+#include <algorithm>
+#include <cstring>
 #include <sstream>
 #include <string>
+
+#include "io/text_stream.h"
+#include "text/format.h"
+#include "text/pair_file.h"
+#include "text/text_encoding.h"
 
 namespace bftext {
 
@@ -30,32 +37,439 @@ std::string impossible_count_message(const Block& block, const Pair& pair) {
          " bytes";
 }
 
-Status check_block(Env& env, const Block& block, std::ostream& out, CheckReport* report) {
+long CheckReport::errors() const {
+  return static_cast<long>(std::count_if(
+      findings.begin(), findings.end(),
+      [](const Finding& finding) { return finding.severity == Severity::kError; }));
+}
+
+long CheckReport::warnings() const {
+  return static_cast<long>(findings.size()) - errors();
+}
+
+namespace {
+
+std::string plural(long n, const std::string& one, const std::string& many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The slot length on a count line: digits, perhaps between spaces. False for
+// anything else; a value of 0 is no slot either.
+bool parse_slot_length(const std::string& line, std::int64_t* length) {
+  std::size_t first = line.find_first_not_of(" \t\r");
+  std::size_t last = line.find_last_not_of(" \t\r");
+  if (first == std::string::npos) return false;
+  for (std::size_t i = first; i <= last; ++i) {
+    if (line[i] < '0' || line[i] > '9') return false;
+  }
+  *length = parse_count(line);
+  return *length > 0;
+}
+
+std::size_t count_markers(const std::string& text) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find("\x01\x02"); at != std::string::npos;
+       at = text.find("\x01\x02", at + 2)) {
+    ++n;
+  }
+  return n;
+}
+
+// True when a 0x01 or 0x02 stands outside a marker 0x01 0x02.
+bool has_broken_marker(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\x01' && i + 1 < text.size() && text[i + 1] == '\x02') {
+      ++i;
+    } else if (text[i] == '\x01' || text[i] == '\x02') {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string without_trailing_spaces(const std::string& text) {
+  std::size_t end = text.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+// Gathers the findings of one check.
+class Checker {
+ public:
+  Checker(const Block& block, const std::string& pair_chars,
+          const std::string& count_chars, const std::string* image_chars)
+      : block_(block),
+        pair_chars_(pair_chars),
+        pairs_(pair_chars),
+        counts_(count_file_lines(count_chars)),
+        image_chars_(image_chars) {}
+
+  CheckReport run() {
+    if (!check_utf16()) return finish();
+    check_byte_order_mark();
+    report_.texts = pairs_.pairs();
+    if (pairs_.pairs() == 0) {
+      add(block_.pair_file, 0, Severity::kError, "the file holds no texts");
+      return finish();
+    }
+    check_counts();
+    check_original_lines();
+    if (image_chars_ != nullptr) check_against_image();
+    check_replacements();
+    check_lengths();
+    return finish();
+  }
+
+ private:
+  void add(const std::string& file, long line, Severity severity, std::string message) {
+    report_.findings.push_back({file, line, severity, std::move(message)});
+  }
+
+  CheckReport finish() {
+    // Pair file first, then the count file, each in line order.
+    auto rank = [&](const Finding& finding) {
+      return finding.file == block_.pair_file ? 0 : 1;
+    };
+    std::stable_sort(report_.findings.begin(), report_.findings.end(),
+                     [&](const Finding& a, const Finding& b) {
+                       if (rank(a) != rank(b)) return rank(a) < rank(b);
+                       return a.line < b.line;
+                     });
+    return std::move(report_);
+  }
+
+  // True when the block's own first bytes are `mark`, as the image shows.
+  bool image_begins_with(const char* mark) const {
+    return image_chars_ != nullptr &&
+           image_chars_->compare(0, std::strlen(mark), mark) == 0;
+  }
+
+  // An editor that saved the file as UTF-16 leaves nothing else worth checking.
+  bool check_utf16() {
+    const std::string save_as =
+        "; save it as ANSI (Windows-1252), the encoding it came in";
+    if ((pair_chars_.compare(0, 2, "\xFF\xFE") == 0 && !image_begins_with("\xFF\xFE")) ||
+        (pair_chars_.compare(0, 2, "\xFE\xFF") == 0 && !image_begins_with("\xFE\xFF"))) {
+      add(block_.pair_file, 1, Severity::kError,
+          std::string("the file is UTF-16 (it begins with the byte order mark ") +
+              (pair_chars_[0] == '\xFF' ? "FF FE" : "FE FF") + ")" + save_as);
+      return false;
+    }
+    const std::vector<std::string>& lines = pairs_.lines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].find('\0') != std::string::npos) {
+        add(block_.pair_file, static_cast<long>(i + 1), Severity::kError,
+            "zero bytes on this line: the file looks like UTF-16" + save_as);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void check_byte_order_mark() {
+    if (pair_chars_.compare(0, 3, "\xEF\xBB\xBF") == 0 &&
+        !image_begins_with("\xEF\xBB\xBF")) {
+      add(block_.pair_file, 1, Severity::kError,
+          "the file begins with a UTF-8 byte order mark (EF BB BF), which would go "
+          "into the first text; save it as ANSI (Windows-1252), without one");
+    }
+  }
+
+  void check_counts() {
+    const std::string count_file = block_.count_file;
+    std::int64_t sum = 0;
+    bool all_valid = true;
+    lengths_.assign(counts_.size(), 0);
+    for (std::size_t i = 0; i < counts_.size(); ++i) {
+      long line = static_cast<long>(i + 1);
+      std::int64_t length = 0;
+      if (!parse_slot_length(counts_[i], &length)) {
+        all_valid = false;
+        add(count_file, line, Severity::kError,
+            "'" + counts_[i] +
+                "' is not a slot length (a whole number of bytes above 0)");
+      } else if (length > kMaxSlotLength) {
+        all_valid = false;
+        Pair pair;
+        pair.count_line = line;
+        pair.count = length;
+        report_.bad_counts.push_back(pair);
+        add(count_file, line, Severity::kError,
+            "a slot of " + std::to_string(length) +
+                " cannot be: no block is longer than " + std::to_string(kMaxSlotLength) +
+                " bytes");
+      } else {
+        lengths_[i] = length;
+        sum += length;
+      }
+    }
+    long counts = static_cast<long>(counts_.size());
+    if (counts != pairs_.pairs()) {
+      lines_apart_ = true;
+      add(count_file, 0, Severity::kError,
+          plural(counts, "slot length", "slot lengths") + " for " +
+              plural(pairs_.pairs(), "text", "texts") + " in " + block_.pair_file +
+              ": a line was added to or removed from one of them");
+    } else if (all_valid && sum != block_.read_count) {
+      files_apart_ = true;
+      add(count_file, 0, Severity::kError,
+          "the slot lengths add up to " + std::to_string(sum) + " bytes, but block " +
+              std::to_string(block_.number) + " holds " +
+              std::to_string(block_.read_count) +
+              ": a slot length was changed, or the files were made from an image "
+              "that is not the whole block");
+    }
+  }
+
+  // Formatting leaves no original-text line empty but the first: an empty one
+  // further down is a replacement line that moved.
+  void check_original_lines() {
+    long first = 0, more = 0;
+    for (long k = 1; k < pairs_.pairs(); ++k) {
+      if (!pairs_.original(k).empty()) continue;
+      if (first == 0) {
+        first = PairFileLines::original_line(k);
+      } else {
+        ++more;
+      }
+    }
+    if (first == 0) return;
+    lines_apart_ = true;
+    add(block_.pair_file, first, Severity::kError,
+        "no original text on this line: each text is followed by exactly one "
+        "replacement line, so a line was added or removed above" +
+            (more > 0
+                 ? " (" + plural(more, "more such line", "more such lines") + " below)"
+                 : std::string()));
+  }
+
+  void check_against_image() {
+    std::istringstream image(*image_chars_);
+    std::ostringstream pairs_out, counts_out;
+    format_stream(image, pairs_out, counts_out);
+    PairFileLines expected(pairs_out.str());
+    std::vector<std::string> expected_counts = count_file_lines(counts_out.str());
+    const std::string image_file = block_.extracted_image;
+
+    long common = std::min(pairs_.pairs(), expected.pairs());
+    // A line removed above pairs whose replacements are all entered leaves no
+    // original-text line empty and the number of pairs as it was, but moves
+    // each replacement under the text before its own. Two such are no chance.
+    long moved = 0;
+    for (long k = 0; k + 1 < expected.pairs() && k < pairs_.pairs(); ++k) {
+      const std::string& replacement = pairs_.replacement(k);
+      if (!replacement.empty() && replacement == expected.original(k + 1) &&
+          replacement != expected.original(k)) {
+        ++moved;
+      }
+    }
+    bool lines_moved = moved >= 2;
+    long first_mismatch = -1;
+    for (long k = 0; k < common && first_mismatch < 0; ++k) {
+      if (pairs_.original(k) != expected.original(k)) first_mismatch = k;
+    }
+    if (first_mismatch < 0 && pairs_.pairs() != expected.pairs()) first_mismatch = common;
+    if (lines_moved) lines_apart_ = true;
+    if (lines_apart_ || files_apart_) {
+      // Name the place where the lines stopped matching the image.
+      if (first_mismatch >= 0 && first_mismatch < pairs_.pairs()) {
+        add(block_.pair_file, PairFileLines::original_line(first_mismatch),
+            Severity::kError,
+            "from this line on the original texts no longer match " + image_file +
+                ": look for a line added or removed just above");
+      }
+    } else {
+      for (long k = 0; k < common; ++k) {
+        const std::string& original = pairs_.original(k);
+        const std::string& wanted = expected.original(k);
+        if (original == wanted) continue;
+        add(block_.pair_file, PairFileLines::original_line(k), Severity::kWarning,
+            original == without_trailing_spaces(wanted)
+                ? "this original text lost its trailing spaces (an editor may strip "
+                  "them); it no longer matches text " +
+                      std::to_string(k + 1) + " of " + image_file
+                : "this original text no longer matches text " + std::to_string(k + 1) +
+                      " of " + image_file);
+      }
+    }
+
+    long changed = 0, first = 0;
+    std::string got, wanted;
+    std::size_t n = std::min(counts_.size(), expected_counts.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      if (parse_count(counts_[i]) == parse_count(expected_counts[i])) continue;
+      if (changed++ == 0) {
+        first = static_cast<long>(i + 1);
+        got = counts_[i];
+        wanted = expected_counts[i];
+      }
+    }
+    if (changed > 0) {
+      add(block_.count_file, first, Severity::kError,
+          "slot length " + got + " differs from " + wanted + " in " + image_file +
+              ": the count file was changed" +
+              (changed > 1
+                   ? " (" +
+                         plural(changed - 1, "more line differs", "more lines differ") +
+                         ")"
+                   : std::string()));
+    }
+  }
+
+  void check_replacements() {
+    std::string originals;
+    for (long k = 0; k < pairs_.pairs(); ++k) originals += pairs_.original(k);
+    if (image_chars_ != nullptr) originals += *image_chars_;
+    // Bytes of 0x80 and above that are not UTF-8 (0x85, say) show a block of
+    // one byte a character, where a UTF-8 character is two to four of them.
+    bool one_byte_block = !is_utf8(originals);
+    bool ascii_block = is_ascii(originals);
+
+    for (long k = 0; k < pairs_.pairs(); ++k) {
+      const std::string& replacement = pairs_.replacement(k);
+      if (replacement.empty()) continue;
+      long line = PairFileLines::original_line(k) + 1;
+      std::size_t at, length;
+      char32_t code_point;
+      if ((one_byte_block || ascii_block) &&
+          find_utf8_sequence(replacement, &at, &length, &code_point)) {
+        std::string what = "'" + replacement.substr(at, length) + "' (" +
+                           code_point_name(code_point) + ") is UTF-8, " +
+                           std::to_string(length) + " bytes for one character";
+        if (one_byte_block) {
+          add(block_.pair_file, line, Severity::kError,
+              what +
+                  "; this block takes one byte a character: save the file as "
+                  "ANSI (Windows-1252)");
+        } else {
+          add(block_.pair_file, line, Severity::kWarning,
+              what + ", which the game may show as " + std::to_string(length) +
+                  " characters");
+        }
+      }
+      if (replacement.find_first_not_of(' ') == std::string::npos) {
+        add(block_.pair_file, line, Severity::kWarning,
+            "the replacement is only spaces; leave the line empty to keep the "
+            "original text");
+      }
+      std::size_t markers = count_markers(replacement);
+      std::size_t original_markers = count_markers(pairs_.original(k));
+      if (markers != original_markers) {
+        add(block_.pair_file, line, Severity::kWarning,
+            plural(static_cast<long>(markers), "line break", "line breaks") +
+                " (0x01 0x02) where the original text has " +
+                std::to_string(original_markers));
+      }
+      if (has_broken_marker(replacement)) {
+        add(block_.pair_file, line, Severity::kWarning,
+            "a 0x01 or 0x02 byte outside a line-break marker 0x01 0x02");
+      }
+    }
+  }
+
+  void check_lengths() {
+    // Texts are measured only against the slots they belong to.
+    if (lines_apart_) return;
+    report_.lengths_checked = true;
+    long n = std::min(pairs_.pairs(), static_cast<long>(lengths_.size()));
+    for (long k = 0; k < n; ++k) {
+      std::int64_t count = lengths_[static_cast<std::size_t>(k)];
+      if (count == 0) continue;  // not a slot length; said already
+      const std::string& replacement = pairs_.replacement(k);
+      bool replaced = !replacement.empty();
+      Pair pair;
+      pair.text = replaced ? replacement : pairs_.original(k);
+      pair.text_line = PairFileLines::original_line(k) + (replaced ? 1 : 0);
+      pair.count_line = k + 1;
+      pair.count = count;
+      std::int64_t size = static_cast<std::int64_t>(pair.text.size());
+      if (size < count) continue;
+      // The last text of a block that does not end in a zero byte fills its
+      // slot as the block holds it; left as it is, it moves nothing.
+      if (!replaced && size == count && k == pairs_.pairs() - 1) continue;
+      add(block_.pair_file, pair.text_line, Severity::kError,
+          std::to_string(size) + " bytes in a slot of " + std::to_string(count) +
+              " (at most " + std::to_string(count - 1) + " fit)");
+      report_.overflows.push_back(std::move(pair));
+    }
+  }
+
+  const Block& block_;
+  const std::string& pair_chars_;
+  PairFileLines pairs_;
+  std::vector<std::string> counts_;
+  std::vector<std::int64_t> lengths_;  // per count line; 0 where not a slot length
+  const std::string* image_chars_;
+  bool files_apart_ = false;  // the slot lengths no longer make up the block
+  bool lines_apart_ = false;  // pairs and slot lengths no longer line up
+  CheckReport report_;
+};
+
+}  // namespace
+
+CheckReport check_pair_files(const Block& block, const std::string& pair_chars,
+                             const std::string& count_chars,
+                             const std::string* image_chars) {
+  return Checker(block, pair_chars, count_chars, image_chars).run();
+}
+
+CheckReport check_with_image(Env& env, const Block& block, const std::string& pair_chars,
+                             const std::string& count_chars) {
+  std::string image_chars;
+  Status image_status;
+  bool have_image = false;
+  if (env.file_exists(block.extracted_image)) {
+    image_status = read_characters(env, block.extracted_image, &image_chars);
+    have_image = image_status.ok();
+  }
+  CheckReport report = check_pair_files(block, pair_chars, count_chars,
+                                        have_image ? &image_chars : nullptr);
+  if (!image_status.ok()) {
+    report.findings.push_back(
+        {block.extracted_image, 0, Severity::kWarning,
+         image_status.message() + "; the original texts were not compared with it"});
+  }
+  return report;
+}
+
+Status check_block_files(Env& env, const Block& block, CheckReport* report) {
   std::string pair_chars, count_chars;
   Status status = read_pair_files(env, block, &pair_chars, &count_chars);
   if (!status.ok()) return status;
-  std::istringstream formated_text(pair_chars), num_text(count_chars);
-  *report = check_stream(formated_text, num_text);
+  *report = check_with_image(env, block, pair_chars, count_chars);
+  return Status();
+}
 
-  const std::string pair_file = block.pair_file;
-  for (const Pair& pair : report->bad_counts) {
-    out << impossible_count_message(block, pair) << "\n";
-  }
-  for (const Pair& pair : report->overflows) {
-    out << pair_file << ":" << pair.text_line << ": " << pair.text.size()
-        << " characters in a slot of " << pair.count << "\n";
-  }
-  if (report->overflows.empty()) {
-    out << pair_file << ": all " << report->texts << " texts fit their slots";
+std::string check_summary(const Block& block, const CheckReport& report) {
+  std::string summary = std::string(block.pair_file) + ": ";
+  if (report.texts == 0) {
+    summary += "no texts";
+  } else if (!report.lengths_checked) {
+    summary += plural(report.texts, "text", "texts") +
+               ", not measured against slots that no longer line up with them";
+  } else if (report.overflows.empty()) {
+    summary +=
+        "all " + plural(report.texts, "text fits its slot", "texts fit their slots");
   } else {
-    out << pair_file << ": " << report->overflows.size() << " of " << report->texts
-        << " texts do not fit their slots (each needs room for one zero byte)";
+    summary += std::to_string(report.overflows.size()) + " of " +
+               std::to_string(report.texts) +
+               (report.texts == 1 ? " text does" : " texts do") +
+               " not fit (each needs room for one zero byte)";
   }
-  if (!report->bad_counts.empty()) {
-    out << "; " << block.count_file << " holds " << report->bad_counts.size()
-        << " impossible slot length" << (report->bad_counts.size() == 1 ? "" : "s");
+  long errors = report.errors(), warnings = report.warnings();
+  if (errors > 0 || warnings > 0) {
+    summary += "; ";
+    if (errors > 0) summary += plural(errors, "error", "errors");
+    if (errors > 0 && warnings > 0) summary += " and ";
+    if (warnings > 0) summary += plural(warnings, "warning", "warnings");
   }
-  out << "\n";
+  return summary;
+}
+
+Status check_block(Env& env, const Block& block, std::ostream& out, CheckReport* report) {
+  Status status = check_block_files(env, block, report);
+  if (!status.ok()) return status;
+  for (const Finding& finding : report->findings) out << describe(finding) << "\n";
+  out << check_summary(block, *report) << "\n";
   return Status();
 }
 

@@ -1,6 +1,6 @@
-// Checking a pair file and its count file before unformatting: which texts
-// leave no room for a zero byte in their slots, and which counts cannot be
-// slots at all.
+// Checking a pair file and its count file before unformatting: that they
+// belong together and to the block, that the editor kept their encoding, and
+// which texts leave no room for a zero byte in their slots.
 #ifndef BFTEXT_TEXT_CHECK_H_
 #define BFTEXT_TEXT_CHECK_H_
 
@@ -12,6 +12,7 @@
 #include "io/block_table.h"
 #include "io/env.h"
 #include "io/status.h"
+#include "text/finding.h"
 #include "text/pair_reader.h"
 
 namespace bftext {
@@ -28,18 +29,47 @@ bool overflows(const Pair& pair);
 std::string impossible_count_message(const Block& block, const Pair& pair);
 
 struct CheckReport {
-  long texts = 0;                // pairs that unformatting writes (count not 0)
-  std::vector<Pair> overflows;   // pairs that unformatting warns about
-  std::vector<Pair> bad_counts;  // pairs whose count is longer than any slot
+  long texts = 0;                 // pairs that unformatting writes
+  std::vector<Pair> overflows;    // texts that leave no room for a zero byte
+  std::vector<Pair> bad_counts;   // pairs whose count is longer than any slot
+  std::vector<Finding> findings;  // every error and warning, by file and line
+  bool lengths_checked = false;   // the texts lined up with their slots
+
+  long errors() const;
+  long warnings() const;
+  // Errors other than texts too long: the files do not belong together.
+  long file_errors() const { return errors() - static_cast<long>(overflows.size()); }
 };
 
 // Reads the pairs of `formated_text` with the counts of `num_text` as
-// unformatting does, and reports what it finds. Writes nothing.
+// unformatting reads them, and lists the texts it warns about and the counts
+// longer than any slot. Fills no findings. Writes nothing.
 CheckReport check_stream(std::istream& formated_text, std::istream& num_text);
 
-// Checks the pair file and count file of `block` and lists every finding on
-// `out`, one line each, then a summary line. Fails, with `*report` unset,
-// when a file cannot be opened or read.
+// Checks the characters of `block`'s pair file and count file, and, when
+// `image_chars` is not null, holds their original texts and slot lengths
+// against the characters of the block's extracted image. Writes nothing.
+CheckReport check_pair_files(const Block& block, const std::string& pair_chars,
+                             const std::string& count_chars,
+                             const std::string* image_chars);
+
+// Checks the characters of `block`'s pair file and count file as
+// check_pair_files() does, against the block's extracted image when it is
+// there; an image that is there but cannot be read gives a warning.
+CheckReport check_with_image(Env& env, const Block& block, const std::string& pair_chars,
+                             const std::string& count_chars);
+
+// Reads the pair file, the count file and, when it is there, the extracted
+// image of `block`, and checks them as check_pair_files() does. Fails, with
+// `*report` unset, when the pair or count file cannot be opened or read.
+Status check_block_files(Env& env, const Block& block, CheckReport* report);
+
+// The last line of a check: how many texts fit, and how many errors and
+// warnings were found.
+std::string check_summary(const Block& block, const CheckReport& report);
+
+// check_block_files(), then every finding on `out`, one line each, and the
+// summary line.
 Status check_block(Env& env, const Block& block, std::ostream& out, CheckReport* report);
 
 }  // namespace bftext

@@ -2,70 +2,255 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "io/mem_env.h"
+#include "text/format.h"
+#include "text/pair_file.h"
 #include "text/unformat.h"
 
 namespace bftext {
 namespace {
 
-TEST(CheckTest, ListsWhatUnformattingWouldWarnAbout) {
-  MemEnv env;
-  // Pair 1 fits; pair 2's replacement (line 4) fills its slot; pair 3's stored
-  // text (line 5) is too long; pair 4 is skipped; pair 5 has an impossible count.
-  env.files["part2.txt"] =
-      "Fits\r\n\r\nOld\r\nExactly8\r\nToo long\r\n\r\nSkipped\r\n\r\nE\r\n\r\n";
-  env.files["char_num2.txt"] = "6\r\n8\r\n4\r\n0\r\n80000";
-  std::ostringstream out;
-  CheckReport report;
-  ASSERT_TRUE(check_block(env, kBlock2, out, &report).ok());
-  EXPECT_EQ(
-      out.str(),
-      "char_num2.txt:5: a slot of 80000 cannot be: no block is longer than 74060 bytes\n"
-      "part2.txt:4: 8 characters in a slot of 8\n"
-      "part2.txt:5: 8 characters in a slot of 4\n"
-      "part2.txt: 2 of 4 texts do not fit their slots (each needs room for one zero "
-      "byte); char_num2.txt holds 1 impossible slot length\n");
-  EXPECT_EQ(env.files.size(), 2u) << "check writes nothing";
-  EXPECT_EQ(env.key_waits, 0);
+using std::string_literals::operator""s;
 
-  // Unformatting warns about exactly the texts listed.
-  env.files["char_num2.txt"] = "6\r\n8\r\n4\r\n0\r\n3";
-  std::ostringstream console;
-  long overflows = 0;
-  ASSERT_TRUE(unformat_block(env, kBlock2, console, &overflows).ok());
-  EXPECT_EQ(overflows, 2);
-  EXPECT_EQ(console.str(),
-            "warning! text out of length!\nthe wrong sentence is \nExactly8\n"
-            "warning! text out of length!\nthe wrong sentence is \nToo long\n");
-}
+// An extracted image of block 1 with its pair and count files, as formatting
+// writes them; tests then edit the files as a translator or an editor would.
+class CheckTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    env_ = MemEnv();
+    std::string image = "Hello\x85\0\0"s + "Two\r\nlines\0\0\0"s + "Third one\0"s +
+                        "Fourth\0\0"s + "Fifth\0"s;
+    image.append(static_cast<std::size_t>(key_num1) - image.size(), '\0');
+    env_.files["org.txt"] = image;
+    ASSERT_TRUE(format_block(env_, kBlock1, false).ok());
+    ASSERT_EQ(env_.files["char_num1.txt"], "8\r\n13\r\n10\r\n8\r\n2598");
+    lines_ = split_lines(env_.files["part1.txt"]);
+    for (std::string& line : lines_) line.pop_back();  // the CR
+  }
 
-TEST(CheckTest, TheLowestCountsAreOverflows) {
-  for (const char* count : {"-9223372036854775807", "-99999999999999999999"}) {
-    MemEnv env;
-    env.files["part2.txt"] = "Hello\r\n\r\n";
-    env.files["char_num2.txt"] = count;
+  // Sets line `number` (from 1) of the pair file, adding lines as needed.
+  void set_line(std::size_t number, const std::string& text) {
+    if (lines_.size() < number) lines_.resize(number);
+    lines_[number - 1] = text;
+    save();
+  }
+  void save() {
+    std::string pairs;
+    for (const std::string& line : lines_) pairs += line + "\r\n";
+    env_.files["part1.txt"] = pairs;
+  }
+
+  // The check's output, and whether it found errors.
+  std::string check(bool* errors = nullptr) {
     std::ostringstream out;
     CheckReport report;
-    ASSERT_TRUE(check_block(env, kBlock2, out, &report).ok());
-    ASSERT_EQ(report.overflows.size(), 1u) << count;
-    EXPECT_EQ(report.overflows[0].text, "Hello");
+    Status status = check_block(env_, kBlock1, out, &report);
+    EXPECT_TRUE(status.ok()) << status.message();
+    if (errors) *errors = report.errors() > 0;
+    return out.str();
+  }
+
+  MemEnv env_;
+  std::vector<std::string> lines_;
+};
+
+TEST_F(CheckTest, UntouchedFilesAreClean) {
+  EXPECT_EQ(check(), "part1.txt: all 5 texts fit their slots\n");
+  env_.files.erase("org.txt");
+  EXPECT_EQ(check(), "part1.txt: all 5 texts fit their slots\n");
+}
+
+TEST_F(CheckTest, TextsTooLongAreErrorsInBytes) {
+  set_line(2, "1234567");              // fits: 7 bytes and one zero
+  set_line(4, "12345678901\x01\x02");  // 13 bytes in a slot of 13
+  set_line(6, "1234567890");           // one byte too long
+  bool errors = false;
+  EXPECT_EQ(check(&errors),
+            "part1.txt:4: error: 13 bytes in a slot of 13 (at most 12 fit)\n"
+            "part1.txt:6: error: 10 bytes in a slot of 10 (at most 9 fit)\n"
+            "part1.txt: 2 of 5 texts do not fit (each needs room for one zero byte); "
+            "2 errors\n");
+  EXPECT_TRUE(errors);
+  EXPECT_EQ(env_.files.size(), 3u) << "check writes nothing";
+  EXPECT_EQ(env_.key_waits, 0);
+}
+
+TEST_F(CheckTest, FilesThatNoLongerBelongTogether) {
+  struct Case {
+    const char* name;
+    std::function<void(CheckTest&)> edit;
+    std::string output;
+  } cases[] = {
+      {"a line added mid-file",
+       [](CheckTest& t) {
+         t.lines_.insert(t.lines_.begin() + 4, "");
+         t.save();
+       },
+       "part1.txt:5: error: no original text on this line: each text is followed by "
+       "exactly one replacement line, so a line was added or removed above (2 more such "
+       "lines below)\n"
+       "part1.txt:5: error: from this line on the original texts no longer match "
+       "org.txt: look for a line added or removed just above\n"
+       "part1.txt: 5 texts, not measured against slots that no longer line up with "
+       "them; 2 errors\n"},
+      {"a line removed mid-file, translations entered",
+       [](CheckTest& t) {
+         for (std::size_t i = 1; i < t.lines_.size(); i += 2) t.lines_[i] = "Tr";
+         t.lines_.push_back("Tr");
+         t.lines_.erase(t.lines_.begin() + 3);
+         t.save();
+       },
+       "part1.txt:4: warning: 0 line breaks (0x01 0x02) where the original text has 1\n"
+       "part1.txt:5: error: from this line on the original texts no longer match "
+       "org.txt: look for a line added or removed just above\n"
+       "part1.txt: 5 texts, not measured against slots that no longer line up with "
+       "them; 1 error and 1 warning\n"},
+      {"a slot length changed",
+       [](CheckTest& t) { t.env_.files["char_num1.txt"] = "8\r\n15\r\n10\r\n8\r\n2598"; },
+       "char_num1.txt: error: the slot lengths add up to 2639 bytes, but block 1 holds "
+       "2637: a slot length was changed, or the files were made from an image that is "
+       "not the whole block\n"
+       "char_num1.txt:2: error: slot length 15 differs from 13 in org.txt: the count "
+       "file was changed\n"
+       "part1.txt: all 5 texts fit their slots; 2 errors\n"},
+      {"a count line removed",
+       [](CheckTest& t) { t.env_.files["char_num1.txt"] = "8\r\n13\r\n8\r\n2598"; },
+       "char_num1.txt: error: 4 slot lengths for 5 texts in part1.txt: a line was added "
+       "to or removed from one of them\n"
+       "char_num1.txt:3: error: slot length 8 differs from 10 in org.txt: the count "
+       "file was changed (1 more line differs)\n"
+       "part1.txt: 5 texts, not measured against slots that no longer line up with "
+       "them; 2 errors\n"},
+      {"a count that is no number",
+       [](CheckTest& t) {
+         t.env_.files["char_num1.txt"] = "8\r\n13\r\nten\r\n8\r\n2598";
+       },
+       "char_num1.txt:3: error: 'ten' is not a slot length (a whole number of bytes "
+       "above 0)\n"
+       "char_num1.txt:3: error: slot length ten differs from 10 in org.txt: the count "
+       "file was changed\n"
+       "part1.txt: all 5 texts fit their slots; 2 errors\n"},
+      {"an empty pair file", [](CheckTest& t) { t.env_.files["part1.txt"] = ""; },
+       "part1.txt: error: the file holds no texts\n"
+       "part1.txt: no texts; 1 error\n"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    c.edit(*this);
+    bool errors = false;
+    EXPECT_EQ(check(&errors), c.output) << c.name;
+    EXPECT_TRUE(errors) << c.name;
   }
 }
 
-TEST(CheckTest, SaysWhenAllTextsFit) {
-  MemEnv env;
-  env.files["part1.txt"] = "A\r\n\r\nB\r\nBe\r\n";
-  env.files["char_num1.txt"] = "2\r\n3";
-  std::ostringstream out;
-  CheckReport report;
-  ASSERT_TRUE(check_block(env, kBlock1, out, &report).ok());
-  EXPECT_EQ(out.str(), "part1.txt: all 2 texts fit their slots\n");
+TEST_F(CheckTest, EncodingsThatEditorsSave) {
+  auto utf16 = [](const std::string& text, bool bom) {
+    std::string wide = bom ? "\xFF\xFE" : "";
+    for (char c : text) wide += std::string(1, c) + '\0';
+    return wide;
+  };
+  struct Case {
+    const char* name;
+    std::string pair_file;
+    std::string output;
+  } cases[] = {
+      {"UTF-16 with its byte order mark", utf16("Hello \r\n\r\n", true),
+       "part1.txt:1: error: the file is UTF-16 (it begins with the byte order mark FF "
+       "FE); save it as ANSI (Windows-1252), the encoding it came in\n"
+       "part1.txt: no texts; 1 error\n"},
+      {"UTF-16 without one", utf16("Hello \r\n\r\n", false),
+       "part1.txt:1: error: zero bytes on this line: the file looks like UTF-16; save "
+       "it as ANSI (Windows-1252), the encoding it came in\n"
+       "part1.txt: no texts; 1 error\n"},
+  };
+  for (const Case& c : cases) {
+    env_.files["part1.txt"] = c.pair_file;
+    EXPECT_EQ(check(), c.output) << c.name;
+  }
+
+  SetUp();
+  lines_[0] = "\xEF\xBB\xBF" + lines_[0];
+  set_line(4, "D\xC3\xA9j\xC3\xA0");  // "Déjà" in UTF-8
+  set_line(6, "Tr\xE8s");             // "Très" in Windows-1252
+  EXPECT_EQ(
+      check(),
+      "part1.txt:1: error: the file begins with a UTF-8 byte order mark (EF BB BF), "
+      "which would go into the first text; save it as ANSI (Windows-1252), without "
+      "one\n"
+      "part1.txt:1: warning: this original text no longer matches text 1 of org.txt\n"
+      "part1.txt:1: error: 9 bytes in a slot of 8 (at most 7 fit)\n"
+      "part1.txt:4: error: '\xC3\xA9' (U+00E9) is UTF-8, 2 bytes for one character; "
+      "this block takes one byte a character: save the file as ANSI (Windows-1252)\n"
+      "part1.txt:4: warning: 0 line breaks (0x01 0x02) where the original text has 1\n"
+      "part1.txt: 1 of 5 texts do not fit (each needs room for one zero byte); "
+      "3 errors and 2 warnings\n");
+
+  // Texts of plain ASCII do not tell the code page: a warning only.
+  env_.files["org.txt"] = std::string(key_num1 - 1, 'a') + '\0';
+  ASSERT_TRUE(format_block(env_, kBlock1, true).ok());
+  lines_ = {std::string(key_num1 - 1, 'a'), "\xE2\x82\xAC"};
+  save();
+  EXPECT_EQ(check(),
+            "part1.txt:2: warning: '\xE2\x82\xAC' (U+20AC) is UTF-8, 3 bytes for one "
+            "character, which the game may show as 3 characters\n"
+            "part1.txt: all 1 text fits its slot; 1 warning\n");
 }
 
-TEST(CheckTest, MissingInputsAreFaults) {
+TEST_F(CheckTest, WarningsLeaveTheExitStatus) {
+  set_line(2, "   ");        // only spaces
+  set_line(4, "Two lines");  // its line break dropped
+  set_line(6, "Br\x01ken");  // 0x01 alone
+  lines_[0] = "Hello";       // an editor stripped the trailing space
+  save();
+  bool errors = true;
+  EXPECT_EQ(
+      check(&errors),
+      "part1.txt:1: warning: this original text lost its trailing spaces (an "
+      "editor may strip them); it no longer matches text 1 of org.txt\n"
+      "part1.txt:2: warning: the replacement is only spaces; leave the line empty "
+      "to keep the original text\n"
+      "part1.txt:4: warning: 0 line breaks (0x01 0x02) where the original text has 1\n"
+      "part1.txt:6: warning: a 0x01 or 0x02 byte outside a line-break marker 0x01 "
+      "0x02\n"
+      "part1.txt: all 5 texts fit their slots; 4 warnings\n");
+  EXPECT_FALSE(errors);
+}
+
+TEST_F(CheckTest, EmptyLinesAfterTheLastPairAreNoPairs) {
+  set_line(10, "Fin");
+  lines_.push_back("");
+  lines_.push_back("");
+  save();
+  EXPECT_EQ(check(), "part1.txt: all 5 texts fit their slots\n");
+}
+
+TEST(CheckStreamTest, ListsWhatUnformattingWouldWarnAbout) {
+  // As the stage reads pairs: pair 2's replacement (line 4) fills its slot;
+  // pair 3's stored text (line 5) is too long; pair 4 is skipped; pair 5 has
+  // an impossible count.
+  std::istringstream pairs("Fits\n\nOld\nExactly8\nToo long\n\nSkipped\n\nE\n\n");
+  std::istringstream counts("6\n8\n4\n0\n80000");
+  CheckReport report = check_stream(pairs, counts);
+  EXPECT_EQ(report.texts, 4);
+  ASSERT_EQ(report.overflows.size(), 2u);
+  EXPECT_EQ(report.overflows[0].text_line, 4);
+  EXPECT_EQ(report.overflows[1].text_line, 5);
+  ASSERT_EQ(report.bad_counts.size(), 1u);
+  EXPECT_EQ(report.bad_counts[0].count_line, 5);
+
+  // The lowest counts are overflows too.
+  for (const char* count : {"-9223372036854775807", "-99999999999999999999"}) {
+    std::istringstream pair("Hello\n\n"), low(count);
+    EXPECT_EQ(check_stream(pair, low).overflows.size(), 1u) << count;
+  }
+}
+
+TEST(CheckBlockTest, MissingInputsAreFaults) {
   MemEnv env;
   env.files["part2.txt"] = "A\r\n\r\n";
   std::ostringstream out;

@@ -4,9 +4,12 @@
 #include <charconv>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "io/replacing_file.h"
 #include "io/text_stream.h"
+#include "text/pair_file.h"
+#include "text/pair_reader.h"
 
 namespace bftext {
 
@@ -102,22 +105,27 @@ void format_stream(std::istream& org_text, std::ostream& formated_text,
 
 namespace {
 
-// Fails when `pair_file` exists and one of its replacement lines (the 2nd,
-// 4th, ...) is not empty: a translator's work that formatting would wipe out.
-Status check_no_replacements(Env& env, const std::string& pair_file) {
-  if (!env.file_exists(pair_file)) return Status();
-  TextStream formated_text(env, pair_file, OpenMode::kReadWriteExisting);
-  std::string line;
-  for (long number = 1; std::getline(formated_text, line); ++number) {
-    if (number % 2 == 0 && !line.empty()) {
-      formated_text.close();
-      return Status::error(
-          pair_file + ":" + std::to_string(number) +
-          ": a replacement has been entered here; 'bftext format --force' "
-          "replaces the file all the same");
-    }
+// Reads the pair file of `block` when it is there. Sets `*chars` to its
+// characters, or `*exists` to false when there is no such file; fails on any
+// other fault, so that a file that cannot be read is never taken as absent.
+Status read_pair_file(Env& env, const Block& block, bool* exists, std::string* chars) {
+  *exists = env.file_exists(block.pair_file);
+  if (!*exists) return Status();
+  return read_characters(env, block.pair_file, chars);
+}
+
+// The first line of `pair_chars` that holds an entered replacement (the 2nd,
+// 4th, ... line, not empty); 0 when none does.
+long first_replacement_line(const std::string& pair_chars) {
+  std::vector<std::string> lines = split_lines(pair_chars);
+  for (std::size_t i = 1; i < lines.size(); i += 2) {
+    if (!lines[i].empty()) return static_cast<long>(i + 1);
   }
-  return formated_text.close();
+  return 0;
+}
+
+std::string backup_name(const Block& block) {
+  return std::string(block.pair_file) + ".bak";
 }
 
 }  // namespace
@@ -125,16 +133,30 @@ Status check_no_replacements(Env& env, const std::string& pair_file) {
 Status format_block(Env& env, const Block& block, bool force) {
   TextStream org_text(env, block.extracted_image, OpenMode::kReadWriteExisting);
   if (!org_text.is_open()) return org_text.status();
-  if (!force) {
-    Status status = check_no_replacements(env, block.pair_file);
-    if (!status.ok()) return status;
+  bool pair_file_exists = false;
+  std::string old_pairs;
+  Status status = read_pair_file(env, block, &pair_file_exists, &old_pairs);
+  if (!status.ok()) return status;
+  long replaced_line = first_replacement_line(old_pairs);
+  if (replaced_line > 0 && !force) {
+    return Status::error(
+        std::string(block.pair_file) + ":" + std::to_string(replaced_line) +
+        ": a replacement has been entered here; 'bftext format --block " +
+        std::to_string(block.number) +
+        " --force' replaces the file all the same, keeping it as " + backup_name(block));
   }
+
   ReplacingFile formated_text(env, block.pair_file);
   ReplacingFile num_text(env, block.count_file);
   format_stream(org_text, formated_text.stream(), num_text.stream());
-  Status status = org_text.close();
+  status = org_text.close();
   if (status.ok()) status = formated_text.finish();
   if (status.ok()) status = num_text.finish();
+  if (status.ok() && replaced_line > 0) {
+    // The translator's work moves aside, byte for byte, before the new file
+    // takes its name; a crash between the two renames leaves it in the backup.
+    status = env.rename_file(block.pair_file, backup_name(block));
+  }
   if (status.ok()) status = formated_text.commit();
   if (status.ok()) status = num_text.commit();
   return status;

@@ -22,8 +22,10 @@ void format_stream(std::istream& org_text, std::ostream& formated_text,
 
 // Formats the extracted image of `block` ("org.txt" or "org2.txt") into its
 // pair file and count file, both replaced only once complete. Fails, creating
-// and changing nothing, when the image cannot be opened, or when the pair file
-// holds an entered replacement and `force` is not set.
+// and changing nothing, when the image cannot be opened, when a pair file that
+// is there cannot be read, or when it holds an entered replacement and `force`
+// is not set; with `force` such a pair file is kept as "part1.txt.bak"
+// ("part2.txt.bak").
 Status format_block(Env& env, const Block& block, bool force);
 
 // format_block() for block 1 in the current directory of the real file system.

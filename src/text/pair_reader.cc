@@ -22,18 +22,19 @@ std::int64_t parse_count(const std::string& line) {
   return negative ? -value : value;
 }
 
-namespace {
-
 Status read_characters(Env& env, const std::string& path, std::string* chars) {
   TextStream file(env, path, OpenMode::kReadWriteExisting);
   if (!file.is_open()) return file.status();
   std::ostringstream all;
   all << file.rdbuf();  // an empty file inserts nothing, which fails only `all`
+  // Stopping short of the end (a fault, too little memory) is no whole file.
+  bool whole = std::char_traits<char>::eq_int_type(file.rdbuf()->sgetc(),
+                                                   std::char_traits<char>::eof());
   *chars = all.str();
-  return file.close();
+  Status status = file.close();
+  if (status.ok() && !whole) status = Status::error(path + ": cannot read it whole");
+  return status;
 }
-
-}  // namespace
 
 Status read_pair_files(Env& env, const Block& block, std::string* pair_chars,
                        std::string* count_chars) {

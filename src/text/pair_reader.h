@@ -29,6 +29,10 @@ struct Pair {
 // of 64-bit integers instead of overflowing.
 std::int64_t parse_count(const std::string& line);
 
+// Reads the whole of `path` into `*chars`, as text-mode reads deliver it.
+// Fails, naming the file, when it cannot be opened or read.
+Status read_characters(Env& env, const std::string& path, std::string* chars);
+
 // Reads the whole pair file and count file of `block` into `*pair_chars` and
 // `*count_chars`, as text-mode reads deliver them, so that they can be gone
 // through more than once. Fails, naming the file, when either cannot be

@@ -11,7 +11,8 @@ namespace bftext {
 
 long unformat_stream(std::istream& formated_text, std::istream& num_text,
                      std::ostream& unformated_text,
-                     const std::function<void(const Pair&)>& on_overflow) {
+                     const std::function<void(const Pair&)>& on_overflow,
+                     long max_pairs) {
   // The image gathers here and goes out in large writes.
   constexpr std::size_t kWriteAt = 64 * 1024;
   std::string image;
@@ -22,7 +23,7 @@ long unformat_stream(std::istream& formated_text, std::istream& num_text,
   long overflow_count = 0;
   PairReader reader(formated_text, num_text);
   Pair pair;
-  while (reader.next(&pair)) {
+  for (long pairs = 0; pairs != max_pairs && reader.next(&pair); ++pairs) {
     if (pair.count == 0) continue;  // nothing is written for this pair
     // Compared before subtracting: a count may be as low as -(2^63 - 1).
     std::int64_t text_size = static_cast<std::int64_t>(pair.text.size());
@@ -47,34 +48,58 @@ void warn_overflow(Env& env, std::ostream& console, const Pair& pair) {
   env.wait_for_key("Press any key to continue . . . ");
 }
 
-Status unformat_block(Env& env, const Block& block, std::ostream& console,
-                      long* overflows) {
-  *overflows = 0;
-  // Both files are read once and gone through twice: first to find counts
-  // that cannot be slots, before anything is written or shown.
+Status unformat_block(Env& env, const Block& block, bool force, std::ostream& console,
+                      UnformatOutcome* outcome) {
+  *outcome = UnformatOutcome();
+  // Both files are read once and gone through more than once: first to check
+  // them, before anything is written or shown.
   std::string pair_chars, count_chars;
   Status status = read_pair_files(env, block, &pair_chars, &count_chars);
   if (!status.ok()) return status;
-  {
-    std::istringstream formated_text(pair_chars), num_text(count_chars);
-    CheckReport report = check_stream(formated_text, num_text);
-    if (!report.bad_counts.empty()) {
-      return Status::error(impossible_count_message(block, report.bad_counts.front()) +
-                           "; nothing was written");
+  CheckReport report = check_with_image(env, block, pair_chars, count_chars);
+  outcome->findings = report.findings;
+  outcome->file_errors = report.file_errors();
+
+  // Counts that no slot can have are never written, forced or not: the image
+  // would grow without bounds.
+  std::istringstream pairs_as_read(pair_chars), counts_as_read(count_chars);
+  CheckReport as_read = check_stream(pairs_as_read, counts_as_read);
+  if (!as_read.bad_counts.empty()) {
+    return Status::error(impossible_count_message(block, as_read.bad_counts.front()) +
+                         "; nothing was written");
+  }
+
+  if (!force) {
+    if (outcome->file_errors > 0) return Status();
+    outcome->overflows = static_cast<long>(report.overflows.size());
+    if (outcome->overflows > 0) {
+      for (const Pair& pair : report.overflows) warn_overflow(env, console, pair);
+      return Status();
     }
   }
 
   std::istringstream formated_text(pair_chars), num_text(count_chars);
   ReplacingFile unformated_text(env, block.rebuilt_image);
-  *overflows =
-      unformat_stream(formated_text, num_text, unformated_text.stream(),
-                      [&](const Pair& pair) { warn_overflow(env, console, pair); });
-  return unformated_text.commit();
+  if (force) {
+    outcome->overflows =
+        unformat_stream(formated_text, num_text, unformated_text.stream(),
+                        [&](const Pair& pair) { warn_overflow(env, console, pair); });
+  } else {
+    // Checked: only the pairs themselves, not empty lines after them, and
+    // no text but one that fills the last slot as the block holds it can
+    // reach the overflow branch.
+    unformat_stream(
+        formated_text, num_text, unformated_text.stream(), [](const Pair&) {},
+        report.texts);
+  }
+  status = unformated_text.commit();
+  outcome->written = status.ok();
+  return status;
 }
 
 Status unformat_text() {
-  long overflows = 0;
-  return unformat_block(*Env::Default(), kBlock2, std::cout, &overflows);
+  UnformatOutcome outcome;
+  return unformat_block(*Env::Default(), kBlock2, false, std::cout, &outcome);
 }
 
 }  // namespace bftext

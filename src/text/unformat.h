@@ -7,10 +7,12 @@
 #include <functional>
 #include <istream>
 #include <ostream>
+#include <vector>
 
 #include "io/block_table.h"
 #include "io/env.h"
 #include "io/status.h"
+#include "text/finding.h"
 #include "text/pair_reader.h"
 
 namespace bftext {
@@ -18,23 +20,35 @@ namespace bftext {
 // Writes to `unformated_text`, for each pair of `formated_text` whose count
 // in `num_text` is not 0, the chosen text exactly as its line holds it and then
 // zero bytes up to the count. A text that leaves no room for one zero byte is
-// first passed to `on_overflow`, then written whole with no zero byte.
+// first passed to `on_overflow`, then written whole with no zero byte. Stops
+// after `max_pairs` pairs when it is not negative.
 // Returns the number of such texts.
 long unformat_stream(std::istream& formated_text, std::istream& num_text,
                      std::ostream& unformated_text,
-                     const std::function<void(const Pair&)>& on_overflow);
+                     const std::function<void(const Pair&)>& on_overflow,
+                     long max_pairs = -1);
 
 // Shows the warning for a text that does not fit on `console`, then waits
 // for a key through `env`.
 void warn_overflow(Env& env, std::ostream& console, const Pair& pair);
 
+struct UnformatOutcome {
+  long overflows = 0;             // texts that leave no room for a zero byte
+  bool written = false;           // the rebuilt image was replaced
+  std::vector<Finding> findings;  // what checking the files found
+  long file_errors = 0;           // errors other than texts too long
+};
+
 // Rebuilds the image of `block` ("unformated01.txt" or "unformated02.txt")
 // from its pair file and count file; the image is replaced only once complete.
-// Warns and waits for each text that does not fit, and sets `*overflows` to
-// their number. Fails, creating and changing nothing, when an input cannot be
-// opened or a count is longer than any slot.
-Status unformat_block(Env& env, const Block& block, std::ostream& console,
-                      long* overflows);
+// First checks the files as check_block() does: unless `force`, any error but
+// a text too long refuses before anything is shown, and after the warning and
+// the wait for each text too long nothing is written. With `force` every text
+// is written whole, as it stands. Returns a fault, writing nothing, when an
+// input cannot be read or a count is longer than any slot; otherwise ok, with
+// what happened in `*outcome`.
+Status unformat_block(Env& env, const Block& block, bool force, std::ostream& console,
+                      UnformatOutcome* outcome);
 
 // unformat_block() for block 2 in the current directory of the real file
 // system, warning on standard output.

@@ -24,13 +24,18 @@ struct UnformatRun {
   int key_waits = 0;
 };
 
-UnformatRun unformat(const std::string& pair_file, const std::string& count_file) {
+// Unformats as the stage has always done when forced: every text whole,
+// whatever checking finds.
+UnformatRun unformat(const std::string& pair_file, const std::string& count_file,
+                     bool force = true) {
   MemEnv env;
   env.files["part2.txt"] = pair_file;
   env.files["char_num2.txt"] = count_file;
   std::ostringstream console;
   UnformatRun run;
-  run.status = unformat_block(env, kBlock2, console, &run.overflows);
+  UnformatOutcome outcome;
+  run.status = unformat_block(env, kBlock2, force, console, &outcome);
+  run.overflows = outcome.overflows;
   run.image =
       env.files.count("unformated02.txt") ? env.files["unformated02.txt"] : "(none)";
   run.console = console.str();
@@ -109,15 +114,89 @@ TEST(UnformatTest, RefusalsWriteNothing) {
     if (c.pair_file) env.files["part2.txt"] = "Too long a text\r\n\r\nB\r\n\r\n";
     if (c.count_file) env.files["char_num2.txt"] = c.counts;
     env.files["unformated02.txt"] = "previous image";
-    std::ostringstream console;
-    long overflows = 0;
-    Status status = unformat_block(env, kBlock2, console, &overflows);
-    ASSERT_FALSE(status.ok()) << c.name;
-    EXPECT_EQ(status.message().rfind(c.message, 0), 0u) << status.message();
-    EXPECT_EQ(env.files["unformated02.txt"], "previous image") << c.name;
-    EXPECT_EQ(console.str(), "") << c.name;
-    EXPECT_EQ(env.key_waits, 0) << c.name;
+    for (bool force : {false, true}) {
+      std::ostringstream console;
+      UnformatOutcome outcome;
+      Status status = unformat_block(env, kBlock2, force, console, &outcome);
+      ASSERT_FALSE(status.ok()) << c.name;
+      EXPECT_EQ(status.message().rfind(c.message, 0), 0u) << status.message();
+      EXPECT_EQ(env.files["unformated02.txt"], "previous image") << c.name;
+      EXPECT_EQ(console.str(), "") << c.name;
+      EXPECT_EQ(env.key_waits, 0) << c.name;
+    }
   }
+}
+
+// A pair file and count file that belong to a whole block: `texts` texts of
+// "T<n>" each in a slot of `slot` bytes, the last slot taking the rest.
+struct Files {
+  std::string pairs, counts;
+};
+Files block_files(const Block& block, int texts, int slot) {
+  Files files;
+  for (int i = 0; i < texts; ++i) {
+    files.pairs += "T" + std::to_string(i) + "\r\n\r\n";
+    int length = i + 1 < texts ? slot : block.read_count - slot * (texts - 1);
+    files.counts += std::to_string(length) + (i + 1 < texts ? "\r\n" : "");
+  }
+  return files;
+}
+
+TEST(UnformatTest, TextsTooLongAreShownThenNothingIsWritten) {
+  // One byte too long, and exactly as long as the slot: neither leaves room
+  // for a zero byte.
+  for (const std::string& too_long : {"ABCDEFGHI"s, "ABCDEFGH"s}) {
+    MemEnv env;
+    Files files = block_files(kBlock2, 3, 8);
+    files.pairs.replace(files.pairs.find("T1\r\n\r\n"), 6, "T1\r\n" + too_long + "\r\n");
+    env.files["part2.txt"] = files.pairs;
+    env.files["char_num2.txt"] = files.counts;
+    env.files["unformated02.txt"] = "previous image";
+    std::ostringstream console;
+    UnformatOutcome outcome;
+    ASSERT_TRUE(unformat_block(env, kBlock2, false, console, &outcome).ok());
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(outcome.overflows, 1);
+    EXPECT_EQ(console.str(),
+              "warning! text out of length!\nthe wrong sentence is \n" + too_long + "\n");
+    EXPECT_EQ(env.key_waits, 1);
+    EXPECT_EQ(env.files["unformated02.txt"], "previous image");
+
+    // Forced, it is written whole, as it always was.
+    ASSERT_TRUE(unformat_block(env, kBlock2, true, console, &outcome).ok());
+    EXPECT_TRUE(outcome.written);
+    EXPECT_EQ(env.files["unformated02.txt"].substr(0, 8 + too_long.size()),
+              "T0\0\0\0\0\0\0"s + too_long);
+  }
+}
+
+TEST(UnformatTest, FilesThatDoNotBelongTogetherAreRefusedBeforeAnythingIsShown) {
+  MemEnv env;
+  Files files = block_files(kBlock2, 3, 8);
+  env.files["part2.txt"] = files.pairs;
+  env.files["char_num2.txt"] = "8\r\n8";  // a count line removed
+  env.files["unformated02.txt"] = "previous image";
+  std::ostringstream console;
+  UnformatOutcome outcome;
+  ASSERT_TRUE(unformat_block(env, kBlock2, false, console, &outcome).ok());
+  EXPECT_FALSE(outcome.written);
+  EXPECT_EQ(outcome.file_errors, 1);
+  ASSERT_EQ(outcome.findings.size(), 1u);
+  EXPECT_EQ(describe(outcome.findings[0]),
+            "char_num2.txt: error: 2 slot lengths for 3 texts in part2.txt: a line was "
+            "added to or removed from one of them");
+  EXPECT_EQ(console.str(), "");
+  EXPECT_EQ(env.files["unformated02.txt"], "previous image");
+}
+
+TEST(UnformatTest, EmptyLinesAfterTheLastPairAreNoPairs) {
+  // An editor's final line ends; the last count has none, so as a pair the
+  // empty lines would take it again.
+  Files files = block_files(kBlock2, 2, 10);
+  UnformatRun run = unformat(files.pairs + "\r\n\r\n", files.counts, false);
+  ASSERT_TRUE(run.status.ok()) << run.status.message();
+  EXPECT_TRUE(run.image == "T0"s + std::string(8, '\0') + "T1" + std::string(74048, '\0'))
+      << run.image.size();
 }
 
 TEST(UnformatTest, BlockOneUsesItsOwnFiles) {
@@ -125,25 +204,29 @@ TEST(UnformatTest, BlockOneUsesItsOwnFiles) {
   env.files["part1.txt"] = "A\r\n\r\n";
   env.files["char_num1.txt"] = "3";
   std::ostringstream console;
-  long overflows = 0;
-  ASSERT_TRUE(unformat_block(env, kBlock1, console, &overflows).ok());
+  UnformatOutcome outcome;
+  ASSERT_TRUE(unformat_block(env, kBlock1, true, console, &outcome).ok());
   EXPECT_EQ(env.files["unformated01.txt"], "A\0\0"s);
   EXPECT_FALSE(env.files.count("unformated02.txt"));
 }
 
 TEST(UnformatTest, FormattingThenUnformattingGivesTheImageBack) {
-  std::string image = make_sample_block(4, key_num2, 195);
-  for (const std::string& tail : {""s, "Last text without zeros"s}) {
+  const std::string tail = "Last text without zeros";
+  for (const std::string& image :
+       {make_sample_block(4, key_num2, 195),
+        make_sample_block(5, key_num2 - tail.size(), 195) + tail}) {
     MemEnv env;
-    env.files["org2.txt"] = image + tail;
+    env.files["org2.txt"] = image;
     ASSERT_TRUE(format_block(env, kBlock2, false).ok());
     std::ostringstream console;
-    long overflows = 0;
-    ASSERT_TRUE(unformat_block(env, kBlock2, console, &overflows).ok());
-    EXPECT_TRUE(env.files["unformated02.txt"] == with_markers(image + tail));
-    // A last text with no zero after it fills its slot exactly: one warning.
-    EXPECT_EQ(overflows, tail.empty() ? 0 : 1);
-    EXPECT_EQ(env.key_waits, tail.empty() ? 0 : 1);
+    UnformatOutcome outcome;
+    ASSERT_TRUE(unformat_block(env, kBlock2, false, console, &outcome).ok());
+    EXPECT_TRUE(outcome.written);
+    EXPECT_TRUE(outcome.findings.empty()) << describe(outcome.findings[0]);
+    EXPECT_TRUE(env.files["unformated02.txt"] == with_markers(image));
+    // A last text with no zero after it fills its slot as the block holds it.
+    EXPECT_EQ(outcome.overflows, 0);
+    EXPECT_EQ(env.key_waits, 0);
   }
 }
 

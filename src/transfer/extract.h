@@ -9,8 +9,8 @@
 namespace bftext {
 
 // Reads the 2637 bytes of block 1 and the 74060 bytes of block 2 of
-// "loc_UK_cmn.bf" as text and writes their first 2623 and 73865 characters
-// to "org.txt" and "org2.txt".
+// "loc_UK_cmn.bf" as text and writes every character they deliver to
+// "org.txt" and "org2.txt", which then hold the blocks' bytes.
 // Both blocks are read and checked before either image is written: when the
 // data file is missing, not writable or too short, or a block gives fewer
 // characters than its write count, returns that fault and leaves both images

@@ -53,13 +53,26 @@ TEST_F(ExtractTest, BlocksWithAllTheirPairsGiveImagesEqualToThem) {
   EXPECT_TRUE(env_.files[kDataFile] == sample()) << "the data file is only read";
 }
 
-TEST_F(ExtractTest, FewerPairsGiveTheFirstWriteCountCharacters) {
-  // Block 1 with 10 pairs, all before its last 4 bytes.
-  std::string block1(2637, 'w');
-  for (int i = 0; i < 10; ++i) block1.replace(50 + i * 200, 2, "\r\n");
-  set_block(kBlock1, block1);
-  ASSERT_TRUE(extract_blocks(env_).ok());
-  EXPECT_EQ(env_.files["org.txt"], block1.substr(0, 2633));
+TEST_F(ExtractTest, ImagesHoldWholeBlocksWhateverTheirPairs) {
+  // Blocks with no, some and all their CR LF pairs give images equal to them,
+  // and go back into the data file unchanged.
+  for (int pairs1 : {0, 10, 14}) {
+    for (int pairs2 : {0, 57, 195}) {
+      SetUp();
+      std::string block1 = make_sample_block(pairs1 + 1, key_num1, pairs1);
+      std::string block2 = make_sample_block(pairs2 + 2, key_num2, pairs2);
+      set_block(kBlock1, block1);
+      set_block(kBlock2, block2);
+      const std::string data = env_.files[kDataFile];
+      ASSERT_TRUE(extract_blocks(env_).ok());
+      EXPECT_TRUE(env_.files["org.txt"] == block1) << pairs1;
+      EXPECT_TRUE(env_.files["org2.txt"] == block2) << pairs2;
+      env_.files["unformated01.txt"] = env_.files["org.txt"];
+      env_.files["unformated02.txt"] = env_.files["org2.txt"];
+      ASSERT_TRUE(reinsert_blocks(env_).ok());
+      EXPECT_TRUE(env_.files[kDataFile] == data) << pairs1 << " " << pairs2;
+    }
+  }
 }
 
 TEST_F(ExtractTest, LoneLineFeedBecomesCrLf) {
@@ -68,7 +81,7 @@ TEST_F(ExtractTest, LoneLineFeedBecomesCrLf) {
   block1[space] = '\n';
   set_block(kBlock1, block1);
   ASSERT_TRUE(extract_blocks(env_).ok());
-  // The 2623 characters now hold 15 line breaks: 2638 bytes, one past the block.
+  // The image is one byte longer than the block, which reinsertion refuses.
   EXPECT_EQ(env_.files["org.txt"], block1.substr(0, space) + "\r" + block1.substr(space));
 }
 

@@ -1,6 +1,6 @@
 // Fuzzes the checks of the reinsertion stage: for arbitrary rebuilt images and
-// data files, the stage either refuses and writes nothing, or writes each
-// block's characters exactly, inside the block, and nowhere else.
+// data files, the stage either refuses and writes nothing, or writes every
+// character of each image exactly, inside its block, and nowhere else.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -145,16 +145,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::string image = make_image(block, in);
     env.files[block.rebuilt_image] = image;
-    std::string chars =
-        as_read(image.substr(0, static_cast<std::size_t>(block.read_count)));
+    if (image.size() > static_cast<std::size_t>(block.read_count)) {
+      acceptable = false;  // longer than its block
+      continue;
+    }
+    std::string chars = as_read(image);
     if (chars.size() < static_cast<std::size_t>(block.write_count)) {
       acceptable = false;
       continue;
     }
-    chars.resize(static_cast<std::size_t>(block.write_count));
-    if (std::count(chars.begin(), chars.end(), '\n') > block.max_line_breaks())
-      acceptable = false;
     expected[block.number - 1] = as_written(chars);
+    if (expected[block.number - 1].size() > static_cast<std::size_t>(block.read_count))
+      acceptable = false;  // lone LFs take it past the block
   }
   std::map<std::string, std::string> images_before = env.files;
 

@@ -50,36 +50,38 @@ class ReinsertTest : public ::testing::Test {
   MemEnv env_;
 };
 
-TEST_F(ReinsertTest, ImagesWithoutLineBreaksLeaveTheLastBytesOfEachBlock) {
+TEST_F(ReinsertTest, ImagesWithoutLineBreaksFillTheirBlocksToTheEnd) {
   ASSERT_TRUE(reinsert_blocks(env_).ok());
   std::string expected = sample();
-  expected.replace(begain1, 2623, env_.files["unformated01.txt"].substr(0, 2623));
-  expected.replace(begain2, 73865, env_.files["unformated02.txt"].substr(0, 73865));
+  expected.replace(begain1, key_num1, env_.files["unformated01.txt"]);
+  expected.replace(begain2, key_num2, env_.files["unformated02.txt"]);
   EXPECT_TRUE(env_.files[kDataFile] == expected);
   EXPECT_EQ(env_.files["unformated01.txt"], plain_text(2637, 'a'))
       << "images are only read";
 }
 
 TEST_F(ReinsertTest, ImagesWithAllTheirPairsFillTheBlocksExactly) {
-  std::string image1 = text_with_pairs(2637, 14) + "tail that is never read";
+  std::string image1 = text_with_pairs(2637, 14);
   std::string image2 = text_with_pairs(74060, 195);
   env_.files["unformated01.txt"] = image1;
   env_.files["unformated02.txt"] = image2;
   ASSERT_TRUE(reinsert_blocks(env_).ok());
   std::string expected = sample();
-  expected.replace(begain1, key_num1, image1.substr(0, key_num1));
+  expected.replace(begain1, key_num1, image1);
   expected.replace(begain2, key_num2, image2);
   EXPECT_TRUE(env_.files[kDataFile] == expected);
 }
 
-TEST_F(ReinsertTest, ImageOfExactlyTheWriteCountIsWrittenInFull) {
+TEST_F(ReinsertTest, ShorterImagesLeaveTheRestOfTheirBlocks) {
   // 2623 characters: 2633 bytes with 10 CR LF pairs; the file ends there.
   std::string image1 = text_with_pairs(2633, 10);
+  std::string image2 = plain_text(73900, 'c');
   env_.files["unformated01.txt"] = image1;
+  env_.files["unformated02.txt"] = image2;
   ASSERT_TRUE(reinsert_blocks(env_).ok());
   std::string expected = sample();
   expected.replace(begain1, image1.size(), image1);
-  expected.replace(begain2, 73865, env_.files["unformated02.txt"].substr(0, 73865));
+  expected.replace(begain2, image2.size(), image2);
   EXPECT_TRUE(env_.files[kDataFile] == expected);
 }
 
@@ -107,7 +109,7 @@ TEST_F(ReinsertTest, ImagesThatGiveTooFewCharactersAreRefused) {
        "give 2622 characters; 2623 are needed"},
       {"unformated01.txt", text_with_pairs(2637, 15),
        "give 2622 characters; 2623 are needed"},
-      {"unformated01.txt", plain_text(100, 'a') + "\x1a" + plain_text(3000, 'a'),
+      {"unformated01.txt", plain_text(100, 'a') + "\x1a" + plain_text(2000, 'a'),
        "a 0x1A byte ends them"},
       {"unformated02.txt", text_with_pairs(74060, 200),
        "its first 74060 bytes give 73860 characters; 73865 are needed"},
@@ -123,15 +125,30 @@ TEST_F(ReinsertTest, ImagesThatGiveTooFewCharactersAreRefused) {
 TEST_F(ReinsertTest, WritesThatWouldRunPastTheBlockAreRefused) {
   // Lone LFs do not shorten the read, but each takes two bytes when written.
   std::string image1 = plain_text(2637, 'a');
-  for (int i = 0; i < 15; ++i) image1[20 + i * 100] = '\n';
+  image1[20] = '\n';
   env_.files["unformated01.txt"] = image1;
-  expect_refused("unformated01.txt", "hold 15 line breaks; block 1 has room for 14");
+  expect_refused("unformated01.txt",
+                 "its 2637 characters hold 1 line breaks and take 2638 bytes when "
+                 "written; block 1 holds 2637");
 
   SetUp();
-  std::string image2 = text_with_pairs(74060, 195);
-  image2[70000] = '\n';
+  std::string image2 = text_with_pairs(74060, 100);
+  image2[1] = '\n';
   env_.files["unformated02.txt"] = image2;
-  expect_refused("unformated02.txt", "hold 196 line breaks; block 2 has room for 195");
+  expect_refused("unformated02.txt",
+                 "take 74061 bytes when written; block 2 holds 74060");
+}
+
+TEST_F(ReinsertTest, ImagesLongerThanTheirBlocksAreRefused) {
+  // A text written whole past its slot, or block 2's image given for block 1.
+  env_.files["unformated01.txt"] = text_with_pairs(2637, 14) + "tail";
+  expect_refused("unformated01.txt", "it is 2641 bytes long; block 1 holds 2637");
+  SetUp();
+  env_.files["unformated01.txt"] = plain_text(74060, 'b');
+  expect_refused("unformated01.txt", "or this is not the image of block 1");
+  SetUp();
+  env_.files["unformated02.txt"] = plain_text(74061, 'b');
+  expect_refused("unformated02.txt", "it is 74061 bytes long; block 2 holds 74060");
 }
 
 TEST_F(ReinsertTest, UnusableDataFilesAreRefused) {

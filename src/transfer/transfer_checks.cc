@@ -10,12 +10,13 @@ namespace bftext {
 
 Status read_block_characters(Env& env, const std::string& path, std::int64_t offset,
                              const Block& block, const std::string& source,
-                             std::vector<char>* word) {
-  word->assign(kTransferBufferSize, '\0');
+                             std::string* chars) {
+  chars->assign(kTransferBufferSize, '\0');
   TextStream file(env, path, OpenMode::kReadWriteExisting);
   file.seekg(offset);
-  file.read(word->data(), block.read_count);
+  file.read(&(*chars)[0], block.read_count);
   std::streamsize delivered = file.gcount();
+  chars->resize(static_cast<std::size_t>(delivered));
   bool hit_end_marker = file.hit_end_marker();
   Status status = file.close();
   if (!status.ok()) return status;
@@ -28,14 +29,22 @@ Status read_block_characters(Env& env, const std::string& path, std::int64_t off
   return Status();
 }
 
-Status check_line_breaks(const Block& block, const std::string& source,
-                         const char* chars) {
-  auto line_breaks = std::count(chars, chars + block.write_count, '\n');
-  if (line_breaks > block.max_line_breaks()) {
-    return Status::error(source + ": its first " + std::to_string(block.write_count) +
+Status block_bytes(const Block& block, const std::string& source,
+                   const std::string& chars, std::string* bytes) {
+  auto line_breaks = std::count(chars.begin(), chars.end(), '\n');
+  std::size_t size = chars.size() + static_cast<std::size_t>(line_breaks);
+  if (size > static_cast<std::size_t>(block.read_count)) {
+    return Status::error(source + ": its " + std::to_string(chars.size()) +
                          " characters hold " + std::to_string(line_breaks) +
-                         " line breaks; block " + std::to_string(block.number) +
-                         " has room for " + std::to_string(block.max_line_breaks()));
+                         " line breaks and take " + std::to_string(size) +
+                         " bytes when written; block " + std::to_string(block.number) +
+                         " holds " + std::to_string(block.read_count));
+  }
+  bytes->clear();
+  bytes->reserve(size);
+  for (char c : chars) {
+    if (c == '\n') *bytes += '\r';
+    *bytes += c;
   }
   return Status();
 }

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "io/block_table.h"
 #include "io/env.h"
@@ -14,17 +13,17 @@
 namespace bftext {
 
 // Reads `block`'s read count of bytes from `path` at byte `offset` as text
-// into `word` (resized to the transfer buffer) and checks that they deliver at
-// least the write count of characters. Returns ok, or a fault that names
-// `source` (or `path`, when it cannot be opened or read).
+// and sets `*chars` to every character they deliver; checks that there are at
+// least the write count of them. Returns ok, or a fault that names `source`
+// (or `path`, when it cannot be opened or read).
 Status read_block_characters(Env& env, const std::string& path, std::int64_t offset,
                              const Block& block, const std::string& source,
-                             std::vector<char>* word);
+                             std::string* chars);
 
-// Checks that the write count of `chars` holds no more LF characters than the
-// block has room for. Returns ok, or a fault that names `source`.
-Status check_line_breaks(const Block& block, const std::string& source,
-                         const char* chars);
+// Sets `*bytes` to what `chars` become when written as text: each LF as CR LF.
+// Fails, naming `source`, when they take more bytes than `block` holds.
+Status block_bytes(const Block& block, const std::string& source,
+                   const std::string& chars, std::string* bytes);
 
 // Checks that the data file exists, can be opened for reading and writing
 // and reaches the end of block 2. Returns ok, or the fault.

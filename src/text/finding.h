@@ -1,0 +1,29 @@
+// One problem or warning about a line of a file, told in the form that
+// editors and IDEs jump to: "part2.txt:57: error: ...".
+#ifndef BFTEXT_TEXT_FINDING_H_
+#define BFTEXT_TEXT_FINDING_H_
+
+#include <string>
+
+namespace bftext {
+
+enum class Severity { kError, kWarning };
+
+struct Finding {
+  std::string file;
+  long line = 0;  // from 1; 0 when it is about the file as a whole
+  Severity severity = Severity::kError;
+  std::string message;
+};
+
+// "FILE:LINE: error: MESSAGE", or "FILE: warning: MESSAGE" without a line.
+inline std::string describe(const Finding& finding) {
+  std::string text = finding.file + ":";
+  if (finding.line > 0) text += std::to_string(finding.line) + ":";
+  text += finding.severity == Severity::kError ? " error: " : " warning: ";
+  return text + finding.message;
+}
+
+}  // namespace bftext
+
+#endif  // BFTEXT_TEXT_FINDING_H_

@@ -1,0 +1,33 @@
+// What an editor may have done to the encoding of a pair file: UTF-16, a
+// UTF-8 byte order mark, or UTF-8 characters in a block of one byte a
+// character.
+#ifndef BFTEXT_TEXT_TEXT_ENCODING_H_
+#define BFTEXT_TEXT_TEXT_ENCODING_H_
+
+#include <cstddef>
+#include <string>
+
+namespace bftext {
+
+// The UTF-8 sequence of two to four bytes at `text[at]`: its length, and its
+// code point in `*code_point`; 0 when no well-formed sequence starts there.
+std::size_t utf8_sequence_at(const std::string& text, std::size_t at,
+                             char32_t* code_point);
+
+// The first well-formed UTF-8 sequence of two to four bytes in `text`: sets
+// `*at`, `*length` and `*code_point` and returns true; false when none.
+bool find_utf8_sequence(const std::string& text, std::size_t* at, std::size_t* length,
+                        char32_t* code_point);
+
+// True when every byte of `text` is below 0x80.
+bool is_ascii(const std::string& text);
+
+// True when `text` is well-formed UTF-8 (plain ASCII is).
+bool is_utf8(const std::string& text);
+
+// "U+00E9".
+std::string code_point_name(char32_t code_point);
+
+}  // namespace bftext
+
+#endif  // BFTEXT_TEXT_TEXT_ENCODING_H_
