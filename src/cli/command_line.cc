@@ -147,6 +147,25 @@ const std::vector<VerbInfo>& verbs() {
        "on a refusal the data file is left exactly as it was. To keep a block\n"
        "as extracted, copy its image first: cp org.txt unformated01.txt\n",
        "bftext reinsert"},
+      {"undo",
+       "put back the blocks as they were before the last change (again: redo)",
+       {},
+       "loc_UK_cmn.bf.bftext-undo, loc_UK_cmn.bf\n",
+       "loc_UK_cmn.bf, in place; loc_UK_cmn.bf.bftext-undo\n",
+       "Every reinsert, undo and restore keeps the bytes it overwrote in\n"
+       "loc_UK_cmn.bf.bftext-undo; undo puts them back and keeps the bytes it\n"
+       "overwrote in their place, so a second undo redoes the change. Refused\n"
+       "when the blocks were changed since by other means.\n",
+       "bftext undo"},
+      {"restore",
+       "put back the blocks as the first reinsertion here found them",
+       {},
+       "loc_UK_cmn.bf.bftext-original, loc_UK_cmn.bf\n",
+       "loc_UK_cmn.bf, in place; loc_UK_cmn.bf.bftext-undo\n",
+       "The first reinsertion in a folder keeps both blocks as it found them in\n"
+       "loc_UK_cmn.bf.bftext-original, which is never replaced; restore puts\n"
+       "them back. 'bftext undo' takes a restore back.\n",
+       "bftext restore"},
   };
   return all;
 }
