@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "cli/command_line.h"
+#include "cycle/apply.h"
+#include "cycle/status.h"
 #include "io/block_table.h"
 #include "po/export.h"
 #include "po/import.h"
@@ -106,6 +108,21 @@ int run_import(Env& env, const Block& block, const CommandLine& line, std::ostre
   return run_check(env, block, out, err);
 }
 
+int run_apply(Env& env, std::ostream& out, std::ostream& err) {
+  int problems = 0;
+  Status status = apply_blocks(env, out, &problems);
+  if (!status.ok()) return report(status, err);
+  return problems == 0 ? kExitOk : kExitProblem;
+}
+
+int run_status(Env& env, bool json, std::ostream& out, std::ostream& err) {
+  FolderStatus folder;
+  Status status = folder_status(env, &folder);
+  if (!status.ok()) return report(status, err);
+  out << (json ? status_json(folder) : status_text(folder));
+  return kExitOk;
+}
+
 // Undo and restore say what they did on `out`.
 int run_undo(Env& env, bool restore, std::ostream& out, std::ostream& err) {
   std::string done;
@@ -134,6 +151,8 @@ int run_verb(Env& env, const CommandLine& line, std::ostream& out, std::ostream&
   if (line.verb == "unformat") {
     return run_unformat(env, chosen_block(line, 2), line.force, out, err);
   }
+  if (line.verb == "apply") return run_apply(env, out, err);
+  if (line.verb == "status") return run_status(env, line.json, out, err);
   if (line.verb == "undo") return run_undo(env, false, out, err);
   if (line.verb == "restore") return run_undo(env, true, out, err);
   return report(reinsert_blocks(env), err);

@@ -43,6 +43,11 @@ Status store_codepage(const std::string& value, CommandLine* line) {
   return Status();
 }
 
+Status store_json(const std::string&, CommandLine* line) {
+  line->json = true;
+  return Status();
+}
+
 Status store_fuzzy(const std::string&, CommandLine* line) {
   line->fuzzy = true;
   return Status();
@@ -56,6 +61,7 @@ const std::vector<OptionInfo>& options() {
       {"--force", nullptr, nullptr, store_force},
       {"--codepage", "CP", "1250, 1251 or 1252", store_codepage},
       {"--fuzzy", nullptr, nullptr, store_fuzzy},
+      {"--json", nullptr, nullptr, store_json},
   };
   return all;
 }
@@ -166,6 +172,26 @@ const std::vector<VerbInfo>& verbs() {
        "loc_UK_cmn.bf.bftext-original, which is never replaced; restore puts\n"
        "them back. 'bftext undo' takes a restore back.\n",
        "bftext restore"},
+      {"apply",
+       "check, rebuild and write both blocks into loc_UK_cmn.bf in one step",
+       {},
+       "per block its pair and count files when both are there, else its\n"
+       "extracted image (org.txt, org2.txt); loc_UK_cmn.bf\n",
+       "loc_UK_cmn.bf, in place, through the journal; loc_UK_cmn.bf.bftext-undo\n",
+       "Each pair file is checked as check does and rebuilt as unformat does;\n"
+       "when either block has a problem, every finding is listed and nothing is\n"
+       "written. Never waits for a key. 'bftext undo' takes it back.\n",
+       "bftext apply"},
+      {"status",
+       "say where the translation stands: texts translated, problems, data file",
+       {{"--json", "the same as one JSON object, for scripts and editors"}},
+       "the pair, count and image files of both blocks; loc_UK_cmn.bf and its\n"
+       "undo record and first-found record\n",
+       "nothing\n",
+       "Per block: texts, translated, untranslated, too long, and problems; whether\n"
+       "the data file holds the texts as first found, the last applied build or\n"
+       "something else; whether an undo record is there. Exits 0.\n",
+       "bftext status --json"},
   };
   return all;
 }

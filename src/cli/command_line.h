@@ -20,6 +20,7 @@ struct CommandLine {
   bool force = false;
   int codepage = 0;  // --codepage CP; 0 when not given
   bool fuzzy = false;
+  bool json = false;
   bool help = false;  // with a verb: that verb's help
   bool version = false;
 };
