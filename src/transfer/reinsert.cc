@@ -4,6 +4,7 @@
 #include <string>
 
 #include "io/block_table.h"
+#include "transfer/journal.h"
 #include "transfer/transfer_checks.h"
 
 namespace bftext {
@@ -44,15 +45,6 @@ Status read_image(Env& env, const Block& block, std::string* bytes) {
   return block_bytes(block, block.rebuilt_image, word, bytes);
 }
 
-Status write_block(Env& env, const Block& block, const std::string& bytes) {
-  std::unique_ptr<File> file;
-  Status status = env.open_file(kDataFile, OpenMode::kReadWriteExisting, &file);
-  if (status.ok()) status = file->seek(static_cast<std::uint64_t>(block.begin));
-  if (status.ok()) status = file->write(bytes.data(), bytes.size());
-  Status closed = file ? file->close() : Status();
-  return status.ok() ? closed : status;
-}
-
 }  // namespace
 
 Status reinsert_blocks(Env& env) {
@@ -63,14 +55,8 @@ Status reinsert_blocks(Env& env) {
   if (status.ok()) status = check_data_file(env);
   if (!status.ok()) return status;
 
-  status = write_block(env, kBlock1, word);
-  if (!status.ok()) return status;
-  status = write_block(env, kBlock2, word2);
-  if (!status.ok()) {
-    return Status::error(status.message() +
-                         " (block 1 was written; block 2 may be partly)");
-  }
-  return Status();
+  return write_blocks_journaled(env, {{kBlock1.begin, word}, {kBlock2.begin, word2}},
+                                "reinsertion");
 }
 
 Status write_file() { return reinsert_blocks(*Env::Default()); }
