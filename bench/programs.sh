@@ -22,7 +22,7 @@ else
   trap 'rm -rf "$work"' EXIT
 fi
 cd "$work"
-rm -f loc_UK_cmn.bf *.txt *.bf big/*
+rm -f loc_UK_cmn.bf* *.txt *.po *.bak dd-* big/*
 [ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is missing (Debian package 'time')" >&2; exit 1; }
 
 data=loc_UK_cmn.bf
@@ -49,22 +49,35 @@ peak_kb() {
     awk -F': ' '/Maximum resident set size/ { print $2 }'
 }
 
-# Each verb's baseline: one dd reading as many bytes as the verb reads, from
-# the file it reads (or from a copy of its two inputs joined together), and
-# writing them where the verb writes: a new file, nowhere for check, or in
-# place into a copy of the data file for reinsert.
-dd_extract="dd status=none if=$data of=dd-org.txt bs=$((read1 + read2)) count=1 iflag=skip_bytes skip=$begin1"
-dd_format="dd status=none if=org2.txt of=dd-part2.txt bs=1M"
-dd_check="dd status=none if=dd-part2-and-counts.txt of=/dev/null bs=1M"
-dd_unformat="dd status=none if=dd-part2-and-counts.txt of=dd-unformated02.txt bs=1M"
-dd_reinsert="dd status=none if=dd-images.txt of=dd-$data bs=$((read1 + read2)) count=1 oflag=seek_bytes
-             seek=$begin1 conv=notrunc"
+# Each verb's baseline: one dd moving the same bytes. It reads as many bytes as
+# the verb reads: the two blocks straight from the data file for extract, else
+# a copy of the verb's inputs joined together (@blocks: the bytes of both
+# blocks); and it writes them where the verb writes: a new file, nothing, or
+# in place into a copy of the data file at block 1's offset.
+# dd_for INPUTS new|none|data NAME: prints the dd command line.
+dd_for() {
+  local inputs=$1 output=$2 name=$3 input=dd-in-$3 file
+  : >"$input"
+  for file in $inputs; do
+    if [ "$file" = @blocks ]; then
+      dd if=$data bs=$((read1 + read2)) count=1 iflag=skip_bytes skip=$begin1 status=none >>"$input"
+    else
+      cat "$file" >>"$input"
+    fi
+  done
+  case $output in
+    new) echo "dd status=none if=$input of=dd-out-$name bs=1M" ;;
+    none) echo "dd status=none if=$input of=/dev/null bs=1M" ;;
+    data) echo "dd status=none if=$input of=dd-$data bs=1M oflag=seek_bytes seek=$begin1 conv=notrunc" ;;
+  esac
+}
 
 # synced DD_COMMAND: the same dd making its output durable as bftext does (it
-# syncs each file it writes before putting it in place).
+# syncs each file it writes before putting it in place); empty when it writes
+# nothing.
 synced() {
   case $1 in
-    *of=/dev/null*) echo "$1" ;;
+    *of=/dev/null*) ;;
     *conv=*) echo "${1/conv=/conv=fsync,}" ;;
     *) echo "$1 conv=fsync" ;;
   esac
@@ -72,11 +85,11 @@ synced() {
 
 missed=0
 row='%-17s %9s %9s %6s %-7s %9s %6s %10s %8s\n'
-# bench LABEL BASELINE SYNCED BFTEXT_ARGS...: RUNS turns of bftext, the
-# baseline and the synced baseline (none when empty), then one line of
-# figures. The baselines are command lines split at blanks.
-bench() {
-  local label=$1 baseline=$2 durable=${3:-} i ours="" theirs="" durables=""
+# run_pairs BASELINE SYNCED BFTEXT_ARGS...: RUNS turns of bftext, the baseline
+# and the synced baseline (none when empty), then one line of figures. The
+# baselines are command lines split at blanks.
+run_pairs() {
+  local label=$1 baseline=$2 durable=$3 i ours="" theirs="" durables=""
   shift 3
   for ((i = 0; i < runs; i++)); do
     ours+="$(time_ms "$bin/bftext" "$@")"$'\n'
@@ -97,25 +110,44 @@ bench() {
     "$(peak_kb $baseline)"
 }
 
+# bench INPUTS new|none|data BFTEXT_ARGS...: one verb beside its dd.
+bench() {
+  local inputs=$1 output=$2 baseline
+  shift 2
+  if [ "$1" = extract ]; then
+    baseline="dd status=none if=$data of=dd-out-extract bs=$((read1 + read2)) count=1"
+    baseline+=" iflag=skip_bytes skip=$begin1"
+  else
+    baseline=$(dd_for "$inputs" "$output" "$1")
+  fi
+  run_pairs "$*" "$baseline" "$(synced "$baseline")" "$@"
+}
+
 "$bin/bftext-make-sample" $data
 "$bin/bftext" extract
 "$bin/bftext" format --block 2
+"$bin/bftext" export --block 2
 "$bin/bftext" unformat >/dev/null </dev/null
 cp org.txt unformated01.txt
-cat part2.txt char_num2.txt >dd-part2-and-counts.txt
-cat unformated01.txt unformated02.txt >dd-images.txt
+"$bin/bftext" apply >/dev/null
+"$bin/bftext" restore >/dev/null
 cp $data dd-$data
 echo "runs per program: $runs, in turns; data file: $(stat -c %s $data) bytes"
 printf "$row" verb "bftext ms" "dd ms" ratio "<= 1.5" "+fsync ms" ratio "bftext KiB" "dd KiB"
-bench extract "$dd_extract" "$(synced "$dd_extract")" extract
-bench "format --block 2" "$dd_format" "$(synced "$dd_format")" format --block 2
-bench check "$dd_check" "" check
-bench unformat "$dd_unformat" "$(synced "$dd_unformat")" unformat
-bench reinsert "$dd_reinsert" "$(synced "$dd_reinsert")" reinsert
-
+bench @blocks new extract
+bench org2.txt new format --block 2
+bench "part2.txt char_num2.txt part2.po" new export --block 2
+bench "part2.po part2.txt char_num2.txt" new import --block 2
+bench "part2.txt char_num2.txt org2.txt" none check
+bench "part2.txt char_num2.txt org2.txt" new unformat
+bench "unformated01.txt unformated02.txt" data reinsert
+bench "org.txt part2.txt char_num2.txt org2.txt @blocks" data apply
+bench "org.txt org2.txt part2.txt char_num2.txt @blocks" none status
+bench "$data.bftext-undo @blocks" data undo
+bench "$data.bftext-original @blocks" data restore
 # Starting alone: bftext printing its version beside a program that does nothing.
 echo "starting alone, beside /bin/true in the dd columns:"
-bench --version /bin/true "" --version
+run_pairs --version /bin/true "" --version
 
 # The data file is never read whole: a data file of 1 GiB (sparse past the
 # sample's bytes) takes no more memory than the sample.
