@@ -77,7 +77,7 @@ void round_trip(FuzzedDataProvider& input) {
   const int code_pages[] = {1250, 1251, 1252};
   ExportOptions options;
   options.code_page = code_pages[input.ConsumeIntegralInRange(0, 2)];
-  // Texts of any bytes that a line can hold; originals not empty.
+  // Texts of any bytes that a line can hold.
   std::string pair_file, count_file;
   const int pairs = input.ConsumeIntegralInRange(1, 8);
   for (int i = 0; i < pairs; ++i) {
@@ -90,7 +90,8 @@ void round_trip(FuzzedDataProvider& input) {
       }
       text = kept;
     }
-    if (texts[0].empty()) texts[0] = "x";
+    // Not empty, and not beginning with what looks like a byte order mark.
+    if (i == 0 || texts[0].empty()) texts[0] = "x" + texts[0];
     pair_file += texts[0] + "\r\n" + texts[1] + "\r\n";
     std::size_t longest = std::max(texts[0].size(), texts[1].size());
     count_file +=
