@@ -1,6 +1,10 @@
 #include "cli/bftext.h"
 
+#include <memory>
+
 #include "cli/command_line.h"
+#include "cycle/apply.h"
+#include "cycle/status.h"
 #include "io/block_table.h"
 #include "po/export.h"
 #include "po/import.h"
@@ -8,7 +12,9 @@
 #include "text/format.h"
 #include "text/unformat.h"
 #include "transfer/extract.h"
+#include "transfer/folder_run.h"
 #include "transfer/reinsert.h"
+#include "transfer/undo.h"
 
 #ifndef BFTEXT_VERSION
 #define BFTEXT_VERSION "unknown"
@@ -102,6 +108,37 @@ int run_import(Env& env, const Block& block, const CommandLine& line, std::ostre
   return run_check(env, block, out, err);
 }
 
+int run_apply(Env& env, std::ostream& out, std::ostream& err) {
+  int problems = 0;
+  Status status = apply_blocks(env, out, &problems);
+  if (!status.ok()) return report(status, err);
+  return problems == 0 ? kExitOk : kExitProblem;
+}
+
+int run_status(Env& env, bool json, std::ostream& out, std::ostream& err) {
+  FolderStatus folder;
+  Status status = folder_status(env, &folder);
+  if (!status.ok()) return report(status, err);
+  out << (json ? status_json(folder) : status_text(folder));
+  return kExitOk;
+}
+
+// Undo and restore say what they did on `out`.
+int run_undo(Env& env, bool restore, std::ostream& out, std::ostream& err) {
+  std::string done;
+  Status status =
+      restore ? restore_original_blocks(env, &done) : undo_last_change(env, &done);
+  if (!status.ok()) return report(status, err);
+  out << done << '\n';
+  return kExitOk;
+}
+
+// The verbs that work on text files only need not recover the data file.
+bool uses_data_file(const std::string& verb) {
+  return verb != "format" && verb != "check" && verb != "unformat" && verb != "export" &&
+         verb != "import";
+}
+
 int run_verb(Env& env, const CommandLine& line, std::ostream& out, std::ostream& err) {
   if (line.verb == "extract") return report(extract_blocks(env), err);
   if (line.verb == "format") {
@@ -114,7 +151,19 @@ int run_verb(Env& env, const CommandLine& line, std::ostream& out, std::ostream&
   if (line.verb == "unformat") {
     return run_unformat(env, chosen_block(line, 2), line.force, out, err);
   }
+  if (line.verb == "apply") return run_apply(env, out, err);
+  if (line.verb == "status") return run_status(env, line.json, out, err);
+  if (line.verb == "undo") return run_undo(env, false, out, err);
+  if (line.verb == "restore") return run_undo(env, true, out, err);
   return report(reinsert_blocks(env), err);
+}
+
+// `exit_status`, or 1 when what went to `out` could not be written (a full
+// disk, a closed pipe), said on `err`.
+int flushed(std::ostream& out, std::ostream& err, int exit_status) {
+  if (out.flush()) return exit_status;
+  err << "bftext: cannot write to standard output\n";
+  return kExitProblem;
 }
 
 }  // namespace
@@ -136,17 +185,22 @@ int run_bftext(Env& env, const std::vector<std::string>& args, std::ostream& out
   }
   if (line.help) {
     out << (verb != nullptr ? verb_help_text(*verb) : help_text());
-    return kExitOk;
+    return flushed(out, err, kExitOk);
   }
   if (line.version) {
     out << "bftext " << BFTEXT_VERSION << '\n';
-    return kExitOk;
+    return flushed(out, err, kExitOk);
   }
   if (!line.dir.empty()) {
     status = env.change_dir(line.dir);
     if (!status.ok()) return report(status, err);
   }
-  return run_verb(env, line, out, err);
+  std::unique_ptr<FileLock> lock;
+  std::vector<std::string> notes;
+  status = start_folder_run(env, uses_data_file(line.verb), &lock, &notes);
+  for (const std::string& note : notes) err << "bftext: " << note << '\n';
+  if (!status.ok()) return report(status, err);
+  return flushed(out, err, run_verb(env, line, out, err));
 }
 
 }  // namespace bftext

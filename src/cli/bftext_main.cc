@@ -7,6 +7,8 @@
 #include "cli/bftext.h"
 
 int main(int argc, char** argv) {
+  bftext::Env& env = *bftext::Env::Default();
+  env.open_closed_standard_streams();
   std::vector<std::string> args(argv + 1, argv + argc);
-  return bftext::run_bftext(*bftext::Env::Default(), args, std::cout, std::cerr);
+  return bftext::run_bftext(env, args, std::cout, std::cerr);
 }

@@ -43,6 +43,11 @@ Status store_codepage(const std::string& value, CommandLine* line) {
   return Status();
 }
 
+Status store_json(const std::string&, CommandLine* line) {
+  line->json = true;
+  return Status();
+}
+
 Status store_fuzzy(const std::string&, CommandLine* line) {
   line->fuzzy = true;
   return Status();
@@ -54,8 +59,9 @@ const std::vector<OptionInfo>& options() {
   static const std::vector<OptionInfo> all = {
       {"--block", "N", "1 or 2", store_block},
       {"--force", nullptr, nullptr, store_force},
-      {"--codepage", "N", "1250, 1251 or 1252", store_codepage},
+      {"--codepage", "CP", "1250, 1251 or 1252", store_codepage},
       {"--fuzzy", nullptr, nullptr, store_fuzzy},
+      {"--json", nullptr, nullptr, store_json},
   };
   return all;
 }
@@ -82,36 +88,34 @@ const std::vector<VerbInfo>& verbs() {
        "replacement; the count file holds the length of each text's slot.\n",
        "bftext format --block 2"},
       {"export",
-       "write the texts as a PO file for translation tools (block 2)",
+       "write the texts of a pair file as a PO file, part2.po (block 2)",
        {{"--block", "the block: 1 or 2 (the default)"},
-        {"--codepage",
-         "the code page of the texts: 1250, 1251 or 1252 (the default),\n"
-         "recorded in the PO file for import"},
+        {"--codepage", "the code page of the texts: 1250, 1251 or 1252 (the default)"},
         {"--force",
          "replace a PO file that holds translations not yet imported,\n"
          "keeping it as part1.po.bak or part2.po.bak"}},
        "part1.txt and char_num1.txt (block 1), or\n"
        "part2.txt and char_num2.txt (block 2)\n",
        "part1.po (block 1) or part2.po (block 2)\n",
-       "A UTF-8 PO file for Poedit, Weblate, Lokalize and the like: one entry a\n"
-       "text, its slot as msgctxt, the original as msgid, the replacement as\n"
-       "msgstr, and the flag max-length:N with the most characters that fit\n"
-       "when the translation keeps the original's line breaks.\n",
+       "A UTF-8 PO file for Poedit, Weblate, Lokalize or any PO editor: one entry a\n"
+       "text, the slot's length in a comment and the flag max-length:N, so that\n"
+       "an editor that reads it holds each translation to its slot.\n",
        "bftext export --codepage 1250"},
       {"import",
        "take the translations of a PO file into its pair file (block 2)",
        {{"--block", "the block: 1 or 2 (the default)"},
         {"--fuzzy", "take fuzzy translations too"},
         {"--codepage",
-         "the code page, for a PO file whose header lost it; it must\n"
-         "agree with the one recorded at export"}},
+         "the code page, when the PO file does not name the one of\n"
+         "its export"}},
        "part1.po, part1.txt and char_num1.txt (block 1), or\n"
        "part2.po, part2.txt and char_num2.txt (block 2)\n",
-       "the replacement lines of part1.txt or part2.txt, keeping the replaced\n"
-       "file as part1.txt.bak or part2.txt.bak when it held replacements\n",
-       "Entries are matched by their msgctxt; one whose msgid is not the pair\n"
-       "file's text, or a character that the code page lacks, is refused and\n"
-       "nothing is written. Then the pair file is checked as check does.\n",
+       "part1.txt (block 1) or part2.txt (block 2): the replacement lines only;\n"
+       "the previous file is kept as part1.txt.bak or part2.txt.bak\n",
+       "Entries are matched by their context; a PO file from another extraction,\n"
+       "or a character the code page cannot hold, is refused and nothing is\n"
+       "written. Then the texts are checked as check does; exit 1 when any\n"
+       "does not fit its slot.\n",
        "bftext import"},
       {"check",
        "list texts too long and pair and count files that do not match (block 2)",
@@ -125,6 +129,26 @@ const std::vector<VerbInfo>& verbs() {
        "or with UTF-8 characters in a block of one byte a character. Warnings\n"
        "never change the exit status, which is 1 when there is an error.\n",
        "bftext check"},
+      {"apply",
+       "check, rebuild and write both blocks into loc_UK_cmn.bf in one step",
+       {},
+       "per block its pair and count files when both are there, else its\n"
+       "extracted image (org.txt, org2.txt); loc_UK_cmn.bf\n",
+       "loc_UK_cmn.bf, in place, through the journal; loc_UK_cmn.bf.bftext-undo\n",
+       "Each pair file is checked as check does and rebuilt as unformat does;\n"
+       "when either block has a problem, every finding is listed and nothing is\n"
+       "written. Never waits for a key. 'bftext undo' takes it back.\n",
+       "bftext apply"},
+      {"status",
+       "say where the translation stands: texts translated, problems, data file",
+       {{"--json", "the same as one JSON object, for scripts and editors"}},
+       "the pair, count and image files of both blocks; loc_UK_cmn.bf and its\n"
+       "undo record and first-found record\n",
+       "nothing\n",
+       "Per block: texts, translated, untranslated, too long, and problems; whether\n"
+       "the data file holds the texts as first found, the last applied build or\n"
+       "something else; whether an undo record is there. Exits 0.\n",
+       "bftext status --json"},
       {"unformat",
        "rebuild a block image from its pair and count files (block 2)",
        {{"--block", "the block: 1 or 2 (the default)"},
@@ -149,6 +173,25 @@ const std::vector<VerbInfo>& verbs() {
        "on a refusal the data file is left exactly as it was. To keep a block\n"
        "as extracted, copy its image first: cp org.txt unformated01.txt\n",
        "bftext reinsert"},
+      {"undo",
+       "put back the blocks as they were before the last change (again: redo)",
+       {},
+       "loc_UK_cmn.bf.bftext-undo, loc_UK_cmn.bf\n",
+       "loc_UK_cmn.bf, in place; loc_UK_cmn.bf.bftext-undo\n",
+       "Every reinsert, undo and restore keeps the bytes it overwrote in\n"
+       "loc_UK_cmn.bf.bftext-undo; undo puts them back and keeps the bytes it\n"
+       "overwrote in their place, so a second undo redoes the change. Refused\n"
+       "when the blocks were changed since by other means.\n",
+       "bftext undo"},
+      {"restore",
+       "put back the blocks as the first reinsertion here found them",
+       {},
+       "loc_UK_cmn.bf.bftext-original, loc_UK_cmn.bf\n",
+       "loc_UK_cmn.bf, in place; loc_UK_cmn.bf.bftext-undo\n",
+       "The first reinsertion in a folder keeps both blocks as it found them in\n"
+       "loc_UK_cmn.bf.bftext-original, which is never replaced; restore puts\n"
+       "them back. 'bftext undo' takes a restore back.\n",
+       "bftext restore"},
   };
   return all;
 }
@@ -317,8 +360,8 @@ std::string help_text() {
       "  extracted image     org.txt            org2.txt\n"
       "  pair file           part1.txt          part2.txt\n"
       "  count file          char_num1.txt      char_num2.txt\n"
-      "  PO file             part1.po           part2.po\n"
       "  rebuilt image       unformated01.txt   unformated02.txt\n"
+      "  PO file             part1.po           part2.po\n"
       "\n"
       "Exit status: 0 on success, 1 when a verb refused or found a problem,\n"
       "2 for a wrong command line.\n"

@@ -1,6 +1,6 @@
 // The one narrow interface to the platform: byte files, renaming, the working
-// directory and the console key. The logic of the tool sees nothing else of the
-// platform; tests can put a fake (mem_env.h) in its place.
+// directory, the folder lock, the standard streams and the console key. The logic of the
+// tool sees nothing else of the platform; tests can put a fake (mem_env.h) in its place.
 #ifndef BFTEXT_IO_ENV_H_
 #define BFTEXT_IO_ENV_H_
 
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "io/status.h"
 
@@ -16,8 +17,11 @@ namespace bftext {
 // How a file is opened. Files are always opened as raw bytes: the only
 // translation of line ends is our own (text_mode_buf.h).
 enum class OpenMode {
-  kReadWriteExisting,  // must exist and be writable; not truncated; position 0
+  kReadWriteExisting,  // must exist, be a regular file and be writable; not
+                       // truncated; position 0. Never waits (a FIFO is refused).
   kWriteNew,           // created, or truncated to zero length when it exists
+  kCreateExclusive,    // created for writing; fails when anything, a symbolic
+                       // link included, already has the name
 };
 
 // An open file of bytes with one position for reading and writing.
@@ -38,9 +42,19 @@ class File {
   // Sets `*size` to the file's length in bytes, or fails.
   virtual Status size(std::uint64_t* size) = 0;
 
+  // Makes the bytes written so far durable; fails when they may be lost.
+  virtual Status sync() = 0;
+
   // Makes the written bytes durable and closes the file; fails when they may be lost.
   // A file that is destroyed without close() is closed quietly.
   virtual Status close() = 0;
+};
+
+// A lock held on a file; the destructor releases it. The operating system
+// releases it too when the process ends in any way.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
 };
 
 class Env {
@@ -64,6 +78,26 @@ class Env {
 
   // True when `path` names an existing file.
   virtual bool file_exists(const std::string& path) = 0;
+
+  // Makes the names created, renamed and removed in the directory `dir`
+  // durable; fails when they may be lost.
+  virtual Status sync_dir(const std::string& dir) = 0;
+
+  // Sets `*names` to the names in directory `dir` ("." and ".." left out), or fails.
+  virtual Status list_dir(const std::string& dir, std::vector<std::string>* names) = 0;
+
+  // Takes an exclusive lock on `path`, created when missing (never through a
+  // symbolic link), without waiting. When another process or object holds it,
+  // fails with `*busy` set; on other failures `*busy` is false.
+  virtual Status lock_file(const std::string& path, std::unique_ptr<FileLock>* lock,
+                           bool* busy) = 0;
+
+  // A number that no other running process shares, for names of this run's own.
+  virtual unsigned long process_id() = 0;
+
+  // Opens the null device on any of standard input, output and error that is
+  // closed, so that no file opened later takes its place.
+  virtual void open_closed_standard_streams() = 0;
 
   // Makes `path` the working directory, or fails and keeps the old one.
   virtual Status change_dir(const std::string& path) = 0;

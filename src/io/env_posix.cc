@@ -1,5 +1,7 @@
 // The platform interface on POSIX systems.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,6 +17,15 @@ namespace {
 
 Status errno_error(const std::string& path, const char* what) {
   return Status::error(path + ": " + what + ": " + std::strerror(errno));
+}
+
+// What a file that is not a regular file is, for the message that refuses it.
+const char* kind_of(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
 }
 
 class PosixFile : public File {
@@ -45,8 +56,14 @@ class PosixFile : public File {
       }
       buffer += w;
       n -= static_cast<std::size_t>(w);
-      written_ = true;
+      unsynced_ = true;
     }
+    return Status();
+  }
+
+  Status sync() override {
+    if (::fsync(fd_) != 0) return errno_error(path_, "cannot write");
+    unsynced_ = false;
     return Status();
   }
 
@@ -66,7 +83,7 @@ class PosixFile : public File {
 
   Status close() override {
     Status status;
-    if (written_ && ::fsync(fd_) != 0) status = errno_error(path_, "cannot write");
+    if (unsynced_ && ::fsync(fd_) != 0) status = errno_error(path_, "cannot write");
     if (::close(fd_) != 0 && status.ok()) status = errno_error(path_, "cannot close");
     fd_ = -1;
     return status;
@@ -75,21 +92,56 @@ class PosixFile : public File {
  private:
   std::string path_;
   int fd_;
-  bool written_ = false;
+  bool unsynced_ = false;
 };
+
+class PosixFileLock : public FileLock {
+ public:
+  explicit PosixFileLock(int fd) : fd_(fd) {}
+  ~PosixFileLock() override { ::close(fd_); }  // closing releases the lock
+
+ private:
+  int fd_;
+};
+
+// Opens `path` for reading and writing as a regular file. O_NONBLOCK keeps
+// the open of a FIFO from waiting; the file is refused before it is read.
+int open_regular_file(const std::string& path, int flags, Status* status) {
+  int fd = ::open(path.c_str(), flags | O_RDWR | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *status = errno_error(path, "cannot open for reading and writing");
+    return -1;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    *status = errno_error(path, "cannot read its size");
+  } else if (!S_ISREG(st.st_mode)) {
+    *status = Status::error(path + ": it is " + kind_of(st.st_mode) +
+                            ", not a regular file; refused");
+  } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    *status = errno_error(path, "cannot open for reading and writing");
+  } else {
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
 
 class PosixEnv : public Env {
  public:
   Status open_file(const std::string& path, OpenMode mode,
                    std::unique_ptr<File>* file) override {
     file->reset();
-    int flags =
-        mode == OpenMode::kReadWriteExisting ? O_RDWR : O_WRONLY | O_CREAT | O_TRUNC;
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      return errno_error(path, mode == OpenMode::kReadWriteExisting
-                                   ? "cannot open for reading and writing"
-                                   : "cannot create");
+    int fd;
+    if (mode == OpenMode::kReadWriteExisting) {
+      Status status;
+      fd = open_regular_file(path, 0, &status);
+      if (fd < 0) return status;
+    } else {
+      int flags = mode == OpenMode::kWriteNew ? O_WRONLY | O_CREAT | O_TRUNC
+                                              : O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+      fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+      if (fd < 0) return errno_error(path, "cannot create");
     }
     file->reset(new PosixFile(path, fd));
     return Status();
@@ -110,6 +162,60 @@ class PosixEnv : public Env {
   bool file_exists(const std::string& path) override {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
+  }
+
+  Status sync_dir(const std::string& dir) override {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno_error(dir, "cannot open the folder");
+    // Some file systems cannot sync a folder and say so with EINVAL; they
+    // make their names durable on their own.
+    bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+    Status status = synced ? Status() : errno_error(dir, "cannot sync the folder");
+    ::close(fd);
+    return status;
+  }
+
+  Status list_dir(const std::string& dir, std::vector<std::string>* names) override {
+    names->clear();
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return errno_error(dir, "cannot list the folder");
+    while (struct dirent* entry = ::readdir(d)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names->push_back(name);
+    }
+    ::closedir(d);
+    return Status();
+  }
+
+  Status lock_file(const std::string& path, std::unique_ptr<FileLock>* lock,
+                   bool* busy) override {
+    lock->reset();
+    *busy = false;
+    Status status;
+    int fd = open_regular_file(path, O_CREAT | O_NOFOLLOW, &status);
+    if (fd < 0) return status;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      *busy = errno == EWOULDBLOCK;
+      status = errno_error(path, "cannot lock");
+      ::close(fd);
+      return status;
+    }
+    lock->reset(new PosixFileLock(fd));
+    return Status();
+  }
+
+  unsigned long process_id() override { return static_cast<unsigned long>(::getpid()); }
+
+  void open_closed_standard_streams() override {
+    for (int fd = 0; fd <= 2; ++fd) {
+      if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+      // The lowest free descriptor is `fd` itself, since those below are open.
+      int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+      if (null >= 0 && null != fd) {
+        ::dup2(null, fd);
+        ::close(null);
+      }
+    }
   }
 
   Status change_dir(const std::string& path) override {

@@ -92,8 +92,14 @@ class WindowsFile : public File {
       }
       buffer += w;
       n -= static_cast<std::size_t>(w);
-      written_ = true;
+      unsynced_ = true;
     }
+    return Status();
+  }
+
+  Status sync() override {
+    if (::_commit(fd_) != 0) return errno_error(path_, "cannot write");
+    unsynced_ = false;
     return Status();
   }
 
@@ -113,7 +119,7 @@ class WindowsFile : public File {
 
   Status close() override {
     Status status;
-    if (written_ && ::_commit(fd_) != 0) status = errno_error(path_, "cannot write");
+    if (unsynced_ && ::_commit(fd_) != 0) status = errno_error(path_, "cannot write");
     if (::_close(fd_) != 0 && status.ok()) status = errno_error(path_, "cannot close");
     fd_ = -1;
     return status;
@@ -122,22 +128,72 @@ class WindowsFile : public File {
  private:
   std::string path_;
   int fd_;
-  bool written_ = false;
+  bool unsynced_ = false;
 };
+
+class WindowsFileLock : public FileLock {
+ public:
+  explicit WindowsFileLock(HANDLE handle) : handle_(handle) {}
+  ~WindowsFileLock() override { CloseHandle(handle_); }  // closing releases the lock
+
+ private:
+  HANDLE handle_;
+};
+
+// What a file that is not a regular file is, for the message that refuses it.
+const char* kind_of(unsigned short mode) {
+  if ((mode & _S_IFMT) == _S_IFCHR) return "a device";
+  if ((mode & _S_IFMT) == _S_IFDIR) return "a directory";
+  if ((mode & _S_IFMT) == _S_IFIFO) return "a pipe";
+  return "not a regular file";
+}
 
 class WindowsEnv : public Env {
  public:
   Status open_file(const std::string& path, OpenMode mode,
                    std::unique_ptr<File>* file) override {
     file->reset();
-    int flags = _O_BINARY | _O_NOINHERIT;
-    flags |=
-        mode == OpenMode::kReadWriteExisting ? _O_RDWR : _O_WRONLY | _O_CREAT | _O_TRUNC;
-    int fd = ::_open(path.c_str(), flags, _S_IREAD | _S_IWRITE);
-    if (fd < 0) {
-      return errno_error(path, mode == OpenMode::kReadWriteExisting
-                                   ? "cannot open for reading and writing"
-                                   : "cannot create");
+    int fd = -1;
+    if (mode == OpenMode::kCreateExclusive) {
+      // CREATE_NEW fails when anything has the name, a symbolic link included.
+      HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (handle == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_FILE_EXISTS ||
+            GetLastError() == ERROR_ALREADY_EXISTS) {
+          errno = EEXIST;
+          return errno_error(path, "cannot create");
+        }
+        return windows_error(path, "cannot create");
+      }
+      fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+      if (fd < 0) {
+        CloseHandle(handle);
+        return errno_error(path, "cannot create");
+      }
+    } else {
+      int flags = _O_BINARY | _O_NOINHERIT;
+      flags |= mode == OpenMode::kReadWriteExisting ? _O_RDWR
+                                                    : _O_WRONLY | _O_CREAT | _O_TRUNC;
+      fd = ::_open(path.c_str(), flags, _S_IREAD | _S_IWRITE);
+      if (fd < 0) {
+        return errno_error(path, mode == OpenMode::kReadWriteExisting
+                                     ? "cannot open for reading and writing"
+                                     : "cannot create");
+      }
+    }
+    if (mode == OpenMode::kReadWriteExisting) {
+      struct _stati64 st;
+      if (::_fstati64(fd, &st) != 0) {
+        ::_close(fd);
+        return errno_error(path, "cannot read its size");
+      }
+      if ((st.st_mode & _S_IFMT) != _S_IFREG) {
+        ::_close(fd);
+        return Status::error(path + ": it is " + kind_of(st.st_mode) +
+                             ", not a regular file; refused");
+      }
     }
     file->reset(new WindowsFile(path, fd));
     return Status();
@@ -158,6 +214,65 @@ class WindowsEnv : public Env {
 
   bool file_exists(const std::string& path) override {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  // A rename is made durable by MOVEFILE_WRITE_THROUGH and a file by its
+  // flush; Windows offers no flush of a folder to ordinary programs.
+  Status sync_dir(const std::string&) override { return Status(); }
+
+  Status list_dir(const std::string& dir, std::vector<std::string>* names) override {
+    names->clear();
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_NOT_FOUND) return Status();
+      return windows_error(dir, "cannot list the folder");
+    }
+    do {
+      std::string name = found.cFileName;
+      if (name != "." && name != "..") names->push_back(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return Status();
+  }
+
+  Status lock_file(const std::string& path, std::unique_ptr<FileLock>* lock,
+                   bool* busy) override {
+    lock->reset();
+    *busy = false;
+    HANDLE handle = CreateFileA(
+        path.c_str(), GENERIC_READ | GENERIC_WRITE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return windows_error(path, "cannot open");
+    OVERLAPPED whole = {};
+    if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                    &whole)) {
+      DWORD code = GetLastError();
+      *busy = code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING;
+      Status status = windows_error(path, "cannot lock");
+      CloseHandle(handle);
+      return status;
+    }
+    lock->reset(new WindowsFileLock(handle));
+    return Status();
+  }
+
+  unsigned long process_id() override { return GetCurrentProcessId(); }
+
+  void open_closed_standard_streams() override {
+    const DWORD which[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    for (int fd = 0; fd <= 2; ++fd) {
+      HANDLE handle = GetStdHandle(which[fd]);
+      if (handle != nullptr && handle != INVALID_HANDLE_VALUE) continue;
+      int null = ::_open("NUL", fd == 0 ? _O_RDONLY : _O_WRONLY);
+      if (null < 0) continue;
+      if (null != fd) {
+        ::_dup2(null, fd);
+        ::_close(null);
+      }
+      SetStdHandle(which[fd], reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
+    }
   }
 
   Status change_dir(const std::string& path) override {

@@ -4,13 +4,32 @@
 #include <cstring>
 
 namespace bftext {
+
+class MemFileLock : public FileLock {
+ public:
+  MemFileLock(MemEnv* env, std::string path) : env_(env), path_(std::move(path)) {}
+  ~MemFileLock() override { env_->locks_.erase(path_); }
+
+ private:
+  MemEnv* env_;
+  std::string path_;
+};
+
 namespace {
+
+Status stopped(const std::string& path) {
+  return Status::error(path + ": the machine has stopped");
+}
 
 class MemFile : public File {
  public:
   MemFile(MemEnv* env, std::string path) : env_(env), path_(std::move(path)) {}
 
   Status read(char* buffer, std::size_t n, std::size_t* got) override {
+    *got = 0;
+    if (env_->dead()) return stopped(path_);
+    if (env_->read_faults.count(path_))
+      return Status::error(path_ + ": cannot read: Input/output error");
     const std::string& data = contents();
     std::size_t available = position_ < data.size() ? data.size() - position_ : 0;
     *got = std::min(n, available);
@@ -20,6 +39,8 @@ class MemFile : public File {
   }
 
   Status write(const char* buffer, std::size_t n) override {
+    Status status = env_->begin_operation("write", path_);
+    if (!status.ok()) return status;
     std::string& data = contents();
     std::size_t allowed = n;
     if (env_->write_budget >= 0) {
@@ -29,22 +50,40 @@ class MemFile : public File {
     if (data.size() < position_ + allowed) data.resize(position_ + allowed, '\0');
     data.replace(position_, allowed, buffer, allowed);
     position_ += allowed;
+    unsynced_ = true;
     if (allowed < n)
       return Status::error(path_ + ": cannot write: No space left on device");
     return Status();
   }
 
   Status seek(std::uint64_t offset) override {
+    if (env_->dead()) return stopped(path_);
     position_ = static_cast<std::size_t>(offset);
     return Status();
   }
 
   Status size(std::uint64_t* size) override {
+    if (env_->dead()) return stopped(path_);
     *size = contents().size();
     return Status();
   }
 
-  Status close() override { return Status(); }
+  Status sync() override {
+    Status status = env_->begin_operation("sync", path_);
+    if (!status.ok()) return status;
+    env_->synced(path_);
+    unsynced_ = false;
+    return Status();
+  }
+
+  Status close() override {
+    if (closed_) return Status();
+    closed_ = true;
+    Status status = env_->begin_operation("close", path_);
+    if (!status.ok()) return status;
+    if (unsynced_) env_->synced(path_);
+    return Status();
+  }
 
  private:
   std::string& contents() { return env_->files[path_]; }
@@ -52,15 +91,70 @@ class MemFile : public File {
   MemEnv* env_;
   std::string path_;
   std::size_t position_ = 0;
+  bool unsynced_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace
+
+Status MemEnv::begin_operation(const std::string& what, const std::string& path) {
+  if (dead_) return stopped(path);
+  ++operations;
+  log.push_back(what + " " + path);
+  if (operations == crash_at) {
+    dead_ = true;
+    return stopped(path);
+  }
+  if (operations == fail_at) {
+    return Status::error(path + ": cannot " + what + ": Input/output error");
+  }
+  return Status();
+}
+
+long MemEnv::id_of(const std::string& path) {
+  auto found = ids_.find(path);
+  if (found != ids_.end()) return found->second;
+  return ids_[path] = ++next_id_;
+}
+
+void MemEnv::new_file(const std::string& path) {
+  ids_[path] = ++next_id_;
+  files[path].clear();
+}
+
+void MemEnv::synced(const std::string& path) {
+  if (tracking_) synced_data_[id_of(path)] = std::make_shared<std::string>(files[path]);
+}
+
+void MemEnv::track_durability() {
+  tracking_ = true;
+  ids_.clear();
+  synced_data_.clear();
+  for (const auto& file : files)
+    synced_data_[id_of(file.first)] = std::make_shared<std::string>(file.second);
+  synced_names_ = ids_;
+}
+
+void MemEnv::restart(Restart restart) {
+  dead_ = false;
+  crash_at = 0;
+  fail_at = 0;
+  locks_.clear();
+  if (restart == Restart::kAllWritten || !tracking_) return;
+  files.clear();
+  for (const auto& name : synced_names_) {
+    auto data = synced_data_.find(name.second);
+    files[name.first] = data != synced_data_.end() ? *data->second : std::string();
+  }
+  ids_ = synced_names_;
+}
 
 Status MemEnv::open_file(const std::string& path, OpenMode mode,
                          std::unique_ptr<File>* file) {
   file->reset();
   bool exists = files.count(path) > 0;
   if (mode == OpenMode::kReadWriteExisting) {
+    if (dead_) return stopped(path);
     if (!exists) {
       return Status::error(
           path + ": cannot open for reading and writing: No such file or directory");
@@ -69,30 +163,84 @@ Status MemEnv::open_file(const std::string& path, OpenMode mode,
       return Status::error(path +
                            ": cannot open for reading and writing: Permission denied");
     }
+    if (not_regular.count(path)) {
+      return Status::error(path + ": it is " + not_regular[path] +
+                           ", not a regular file; refused");
+    }
   } else {
     if (read_only.count(path))
       return Status::error(path + ": cannot create: Permission denied");
-    files[path].clear();
+    if (mode == OpenMode::kCreateExclusive && (exists || not_regular.count(path)))
+      return Status::error(path + ": cannot create: File exists");
+    Status status = begin_operation("create", path);
+    if (!status.ok()) return status;
+    if (exists && mode == OpenMode::kWriteNew) {
+      files[path].clear();
+    } else {
+      new_file(path);
+    }
   }
   file->reset(new MemFile(this, path));
   return Status();
 }
 
 Status MemEnv::rename_file(const std::string& from, const std::string& to) {
+  Status status = begin_operation("rename", from + " " + to);
+  if (!status.ok()) return status;
   if (refuse_renames || !files.count(from)) {
     return Status::error(to + ": cannot replace it by " + from);
   }
   files[to] = files[from];
   files.erase(from);
+  ids_[to] = id_of(from);
+  ids_.erase(from);
   return Status();
 }
 
 Status MemEnv::remove_file(const std::string& path) {
+  Status status = begin_operation("remove", path);
+  if (!status.ok()) return status;
   if (!files.erase(path)) return Status::error(path + ": cannot remove");
+  ids_.erase(path);
   return Status();
 }
 
-bool MemEnv::file_exists(const std::string& path) { return files.count(path) > 0; }
+bool MemEnv::file_exists(const std::string& path) {
+  return files.count(path) > 0 || not_regular.count(path) > 0;
+}
+
+Status MemEnv::sync_dir(const std::string& dir) {
+  Status status = begin_operation("sync", dir);
+  if (!status.ok()) return status;
+  if (tracking_) {
+    for (const auto& file : files) id_of(file.first);
+    for (auto it = ids_.begin(); it != ids_.end();) {
+      it = files.count(it->first) ? std::next(it) : ids_.erase(it);
+    }
+    synced_names_ = ids_;
+  }
+  return Status();
+}
+
+Status MemEnv::list_dir(const std::string& dir, std::vector<std::string>* names) {
+  names->clear();
+  if (dead_) return stopped(dir);
+  for (const auto& file : files) names->push_back(file.first);
+  return Status();
+}
+
+Status MemEnv::lock_file(const std::string& path, std::unique_ptr<FileLock>* lock,
+                         bool* busy) {
+  lock->reset();
+  *busy = false;
+  if (dead_) return stopped(path);
+  if (!locks_.insert(path).second) {
+    *busy = true;
+    return Status::error(path + ": cannot lock: Resource temporarily unavailable");
+  }
+  lock->reset(new MemFileLock(this, path));
+  return Status();
+}
 
 Status MemEnv::change_dir(const std::string& path) {
   return Status::error(path + ": cannot change into it");

@@ -1,5 +1,7 @@
 // An Env held in memory, for tests: files are strings by name, and faults can
-// be injected (files that refuse writing, a disk that fills up, a refused rename).
+// be injected (files that refuse writing, a disk that fills up, a refused
+// rename, any one operation failing, and the machine stopping dead at any
+// operation, after which only what was made durable remains).
 #ifndef BFTEXT_IO_MEM_ENV_H_
 #define BFTEXT_IO_MEM_ENV_H_
 
@@ -7,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "io/env.h"
 
@@ -20,12 +23,50 @@ class MemEnv : public Env {
   // Paths that exist but cannot be opened for writing (read-only files).
   std::set<std::string> read_only;
 
+  // Paths that are not regular files, with what they are ("a FIFO"): opening
+  // them is refused.
+  std::map<std::string, std::string> not_regular;
+
+  // Paths whose reads fail, as on a bad disk.
+  std::set<std::string> read_faults;
+
   // Bytes that writes may still store in all files together before they fail,
   // as on a full disk; negative for no limit.
   long long write_budget = -1;
 
   // When set, every rename fails and changes nothing.
   bool refuse_renames = false;
+
+  // Every operation that changes what is on disk (create, write, sync, close,
+  // rename, remove, folder sync) gets the next number from 1, and is logged as
+  // "what path".
+  long operations = 0;
+  std::vector<std::string> log;
+
+  // The operation of this number fails and changes nothing; 0 for none.
+  long fail_at = 0;
+
+  // At the operation of this number the machine stops: it and every later
+  // operation (reads too) fail and change nothing, until restart(); 0 for none.
+  long crash_at = 0;
+
+  // True once the machine has stopped at `crash_at`.
+  bool crashed() const { return dead_; }
+
+  // From now on, file contents are durable only once synced (or closed after
+  // writing), and new, renamed and removed names only once the folder is
+  // synced. Everything there now counts as durable.
+  void track_durability();
+
+  // What a restart after a crash finds.
+  enum class Restart {
+    kDurableOnly,  // power loss: only what was made durable (needs track_durability)
+    kAllWritten,   // the process was killed: everything it did before remains
+  };
+
+  // Starts the machine again: files as `restart` leaves them, no locks held,
+  // no fault pending.
+  void restart(Restart restart);
 
   // How often wait_for_key() was called, and the prompts it was given.
   int key_waits = 0;
@@ -36,8 +77,35 @@ class MemEnv : public Env {
   Status rename_file(const std::string& from, const std::string& to) override;
   Status remove_file(const std::string& path) override;
   bool file_exists(const std::string& path) override;
+  Status sync_dir(const std::string& dir) override;
+  Status list_dir(const std::string& dir, std::vector<std::string>* names) override;
+  Status lock_file(const std::string& path, std::unique_ptr<FileLock>* lock,
+                   bool* busy) override;
+  unsigned long process_id() override { return 4242; }
+  void open_closed_standard_streams() override {}
   Status change_dir(const std::string& path) override;
   void wait_for_key(const std::string& prompt) override;
+
+  // For the files of this env: counts an operation and says whether it may
+  // go ahead; otherwise returns the failure.
+  Status begin_operation(const std::string& what, const std::string& path);
+  // For the files of this env: the contents of `path` are now durable.
+  void synced(const std::string& path);
+  bool dead() const { return dead_; }
+
+ private:
+  long id_of(const std::string& path);
+  void new_file(const std::string& path);
+
+  bool dead_ = false;
+  bool tracking_ = false;
+  long next_id_ = 0;
+  std::map<std::string, long> ids_;  // name -> file
+  // file -> durable contents, shared between copies of the env
+  std::map<long, std::shared_ptr<const std::string>> synced_data_;
+  std::map<std::string, long> synced_names_;  // durable names
+  std::set<std::string> locks_;
+  friend class MemFileLock;
 };
 
 }  // namespace bftext

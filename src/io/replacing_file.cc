@@ -1,17 +1,79 @@
 #include "io/replacing_file.h"
 
+#include <atomic>
+#include <memory>
+#include <vector>
+
 namespace bftext {
+namespace {
+
+constexpr const char* kTemporaryMark = ".bftext-new";
+
+}  // namespace
+
+std::string temporary_name(Env& env, const std::string& path) {
+  static std::atomic<unsigned long> counter{0};
+  std::string stem = path + kTemporaryMark + "-" + std::to_string(env.process_id()) + "-";
+  std::string name;
+  do {
+    name = stem + std::to_string(++counter);
+  } while (env.file_exists(name));
+  return name;
+}
+
+bool is_temporary_name(const std::string& name) {
+  return name.find(kTemporaryMark) != std::string::npos;
+}
+
+Status remove_stale_temporaries(Env& env) {
+  std::vector<std::string> names;
+  Status status = env.list_dir(".", &names);
+  if (!status.ok()) return status;
+  bool removed = false;
+  for (const std::string& name : names) {
+    if (!is_temporary_name(name)) continue;
+    status = env.remove_file(name);
+    if (!status.ok()) return status;
+    removed = true;
+  }
+  return removed ? env.sync_dir(".") : Status();
+}
+
+std::string folder_of(const std::string& path) {
+  std::size_t slash = path.find_last_of("/\\");
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
+Status replace_file_bytes(Env& env, const std::string& path, const std::string& bytes) {
+  std::string temporary_path = temporary_name(env, path);
+  std::unique_ptr<File> file;
+  Status status = env.open_file(temporary_path, OpenMode::kCreateExclusive, &file);
+  if (!status.ok()) return status;
+  status = file->write(bytes.data(), bytes.size());
+  Status closed = file->close();
+  if (status.ok()) status = closed;
+  if (status.ok()) status = env.rename_file(temporary_path, path);
+  if (!status.ok()) {
+    env.remove_file(temporary_path);
+    return status;
+  }
+  return env.sync_dir(folder_of(path));
+}
 
 ReplacingFile::ReplacingFile(Env& env, const std::string& path)
     : env_(env),
       path_(path),
-      temporary_path_(path + ".bftext-new"),
-      stream_(env, temporary_path_, OpenMode::kWriteNew) {}
+      temporary_path_(temporary_name(env, path)),
+      stream_(env, temporary_path_, OpenMode::kCreateExclusive),
+      created_(stream_.is_open()) {}
 
 ReplacingFile::~ReplacingFile() {
   if (committed_) return;
   if (stream_.is_open()) stream_.close();
-  if (env_.file_exists(temporary_path_)) env_.remove_file(temporary_path_);
+  // Only a file that this object created: a failed exclusive creation means
+  // that something else has the name.
+  if (created_ && env_.file_exists(temporary_path_)) env_.remove_file(temporary_path_);
 }
 
 Status ReplacingFile::finish() {
@@ -27,8 +89,9 @@ Status ReplacingFile::finish() {
 Status ReplacingFile::commit() {
   Status status = finish();
   if (status.ok()) status = env_.rename_file(temporary_path_, path_);
-  if (status.ok()) committed_ = true;
-  return status;
+  if (!status.ok()) return status;
+  committed_ = true;
+  return env_.sync_dir(folder_of(path_));
 }
 
 }  // namespace bftext

@@ -1,6 +1,6 @@
 #include "po/pair_text.h"
 
-#include "po/utf8.h"
+#include "text/utf8.h"
 
 namespace bftext {
 

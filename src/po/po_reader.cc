@@ -2,8 +2,7 @@
 
 #include <cctype>
 
-#include "po/utf8.h"
-#include "text/text_encoding.h"
+#include "text/utf8.h"
 
 namespace bftext {
 namespace {

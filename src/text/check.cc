@@ -1,6 +1,7 @@
 #include "text/check.h"
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "text/format.h"
 #include "text/pair_file.h"
 #include "text/text_encoding.h"
+#include "text/utf8.h"
 
 namespace bftext {
 
@@ -136,12 +138,18 @@ class Checker {
     return std::move(report_);
   }
 
+  // True when the block's own first bytes are `mark`, as the image shows.
+  bool image_begins_with(const char* mark) const {
+    return image_chars_ != nullptr &&
+           image_chars_->compare(0, std::strlen(mark), mark) == 0;
+  }
+
   // An editor that saved the file as UTF-16 leaves nothing else worth checking.
   bool check_utf16() {
     const std::string save_as =
         "; save it as ANSI (Windows-1252), the encoding it came in";
-    if (pair_chars_.compare(0, 2, "\xFF\xFE") == 0 ||
-        pair_chars_.compare(0, 2, "\xFE\xFF") == 0) {
+    if ((pair_chars_.compare(0, 2, "\xFF\xFE") == 0 && !image_begins_with("\xFF\xFE")) ||
+        (pair_chars_.compare(0, 2, "\xFE\xFF") == 0 && !image_begins_with("\xFE\xFF"))) {
       add(block_.pair_file, 1, Severity::kError,
           std::string("the file is UTF-16 (it begins with the byte order mark ") +
               (pair_chars_[0] == '\xFF' ? "FF FE" : "FE FF") + ")" + save_as);
@@ -159,7 +167,8 @@ class Checker {
   }
 
   void check_byte_order_mark() {
-    if (pair_chars_.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    if (pair_chars_.compare(0, 3, "\xEF\xBB\xBF") == 0 &&
+        !image_begins_with("\xEF\xBB\xBF")) {
       add(block_.pair_file, 1, Severity::kError,
           "the file begins with a UTF-8 byte order mark (EF BB BF), which would go "
           "into the first text; save it as ANSI (Windows-1252), without one");
@@ -324,8 +333,7 @@ class Checker {
       char32_t code_point;
       if ((one_byte_block || ascii_block) &&
           find_utf8_sequence(replacement, &at, &length, &code_point)) {
-        std::string what = "'" + replacement.substr(at, length) + "' (" +
-                           code_point_name(code_point) + ") is UTF-8, " +
+        std::string what = describe_code_point(code_point) + " is UTF-8, " +
                            std::to_string(length) + " bytes for one character";
         if (one_byte_block) {
           add(block_.pair_file, line, Severity::kError,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "io/input_limits.h"
 #include "io/replacing_file.h"
 #include "io/text_stream.h"
 #include "text/pair_file.h"
@@ -131,6 +132,8 @@ std::string backup_name(const Block& block) {
 }  // namespace
 
 Status format_block(Env& env, const Block& block, bool force) {
+  Status checked = check_input_size(env, block.extracted_image, kMaxTextFileSize);
+  if (!checked.ok()) return checked;
   TextStream org_text(env, block.extracted_image, OpenMode::kReadWriteExisting);
   if (!org_text.is_open()) return org_text.status();
   bool pair_file_exists = false;

@@ -73,13 +73,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   env.files[kBlock2.extracted_image] = image;
   check(format_block(env, kBlock2, false).ok(), "formatting failed");
   std::ostringstream console;
-  overflows = -1;
-  Status status = unformat_block(env, kBlock2, console, &overflows);
+  UnformatOutcome outcome;
+  Status status = unformat_block(env, kBlock2, true, console, &outcome);
   check(status.ok(), "unformatting failed");
   check(env.files[kBlock2.rebuilt_image] == expected,
         "stages: the rebuilt image differs");
-  check(overflows == expected_warnings && env.key_waits == expected_warnings,
+  check(outcome.overflows == expected_warnings && env.key_waits == expected_warnings,
         "stages: warnings and key waits");
+  // Checked, an image of the whole block comes back with no wait at all: a
+  // last text that fills its slot is as the block holds it.
+  if (image.size() == static_cast<std::size_t>(key_num2)) {
+    env.files.erase(kBlock2.rebuilt_image);
+    int waits = env.key_waits;
+    status = unformat_block(env, kBlock2, false, console, &outcome);
+    check(status.ok() && outcome.written && outcome.findings.empty(),
+          "checked: a whole block refused");
+    check(env.files[kBlock2.rebuilt_image] == expected && env.key_waits == waits,
+          "checked: the rebuilt image differs");
+  }
   check(env.files[kBlock2.extracted_image] == image, "the image changed");
   return 0;
 }

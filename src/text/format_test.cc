@@ -82,11 +82,27 @@ TEST(FormatTest, EnteredReplacementsAreNotOverwrittenWithoutForce) {
 
   ASSERT_TRUE(format_block(env, kBlock1, true).ok());
   EXPECT_EQ(env.files["part1.txt"], "A\r\n\r\nB\r\n");
+  EXPECT_EQ(env.files["part1.txt.bak"], edited) << "the translator's work is kept";
 
   // A pair file with empty replacement lines only is replaced as it is.
   env.files["part1.txt"] = "old\r\n\r\nfile\r\n";
   ASSERT_TRUE(format_block(env, kBlock1, false).ok());
   EXPECT_EQ(env.files["part1.txt"], "A\r\n\r\nB\r\n");
+}
+
+TEST(FormatTest, APairFileThatCannotBeReadIsNeverTakenAsAbsent) {
+  MemEnv env;
+  env.files["org.txt"] = "A\0B\0"s;
+  env.files["part1.txt"] = "A\r\nTranslated\r\nB\r\n";
+  env.files["char_num1.txt"] = "2\r\n2";
+  env.read_faults.insert("part1.txt");
+  for (bool force : {false, true}) {
+    Status status = format_block(env, kBlock1, force);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.message(), "part1.txt: cannot read: Input/output error");
+    EXPECT_EQ(env.files["part1.txt"], "A\r\nTranslated\r\nB\r\n");
+    EXPECT_EQ(env.files.size(), 3u);
+  }
 }
 
 TEST(FormatTest, FailedWritesLeaveThePreviousFiles) {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <sstream>
 
+#include "io/input_limits.h"
 #include "io/text_stream.h"
 
 namespace bftext {
@@ -23,6 +24,8 @@ std::int64_t parse_count(const std::string& line) {
 }
 
 Status read_characters(Env& env, const std::string& path, std::string* chars) {
+  Status checked = check_input_size(env, path, kMaxTextFileSize);
+  if (!checked.ok()) return checked;
   TextStream file(env, path, OpenMode::kReadWriteExisting);
   if (!file.is_open()) return file.status();
   std::ostringstream all;

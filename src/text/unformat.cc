@@ -4,10 +4,29 @@
 #include <sstream>
 #include <string>
 
+#include "io/input_limits.h"
 #include "io/replacing_file.h"
 #include "text/check.h"
 
 namespace bftext {
+namespace {
+
+// The length of the image that unformatting the pairs gives, forced.
+std::uint64_t rebuilt_image_size(const std::string& pair_chars,
+                                 const std::string& count_chars) {
+  std::istringstream formated_text(pair_chars), num_text(count_chars);
+  PairReader reader(formated_text, num_text);
+  Pair pair;
+  std::uint64_t size = 0;
+  while (reader.next(&pair) && size <= kMaxTextFileSize) {
+    if (pair.count == 0) continue;
+    std::int64_t text_size = static_cast<std::int64_t>(pair.text.size());
+    size += static_cast<std::uint64_t>(pair.count > text_size ? pair.count : text_size);
+  }
+  return size;
+}
+
+}  // namespace
 
 long unformat_stream(std::istream& formated_text, std::istream& num_text,
                      std::ostream& unformated_text,
@@ -67,6 +86,16 @@ Status unformat_block(Env& env, const Block& block, bool force, std::ostream& co
   if (!as_read.bad_counts.empty()) {
     return Status::error(impossible_count_message(block, as_read.bad_counts.front()) +
                          "; nothing was written");
+  }
+
+  // Nor is an image longer than any image of a block could be.
+  if (rebuilt_image_size(pair_chars, count_chars) > kMaxTextFileSize) {
+    return Status::error(std::string(block.rebuilt_image) + ": it would be longer than " +
+                         std::to_string(kMaxTextFileSize) +
+                         " bytes, which no image of a "
+                         "block comes near; " +
+                         block.pair_file + " and " + block.count_file +
+                         " do not belong together; nothing was written");
   }
 
   if (!force) {

@@ -1,7 +1,7 @@
 // Fuzzes unformatting and checking on arbitrary pair files and count files:
-// nothing crashes, the rebuilt image is what the unformatting rules give (so
-// bounded by the counts), and checking lists exactly the pairs that
-// unformatting warns about.
+// nothing crashes; forced, the rebuilt image is what the unformatting rules
+// give (so bounded by the counts); checked, unformatting waits for exactly the
+// texts that checking lists and writes only images that fill the block.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cctype>
@@ -118,18 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  // The stages, on files in memory through text-mode streams.
+  // The stages, on files in memory through text-mode streams. Forced,
+  // unformatting follows the rules above.
   MemEnv env;
   env.files[kBlock2.pair_file] = pair_bytes;
   env.files[kBlock2.count_file] = count_bytes;
-  std::ostringstream listing;
-  CheckReport report;
-  check(check_block(env, kBlock2, listing, &report).ok(), "checking failed");
-  check(report.overflows.size() == model.warned.size(), "stages: overflows listed");
-
   std::ostringstream console;
-  long overflows = -1;
-  Status status = unformat_block(env, kBlock2, console, &overflows);
+  UnformatOutcome outcome;
+  Status status = unformat_block(env, kBlock2, true, console, &outcome);
   if (model.impossible_count) {
     check(!status.ok(), "an impossible count was accepted");
     check(env.files.count(kBlock2.rebuilt_image) == 0,
@@ -145,10 +141,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "warning! text out of length!\nthe wrong sentence is \n" + warned.text + "\n";
     }
     check(console.str() == warnings, "stages: the warnings shown");
-    check(overflows == static_cast<long>(model.warned.size()) &&
+    check(outcome.overflows == static_cast<long>(model.warned.size()) &&
               env.key_waits == static_cast<int>(model.warned.size()),
           "stages: the key waits");
   }
+
+  // Checked, it warns about exactly the texts that checking lists, and writes
+  // only an image that fills the block with every text in its slot.
+  MemEnv checked;
+  checked.files[kBlock2.pair_file] = pair_bytes;
+  checked.files[kBlock2.count_file] = count_bytes;
+  std::ostringstream listing;
+  CheckReport report;
+  check(check_block(checked, kBlock2, listing, &report).ok(), "checking failed");
+  std::ostringstream checked_console;
+  status = unformat_block(checked, kBlock2, false, checked_console, &outcome);
+  bool written = checked.files.count(kBlock2.rebuilt_image) > 0;
+  if (!status.ok() || report.errors() > 0) {
+    check(!written && !outcome.written, "checked: an image was written despite errors");
+    long waits = status.ok() && report.file_errors() == 0
+                     ? static_cast<long>(report.overflows.size())
+                     : 0;
+    check(checked.key_waits == waits, "checked: the key waits");
+  } else {
+    check(status.ok() && written && outcome.written, "checked: clean files not written");
+    check(checked.files[kBlock2.rebuilt_image].size() ==
+              static_cast<std::size_t>(kBlock2.read_count),
+          "checked: the image does not fill the block");
+    check(checked.key_waits == 0, "checked: waited on clean files");
+  }
+  check(listing.str().empty() || listing.str().back() == '\n', "checked: the listing");
+
   check(env.files[kBlock2.pair_file] == pair_bytes &&
             env.files[kBlock2.count_file] == count_bytes,
         "an input changed");

@@ -15,14 +15,6 @@ Status read_block(Env& env, const Block& block, std::string* word) {
       std::string(kDataFile) + ": block " + std::to_string(block.number), word);
 }
 
-// The image takes every character of the block, so that it holds the block's
-// bytes to its end and a text near the end is never cut.
-Status write_image(Env& env, const Block& block, const std::string& word) {
-  ReplacingFile org_text(env, block.extracted_image);
-  org_text.stream().write(word.data(), static_cast<std::streamsize>(word.size()));
-  return org_text.commit();
-}
-
 }  // namespace
 
 Status extract_blocks(Env& env) {
@@ -31,8 +23,19 @@ Status extract_blocks(Env& env) {
   Status status = check_data_file(env);
   if (status.ok()) status = read_block(env, kBlock1, &word);
   if (status.ok()) status = read_block(env, kBlock2, &word2);
-  if (status.ok()) status = write_image(env, kBlock1, word);
-  if (status.ok()) status = write_image(env, kBlock2, word2);
+  if (!status.ok()) return status;
+
+  // Both images are written whole before either is put in place. An image
+  // takes every character of its block, so that it holds the block's bytes to
+  // its end and a text near the end is never cut.
+  ReplacingFile org_text(env, kBlock1.extracted_image);
+  ReplacingFile org_text2(env, kBlock2.extracted_image);
+  org_text.stream().write(word.data(), static_cast<std::streamsize>(word.size()));
+  org_text2.stream().write(word2.data(), static_cast<std::streamsize>(word2.size()));
+  status = org_text.finish();
+  if (status.ok()) status = org_text2.finish();
+  if (status.ok()) status = org_text.commit();
+  if (status.ok()) status = org_text2.commit();
   return status;
 }
 

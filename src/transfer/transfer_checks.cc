@@ -49,6 +49,26 @@ Status block_bytes(const Block& block, const std::string& source,
   return Status();
 }
 
+Status check_image_size(Env& env, const std::string& path, const Block& block) {
+  std::unique_ptr<File> file;
+  Status status = env.open_file(path, OpenMode::kReadWriteExisting, &file);
+  if (!status.ok()) return status;
+  std::uint64_t size = 0;
+  status = file->size(&size);
+  Status closed = file->close();
+  if (!status.ok()) return status;
+  if (!closed.ok()) return closed;
+  if (size > static_cast<std::uint64_t>(block.read_count)) {
+    return Status::error(path + ": it is " + std::to_string(size) +
+                         " bytes long; block " + std::to_string(block.number) +
+                         " holds " + std::to_string(block.read_count) +
+                         " (a text that did not fit its slot moved the rest, or this is "
+                         "not the image of block " +
+                         std::to_string(block.number) + ")");
+  }
+  return Status();
+}
+
 Status check_data_file(Env& env) {
   std::unique_ptr<File> file;
   Status status = env.open_file(kDataFile, OpenMode::kReadWriteExisting, &file);

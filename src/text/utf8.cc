@@ -1,6 +1,6 @@
-#include "po/utf8.h"
+#include "text/utf8.h"
 
-#include "text/text_encoding.h"
+#include <cstdio>
 
 namespace bftext {
 
@@ -26,20 +26,50 @@ void append_utf8(char32_t code_point, std::string* out) {
 }
 
 bool decode_utf8(const std::string& bytes, std::size_t* at, char32_t* code_point) {
-  if (*at >= bytes.size()) return false;
-  unsigned char lead = static_cast<unsigned char>(bytes[*at]);
+  std::size_t i = *at;
+  if (i >= bytes.size()) return false;
+  unsigned char lead = static_cast<unsigned char>(bytes[i]);
   if (lead < 0x80) {
     *code_point = lead;
-    *at += 1;
+    *at = i + 1;
     return true;
   }
-  std::size_t length = utf8_sequence_at(bytes, *at, code_point);
-  *at += length;
-  return length > 0;
+  int extra;
+  char32_t value, smallest;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    extra = 1, value = lead & 0x1F, smallest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    extra = 2, value = lead & 0x0F, smallest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    extra = 3, value = lead & 0x07, smallest = 0x10000;
+  } else {
+    return false;  // a continuation byte, or a lead byte of an overlong or too large form
+  }
+  if (bytes.size() - i - 1 < static_cast<std::size_t>(extra)) return false;
+  for (int k = 1; k <= extra; ++k) {
+    unsigned char next = static_cast<unsigned char>(bytes[i + k]);
+    if ((next & 0xC0) != 0x80) return false;
+    value = (value << 6) | (next & 0x3F);
+  }
+  if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    return false;
+  }
+  *code_point = value;
+  *at = i + 1 + extra;
+  return true;
+}
+
+bool is_utf8(const std::string& bytes) {
+  char32_t ignored;
+  for (std::size_t at = 0; at < bytes.size();) {
+    if (!decode_utf8(bytes, &at, &ignored)) return false;
+  }
+  return true;
 }
 
 std::string describe_code_point(char32_t code_point) {
-  const std::string number = code_point_name(code_point);
+  char number[16];
+  std::snprintf(number, sizeof(number), "U+%04X", static_cast<unsigned>(code_point));
   bool printable = code_point > 0x20 && code_point != 0x7F &&
                    !(code_point >= 0x80 && code_point <= 0xA0) &&
                    !(code_point >= 0xD800 && code_point <= 0xDFFF) &&

@@ -1,8 +1,6 @@
-#include "po/utf8.h"
+#include "text/utf8.h"
 
 #include <gtest/gtest.h>
-
-#include "text/text_encoding.h"
 
 namespace bftext {
 namespace {

@@ -1,7 +1,7 @@
 // UTF-8, the encoding of PO files: code points to bytes and back, refusing
 // every malformed sequence.
-#ifndef BFTEXT_PO_UTF8_H_
-#define BFTEXT_PO_UTF8_H_
+#ifndef BFTEXT_TEXT_UTF8_H_
+#define BFTEXT_TEXT_UTF8_H_
 
 #include <cstddef>
 #include <string>
@@ -18,10 +18,13 @@ void append_utf8(char32_t code_point, std::string* out);
 // a surrogate, a code point past U+10FFFF, or a sequence cut by the end.
 bool decode_utf8(const std::string& bytes, std::size_t* at, char32_t* code_point);
 
+// True when all of `bytes` is well-formed UTF-8.
+bool is_utf8(const std::string& bytes);
+
 // Names `code_point` for a message: the character in quotes when it is
 // printable, then its code point, e.g. "'é' (U+00E9)" or "U+0007".
 std::string describe_code_point(char32_t code_point);
 
 }  // namespace bftext
 
-#endif  // BFTEXT_PO_UTF8_H_
+#endif  // BFTEXT_TEXT_UTF8_H_

@@ -1,0 +1,26 @@
+// How large an input file may be. No real file of its kind comes near these
+// sizes; a larger one is refused before it is read, so memory stays bounded
+// whatever a file holds.
+#ifndef BFTEXT_IO_INPUT_LIMITS_H_
+#define BFTEXT_IO_INPUT_LIMITS_H_
+
+#include <cstdint>
+#include <string>
+
+#include "io/env.h"
+#include "io/status.h"
+
+namespace bftext {
+
+// Pair files, count files and block images. The largest real ones belong to a
+// block of 74,060 bytes made of 2-byte slots: a pair file of 222 KB and a
+// count file of 111 KB; an image is never longer than twice its block.
+constexpr std::uint64_t kMaxTextFileSize = 512 * 1024;
+
+// Fails, naming `path`, when it cannot be opened as a regular file or is
+// longer than `limit` bytes.
+Status check_input_size(Env& env, const std::string& path, std::uint64_t limit);
+
+}  // namespace bftext
+
+#endif  // BFTEXT_IO_INPUT_LIMITS_H_

@@ -1,0 +1,50 @@
+// A record of ranges of the data file: the bytes each held before a change,
+// and a checksum of the bytes the change puts there. The journal of a write
+// in progress, the undo record of the last change and the record of the
+// blocks as first found all take this form.
+#ifndef BFTEXT_TRANSFER_BLOCK_RECORD_H_
+#define BFTEXT_TRANSFER_BLOCK_RECORD_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "io/env.h"
+#include "io/status.h"
+
+namespace bftext {
+
+struct RangeRecord {
+  std::int64_t offset = 0;
+  std::string old_bytes;      // what the range held before the change
+  std::uint32_t new_crc = 0;  // CRC-32 of what the change writes there
+};
+
+struct BlockRecord {
+  std::string change;  // "reinsertion", "undo" or "restore"
+  std::uint64_t data_file_size = 0;
+  std::vector<RangeRecord> ranges;
+};
+
+// No record is larger: it holds the two blocks once, 76,697 bytes.
+constexpr std::uint64_t kMaxRecordSize = 1 << 20;
+
+// The record as bytes: lines of text that describe it, the old bytes of
+// every range, and a last line with the CRC-32 of all that comes before it.
+std::string encode_record(const BlockRecord& record);
+
+// Decodes `bytes` into `*record`. Fails, naming `path`, when they are cut
+// short or damaged: the last line is missing or its checksum, or the checksum
+// of a range's old bytes, does not match, or a line is not as encode_record()
+// writes it.
+Status decode_record(const std::string& bytes, const std::string& path,
+                     BlockRecord* record);
+
+// Reads and decodes the record `path`. On failure sets `*damaged` when the file
+// was read but is not a whole record (cut short, damaged or too large), and
+// clears it when the file could not be read at all.
+Status read_record(Env& env, const std::string& path, BlockRecord* record, bool* damaged);
+
+}  // namespace bftext
+
+#endif  // BFTEXT_TRANSFER_BLOCK_RECORD_H_

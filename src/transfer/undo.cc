@@ -1,0 +1,89 @@
+#include "transfer/undo.h"
+
+#include <memory>
+#include <vector>
+
+#include "io/block_table.h"
+#include "io/crc32.h"
+#include "transfer/block_record.h"
+#include "transfer/journal.h"
+
+namespace bftext {
+namespace {
+
+// Reads `path`, saying `missing` when there is none.
+Status read_existing_record(Env& env, const std::string& path, const std::string& missing,
+                            BlockRecord* record) {
+  if (!env.file_exists(path)) return Status::error(path + ": " + missing);
+  bool damaged = false;
+  return read_record(env, path, record, &damaged);
+}
+
+// Checks that the data file has the size that `record` was made for and, when
+// `as_left` is set, that its ranges hold what the change of `record` wrote.
+Status check_data_file_for(Env& env, const BlockRecord& record, const std::string& path,
+                           bool as_left) {
+  std::unique_ptr<File> data;
+  Status status = env.open_file(kDataFile, OpenMode::kReadWriteExisting, &data);
+  if (!status.ok()) return status;
+  std::uint64_t size = 0;
+  status = data->size(&size);
+  if (!status.ok()) return status;
+  if (size != record.data_file_size) {
+    return Status::error(std::string(kDataFile) + ": it is " + std::to_string(size) +
+                         " bytes long, but " + path + " was made when it was " +
+                         std::to_string(record.data_file_size) + "; nothing was written");
+  }
+  if (!as_left) return data->close();
+  for (const RangeRecord& range : record.ranges) {
+    std::string now(range.old_bytes.size(), '\0');
+    status = data->seek(static_cast<std::uint64_t>(range.offset));
+    std::size_t have = 0;
+    while (status.ok() && have < now.size()) {
+      std::size_t got = 0;
+      status = data->read(&now[have], now.size() - have, &got);
+      if (got == 0) break;
+      have += got;
+    }
+    if (!status.ok()) return status;
+    if (have != now.size() || crc32(now) != range.new_crc) {
+      return Status::error(std::string(kDataFile) + ": the blocks are not as the last " +
+                           record.change + " left them; they were changed since, so " +
+                           path + " no longer fits them; nothing was written");
+    }
+  }
+  return data->close();
+}
+
+}  // namespace
+
+Status undo_last_change(Env& env, std::string* report) {
+  report->clear();
+  BlockRecord record;
+  Status status = read_existing_record(
+      env, kUndoFile, "there is nothing to undo: no reinsertion was made here", &record);
+  if (status.ok()) status = check_data_file_for(env, record, kUndoFile, true);
+  if (status.ok()) status = write_blocks_journaled(env, old_blocks(record), "undo");
+  if (!status.ok()) return status;
+  *report = std::string(kDataFile) + ": the last " + record.change +
+            " is undone; the blocks are back as they were before it ('bftext undo' "
+            "again redoes it)";
+  return Status();
+}
+
+Status restore_original_blocks(Env& env, std::string* report) {
+  report->clear();
+  BlockRecord record;
+  Status status = read_existing_record(
+      env, kOriginalFile, "there is nothing to restore: no reinsertion was made here",
+      &record);
+  if (status.ok()) status = check_data_file_for(env, record, kOriginalFile, false);
+  if (status.ok()) status = write_blocks_journaled(env, old_blocks(record), "restore");
+  if (!status.ok()) return status;
+  *report = std::string(kDataFile) +
+            ": both blocks are back as the first reinsertion in this folder found them "
+            "('bftext undo' takes this back)";
+  return Status();
+}
+
+}  // namespace bftext
