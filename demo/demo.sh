@@ -103,9 +103,8 @@ set_msgstr part1.po 3 'Court'
 "$bin/bftext" import --block 1
 echo "part1.txt line 2: '$(line 2 part1.txt | iconv -f CP1252 -t UTF-8 2>/dev/null || line 2 part1.txt)' (one byte a character, in code page 1252)"
 
-step "bftext unformat --block 1, bftext reinsert"
-"$bin/bftext" unformat --block 1 < /dev/null
-"$bin/bftext" reinsert
+step "bftext apply: both blocks checked, rebuilt and written into loc_UK_cmn.bf"
+"$bin/bftext" apply
 echo "block 1 (offset 25659488) before:"
 show 25659488 80 original.bf
 echo "block 1 after:"
