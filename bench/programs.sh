@@ -113,9 +113,9 @@ bench check "$dd_check" "" check
 bench unformat "$dd_unformat" "$(synced "$dd_unformat")" unformat
 bench reinsert "$dd_reinsert" "$(synced "$dd_reinsert")" reinsert
 
-# A process that does nothing beside bftext starting and printing a line.
-printf "$row" "bftext --version" "" "/bin/true" "" "" "" "" "" ""
-bench "  (beside it)" /bin/true "" --version
+# Starting alone: bftext printing its version beside a program that does nothing.
+echo "starting alone, beside /bin/true in the dd columns:"
+bench --version /bin/true "" --version
 
 # The data file is never read whole: a data file of 1 GiB (sparse past the
 # sample's bytes) takes no more memory than the sample.
