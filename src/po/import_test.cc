@@ -315,7 +315,9 @@ TEST_F(ImportTest, AFailedWriteLeavesThePairFileWhole) {
 
 TEST_F(ImportTest, NeedsItsPoFile) {
   Status status = import_po();
-  EXPECT_EQ(status.message().rfind("part2.po: cannot open", 0), 0u) << status.message();
+  EXPECT_EQ(
+      status.message(),
+      "part2.po: no such file; 'bftext export --block 2' writes it for translating");
   EXPECT_EQ(env_.files["part2.txt"], kPairFile);
 }
 
