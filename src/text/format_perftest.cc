@@ -92,8 +92,8 @@ void BM_UnformatStageMemFiles(benchmark::State& state) {
   env.files[kBlock2.count_file] = as_written(image().counts);
   std::ostringstream console;
   for (auto _ : state) {
-    long overflows = 0;
-    Status status = unformat_block(env, kBlock2, console, &overflows);
+    UnformatOutcome outcome;
+    Status status = unformat_block(env, kBlock2, false, console, &outcome);
     if (!status.ok()) state.SkipWithError(status.message().c_str());
   }
   report(state);
@@ -133,8 +133,8 @@ void BM_UnformatStageDisk(benchmark::State& state) {
   scratch.dir().write_file(kBlock2.count_file, as_written(image().counts));
   std::ostringstream console;
   for (auto _ : state) {
-    long overflows = 0;
-    Status status = unformat_block(*Env::Default(), kBlock2, console, &overflows);
+    UnformatOutcome outcome;
+    Status status = unformat_block(*Env::Default(), kBlock2, false, console, &outcome);
     if (!status.ok()) state.SkipWithError(status.message().c_str());
   }
   report(state);

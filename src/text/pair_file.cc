@@ -1,9 +1,14 @@
 #include "text/pair_file.h"
 
+#include <algorithm>
+
 namespace bftext {
 
 std::vector<std::string> split_lines(const std::string& chars) {
   std::vector<std::string> lines;
+  // One allocation for the list: growing it would touch several times its
+  // memory, which costs a short run more than counting the lines first.
+  lines.reserve(static_cast<std::size_t>(std::count(chars.begin(), chars.end(), '\n')) + 1);
   std::size_t start = 0;
   while (start < chars.size()) {
     std::size_t end = chars.find('\n', start);
