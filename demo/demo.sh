@@ -5,7 +5,7 @@ set -euo pipefail
 bin=$(cd "$1" && pwd)
 mkdir -p "$2"
 cd "$2"
-rm -f loc_UK_cmn.bf ./*.txt ./*.bf
+rm -f loc_UK_cmn.bf ./*.txt ./*.bf ./*.po ./*.bak
 
 # The bytes of the data file at OFFSET, LENGTH of them, made readable:
 # CR LF as <CRLF>, the marker 0x01 0x02 as <01 02>, zero bytes as '.', 0x85 as '~'.
@@ -66,3 +66,47 @@ echo "bytes changed: $(cmp -l original.bf loc_UK_cmn.bf | wc -l) in block 2," \
   "$(cmp -l original.bf loc_UK_cmn.bf | awk '$1 <= 25665375 || $1 > 25665375 + 74060' | wc -l) elsewhere"
 echo "(the edited texts, and in the others each line break written as 0x01 0x02 and"
 echo " each 0x85 as a space, as the pair file holds them)"
+
+# --- The same cycle through a PO file, on block 1 ---------------------------
+# The n-th msgstr line of FILE (the header's is the first), set to TEXT.
+set_msgstr() {
+  awk -v n="$2" -v text="$3" '/^msgstr / { if (++seen == n) { print "msgstr \"" text "\"\r"; next } }
+                              { print }' "$1" > "$1.edited" && mv "$1.edited" "$1"
+}
+
+step "Translating in a PO editor instead: bftext format --block 1, bftext export --block 1"
+"$bin/bftext" format --block 1
+"$bin/bftext" export --block 1
+echo "part1.po: $(grep -c '^msgctxt' part1.po) entries; from its header, then its first entry:"
+grep -E '^"(Content-Type|Language|X-)' part1.po | tr -d '\r'
+awk 'BEGIN { RS = "\r\n\r\n" } NR == 2' part1.po | tr -d '\r'
+if command -v msgfmt >/dev/null; then
+  msgfmt --check -o /dev/null part1.po 2>/dev/null && echo "(GNU msgfmt --check accepts it)"
+fi
+
+step "A translator's tool fills in translations (entries 1 to 3) and the language"
+set_msgstr part1.po 2 'Café crème'
+set_msgstr part1.po 3 "$(head -c 90 /dev/zero | tr '\0' 'L')"
+set_msgstr part1.po 4 'Привет'
+sed -i 's/^"Language: \\n"/"Language: fr\\n"/' part1.po
+echo "entry 1 -> 'Café crème' (UTF-8), entry 2 -> 90 x L, entry 3 -> 'Привет'"
+
+step "bftext import --block 1: Cyrillic is not in code page 1252, nothing is written"
+"$bin/bftext" import --block 1 || echo "(exit status $?)"
+
+step "The translator fixes entry 3; bftext import --block 1: entry 2 does not fit"
+set_msgstr part1.po 4 'Hola'
+"$bin/bftext" import --block 1 || echo "(exit status $?)"
+
+step "The translator shortens entry 2; bftext import --block 1"
+set_msgstr part1.po 3 'Court'
+"$bin/bftext" import --block 1
+echo "part1.txt line 2: '$(line 2 part1.txt | iconv -f CP1252 -t UTF-8 2>/dev/null || line 2 part1.txt)' (one byte a character, in code page 1252)"
+
+step "bftext unformat --block 1, bftext reinsert"
+"$bin/bftext" unformat --block 1 < /dev/null
+"$bin/bftext" reinsert
+echo "block 1 (offset 25659488) before:"
+show 25659488 80 original.bf
+echo "block 1 after:"
+show 25659488 80 | iconv -f CP1252 -t UTF-8 2>/dev/null || show 25659488 80

@@ -3,7 +3,11 @@
 #include <memory>
 
 #include "cli/command_line.h"
+#include "cycle/apply.h"
+#include "cycle/status.h"
 #include "io/block_table.h"
+#include "po/export.h"
+#include "po/import.h"
 #include "text/check.h"
 #include "text/format.h"
 #include "text/unformat.h"
@@ -69,6 +73,56 @@ int run_check(Env& env, const Block& block, std::ostream& out, std::ostream& err
   return found.errors() == 0 ? kExitOk : kExitProblem;
 }
 
+int run_export(Env& env, const Block& block, const CommandLine& line, std::ostream& err) {
+  ExportOptions options;
+  if (line.codepage != 0) options.code_page = line.codepage;
+  options.generator = std::string("bftext ") + BFTEXT_VERSION;
+  options.force = line.force;
+  return report(export_block(env, block, options), err);
+}
+
+int run_import(Env& env, const Block& block, const CommandLine& line, std::ostream& out,
+               std::ostream& err) {
+  ImportOptions options;
+  options.use_fuzzy = line.fuzzy;
+  options.code_page = line.codepage;
+  ImportReport imported;
+  Status status = import_block(env, block, options, err, &imported);
+  if (!status.ok()) return report(status, err);
+  const std::string po_file = po_file_name(block);
+  if (imported.changed == 0) {
+    out << block.pair_file << ": nothing to change (" << imported.translations
+        << " entries of " << po_file << " taken";
+  } else {
+    out << block.pair_file << ": " << imported.changed << " replacement"
+        << (imported.changed == 1 ? "" : "s") << " changed (" << imported.translations
+        << " entries of " << po_file << " taken";
+  }
+  if (imported.fuzzy_skipped > 0) {
+    out << ", " << imported.fuzzy_skipped << " fuzzy left out: --fuzzy takes them";
+  }
+  out << ")";
+  if (imported.backup_kept) out << "; the previous file is " << block.pair_file << ".bak";
+  out << "\n";
+  // Then what check says of the pair file as it now is.
+  return run_check(env, block, out, err);
+}
+
+int run_apply(Env& env, std::ostream& out, std::ostream& err) {
+  int problems = 0;
+  Status status = apply_blocks(env, out, &problems);
+  if (!status.ok()) return report(status, err);
+  return problems == 0 ? kExitOk : kExitProblem;
+}
+
+int run_status(Env& env, bool json, std::ostream& out, std::ostream& err) {
+  FolderStatus folder;
+  Status status = folder_status(env, &folder);
+  if (!status.ok()) return report(status, err);
+  out << (json ? status_json(folder) : status_text(folder));
+  return kExitOk;
+}
+
 // Undo and restore say what they did on `out`.
 int run_undo(Env& env, bool restore, std::ostream& out, std::ostream& err) {
   std::string done;
@@ -81,7 +135,8 @@ int run_undo(Env& env, bool restore, std::ostream& out, std::ostream& err) {
 
 // The verbs that work on text files only need not recover the data file.
 bool uses_data_file(const std::string& verb) {
-  return verb != "format" && verb != "check" && verb != "unformat";
+  return verb != "format" && verb != "check" && verb != "unformat" && verb != "export" &&
+         verb != "import";
 }
 
 int run_verb(Env& env, const CommandLine& line, std::ostream& out, std::ostream& err) {
@@ -89,10 +144,15 @@ int run_verb(Env& env, const CommandLine& line, std::ostream& out, std::ostream&
   if (line.verb == "format") {
     return report(format_block(env, chosen_block(line, 1), line.force), err);
   }
+  if (line.verb == "export") return run_export(env, chosen_block(line, 2), line, err);
+  if (line.verb == "import")
+    return run_import(env, chosen_block(line, 2), line, out, err);
   if (line.verb == "check") return run_check(env, chosen_block(line, 2), out, err);
   if (line.verb == "unformat") {
     return run_unformat(env, chosen_block(line, 2), line.force, out, err);
   }
+  if (line.verb == "apply") return run_apply(env, out, err);
+  if (line.verb == "status") return run_status(env, line.json, out, err);
   if (line.verb == "undo") return run_undo(env, false, out, err);
   if (line.verb == "restore") return run_undo(env, true, out, err);
   return report(reinsert_blocks(env), err);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/nearest_word.h"
+#include "po/code_page.h"
 
 namespace bftext {
 namespace {
@@ -20,12 +21,47 @@ Status store_force(const std::string&, CommandLine* line) {
   return Status();
 }
 
+// Takes "1252", "cp1252" or "windows-1252".
+Status store_codepage(const std::string& value, CommandLine* line) {
+  std::string digits = value;
+  for (const char* prefix : {"cp", "CP", "windows-", "Windows-"}) {
+    if (digits.rfind(prefix, 0) == 0) digits = digits.substr(std::string(prefix).size());
+  }
+  int number = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9' || number > 99999) {
+      number = 0;
+      break;
+    }
+    number = number * 10 + (c - '0');
+  }
+  if (find_code_page(number) == nullptr) {
+    return Status::error("--codepage takes " + code_page_numbers() + ", not '" + value +
+                         "'");
+  }
+  line->codepage = number;
+  return Status();
+}
+
+Status store_json(const std::string&, CommandLine* line) {
+  line->json = true;
+  return Status();
+}
+
+Status store_fuzzy(const std::string&, CommandLine* line) {
+  line->fuzzy = true;
+  return Status();
+}
+
 }  // namespace
 
 const std::vector<OptionInfo>& options() {
   static const std::vector<OptionInfo> all = {
       {"--block", "N", "1 or 2", store_block},
       {"--force", nullptr, nullptr, store_force},
+      {"--codepage", "CP", "1250, 1251 or 1252", store_codepage},
+      {"--fuzzy", nullptr, nullptr, store_fuzzy},
+      {"--json", nullptr, nullptr, store_json},
   };
   return all;
 }
@@ -51,6 +87,36 @@ const std::vector<VerbInfo>& verbs() {
        "The pair file holds each text on a line, followed by a line for its\n"
        "replacement; the count file holds the length of each text's slot.\n",
        "bftext format --block 2"},
+      {"export",
+       "write the texts of a pair file as a PO file, part2.po (block 2)",
+       {{"--block", "the block: 1 or 2 (the default)"},
+        {"--codepage", "the code page of the texts: 1250, 1251 or 1252 (the default)"},
+        {"--force",
+         "replace a PO file that holds translations not yet imported,\n"
+         "keeping it as part1.po.bak or part2.po.bak"}},
+       "part1.txt and char_num1.txt (block 1), or\n"
+       "part2.txt and char_num2.txt (block 2)\n",
+       "part1.po (block 1) or part2.po (block 2)\n",
+       "A UTF-8 PO file for Poedit, Weblate, Lokalize or any PO editor: one entry a\n"
+       "text, the slot's length in a comment and the flag max-length:N, so that\n"
+       "an editor that reads it holds each translation to its slot.\n",
+       "bftext export --codepage 1250"},
+      {"import",
+       "take the translations of a PO file into its pair file (block 2)",
+       {{"--block", "the block: 1 or 2 (the default)"},
+        {"--fuzzy", "take fuzzy translations too"},
+        {"--codepage",
+         "the code page, when the PO file does not name the one of\n"
+         "its export"}},
+       "part1.po, part1.txt and char_num1.txt (block 1), or\n"
+       "part2.po, part2.txt and char_num2.txt (block 2)\n",
+       "part1.txt (block 1) or part2.txt (block 2): the replacement lines only;\n"
+       "the previous file is kept as part1.txt.bak or part2.txt.bak\n",
+       "Entries are matched by their context; a PO file from another extraction,\n"
+       "or a character the code page cannot hold, is refused and nothing is\n"
+       "written. Then the texts are checked as check does; exit 1 when any\n"
+       "does not fit its slot.\n",
+       "bftext import"},
       {"check",
        "list texts too long and pair and count files that do not match (block 2)",
        {{"--block", "the block: 1 or 2 (the default)"}},
@@ -106,6 +172,26 @@ const std::vector<VerbInfo>& verbs() {
        "loc_UK_cmn.bf.bftext-original, which is never replaced; restore puts\n"
        "them back. 'bftext undo' takes a restore back.\n",
        "bftext restore"},
+      {"apply",
+       "check, rebuild and write both blocks into loc_UK_cmn.bf in one step",
+       {},
+       "per block its pair and count files when both are there, else its\n"
+       "extracted image (org.txt, org2.txt); loc_UK_cmn.bf\n",
+       "loc_UK_cmn.bf, in place, through the journal; loc_UK_cmn.bf.bftext-undo\n",
+       "Each pair file is checked as check does and rebuilt as unformat does;\n"
+       "when either block has a problem, every finding is listed and nothing is\n"
+       "written. Never waits for a key. 'bftext undo' takes it back.\n",
+       "bftext apply"},
+      {"status",
+       "say where the translation stands: texts translated, problems, data file",
+       {{"--json", "the same as one JSON object, for scripts and editors"}},
+       "the pair, count and image files of both blocks; loc_UK_cmn.bf and its\n"
+       "undo record and first-found record\n",
+       "nothing\n",
+       "Per block: texts, translated, untranslated, too long, and problems; whether\n"
+       "the data file holds the texts as first found, the last applied build or\n"
+       "something else; whether an undo record is there. Exits 0.\n",
+       "bftext status --json"},
   };
   return all;
 }

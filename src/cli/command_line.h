@@ -18,6 +18,9 @@ struct CommandLine {
   std::string verb;  // empty with --help or --version alone
   int block = 0;     // --block N; 0 when not given
   bool force = false;
+  int codepage = 0;  // --codepage CP; 0 when not given
+  bool fuzzy = false;
+  bool json = false;
   bool help = false;  // with a verb: that verb's help
   bool version = false;
 };

@@ -9,6 +9,7 @@
 #include "text/format.h"
 #include "text/pair_file.h"
 #include "text/text_encoding.h"
+#include "text/utf8.h"
 
 namespace bftext {
 
@@ -332,8 +333,7 @@ class Checker {
       char32_t code_point;
       if ((one_byte_block || ascii_block) &&
           find_utf8_sequence(replacement, &at, &length, &code_point)) {
-        std::string what = "'" + replacement.substr(at, length) + "' (" +
-                           code_point_name(code_point) + ") is UTF-8, " +
+        std::string what = describe_code_point(code_point) + " is UTF-8, " +
                            std::to_string(length) + " bytes for one character";
         if (one_byte_block) {
           add(block_.pair_file, line, Severity::kError,

@@ -9,11 +9,6 @@
 
 namespace bftext {
 
-// The UTF-8 sequence of two to four bytes at `text[at]`: its length, and its
-// code point in `*code_point`; 0 when no well-formed sequence starts there.
-std::size_t utf8_sequence_at(const std::string& text, std::size_t at,
-                             char32_t* code_point);
-
 // The first well-formed UTF-8 sequence of two to four bytes in `text`: sets
 // `*at`, `*length` and `*code_point` and returns true; false when none.
 bool find_utf8_sequence(const std::string& text, std::size_t* at, std::size_t* length,
@@ -21,12 +16,6 @@ bool find_utf8_sequence(const std::string& text, std::size_t* at, std::size_t* l
 
 // True when every byte of `text` is below 0x80.
 bool is_ascii(const std::string& text);
-
-// True when `text` is well-formed UTF-8 (plain ASCII is).
-bool is_utf8(const std::string& text);
-
-// "U+00E9".
-std::string code_point_name(char32_t code_point);
 
 }  // namespace bftext
 

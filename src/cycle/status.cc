@@ -1,0 +1,160 @@
+#include "cycle/status.h"
+
+#include <cstdio>
+
+#include "cycle/block_build.h"
+#include "io/block_table.h"
+#include "io/crc32.h"
+#include "transfer/block_record.h"
+#include "transfer/journal.h"
+
+namespace bftext {
+namespace {
+
+Status block_status(Env& env, const Block& block, BlockStatus* out) {
+  BlockBuild build;
+  Status status = build_block(env, block, &build);
+  if (!status.ok()) return status;
+  out->block = block.number;
+  out->source = build.from_pair_file  ? "pair file"
+                : build.bytes.empty() ? "none"
+                                      : "extracted image";
+  out->texts = build.texts;
+  out->translated = build.translated;
+  out->untranslated = build.texts - build.translated;
+  out->too_long = static_cast<long>(build.report.overflows.size());
+  out->errors = build.report.errors();
+  out->warnings = build.report.warnings();
+  out->problems = build.problems;
+  return Status();
+}
+
+// True when the data file's ranges of `record` hold what the record says:
+// their old bytes (`old_bytes`), or else the bytes its change wrote.
+bool data_matches(Env& env, const BlockRecord& record, bool old_bytes) {
+  for (const RangeRecord& range : record.ranges) {
+    for (const Block& block : kBlocks) {
+      if (block.begin != range.offset) continue;
+      std::string now;
+      if (!read_data_block(env, block, &now).ok()) return false;
+      now.resize(range.old_bytes.size());
+      if (old_bytes ? now != range.old_bytes : crc32(now) != range.new_crc) return false;
+    }
+  }
+  return !record.ranges.empty();
+}
+
+std::string json_string(const std::string& text) {
+  std::string json = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof(escape), "\\u%04x", static_cast<unsigned char>(c));
+      json += escape;
+    } else {
+      json += c;
+    }
+  }
+  return json + "\"";
+}
+
+}  // namespace
+
+Status folder_status(Env& env, FolderStatus* status) {
+  *status = FolderStatus();
+  for (const Block& block : kBlocks) {
+    Status read = block_status(env, block, &status->blocks[block.number - 1]);
+    if (!read.ok()) return read;
+  }
+  status->data_file = env.file_exists(kDataFile);
+  BlockRecord undo, original;
+  bool damaged = false;
+  bool have_undo =
+      env.file_exists(kUndoFile) && read_record(env, kUndoFile, &undo, &damaged).ok();
+  status->original_kept = env.file_exists(kOriginalFile) &&
+                          read_record(env, kOriginalFile, &original, &damaged).ok();
+  if (have_undo) status->undo = undo.change;
+  if (status->data_file) {
+    if (!status->original_kept && !have_undo) {
+      status->data_blocks = "as first found";  // bftext never wrote them here
+    } else if (status->original_kept && data_matches(env, original, true)) {
+      status->data_blocks = "as first found";
+    } else if (have_undo && data_matches(env, undo, false)) {
+      status->data_blocks = "last applied build";
+    } else {
+      status->data_blocks = "something else";
+    }
+  }
+  return Status();
+}
+
+std::string status_text(const FolderStatus& status) {
+  std::string text;
+  for (const BlockStatus& block : status.blocks) {
+    const Block& table = kBlocks[block.block - 1];
+    text += "block " + std::to_string(block.block) + ": ";
+    if (block.source == "pair file") {
+      text += std::to_string(block.texts) + " texts in " + table.pair_file + ", " +
+              std::to_string(block.translated) + " translated, " +
+              std::to_string(block.untranslated) + " untranslated, " +
+              std::to_string(block.too_long) + " too long";
+      if (block.errors + block.warnings > 0) {
+        text += "; " + std::to_string(block.errors) + " errors and " +
+                std::to_string(block.warnings) + " warnings ('bftext check --block " +
+                std::to_string(block.block) + "' lists them)";
+      }
+    } else if (block.source == "extracted image") {
+      text += std::string("no pair file; ") + table.extracted_image +
+              " goes back as extracted";
+    } else {
+      text += "nothing to write back";
+    }
+    text += "\n";
+    for (const std::string& problem : block.problems) text += "  " + problem + "\n";
+  }
+  text += std::string(kDataFile) + ": ";
+  if (!status.data_file) {
+    text += "not in this folder\n";
+  } else if (status.data_blocks == "last applied build") {
+    text += "its blocks hold the last applied build\n";
+  } else if (status.data_blocks == "as first found") {
+    text += "its blocks hold the texts as first found\n";
+  } else {
+    text += "its blocks hold something else than the last applied build\n";
+  }
+  text += status.undo.empty()
+              ? "no undo record\n"
+              : "undo record: 'bftext undo' undoes the last " + status.undo + "\n";
+  return text;
+}
+
+std::string status_json(const FolderStatus& status) {
+  std::string json = "{\"blocks\":[";
+  for (const BlockStatus& block : status.blocks) {
+    if (block.block != 1) json += ",";
+    json += "{\"block\":" + std::to_string(block.block) +
+            ",\"source\":" + json_string(block.source) +
+            ",\"texts\":" + std::to_string(block.texts) +
+            ",\"translated\":" + std::to_string(block.translated) +
+            ",\"untranslated\":" + std::to_string(block.untranslated) +
+            ",\"too_long\":" + std::to_string(block.too_long) +
+            ",\"errors\":" + std::to_string(block.errors) +
+            ",\"warnings\":" + std::to_string(block.warnings) + ",\"problems\":[";
+    for (std::size_t i = 0; i < block.problems.size(); ++i) {
+      json += (i > 0 ? "," : "") + json_string(block.problems[i]);
+    }
+    json += "]}";
+  }
+  json += "],\"data_file\":" + std::string(status.data_file ? "true" : "false");
+  json += ",\"data_blocks\":" +
+          (status.data_file ? json_string(status.data_blocks) : std::string("null"));
+  json += ",\"undo\":" +
+          (status.undo.empty() ? std::string("null") : json_string(status.undo));
+  json += ",\"original_kept\":" + std::string(status.original_kept ? "true" : "false");
+  return json + "}\n";
+}
+
+}  // namespace bftext

@@ -1,0 +1,323 @@
+#include "po/import.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "io/mem_env.h"
+#include "po/export.h"
+
+namespace bftext {
+namespace {
+
+// Slots: 1@0 (empty text), 2@3, 3@15, 4@35, 5@51 and 6@61. Replacements with
+// quotes and a backslash, and with 0x85 and undefined bytes of code page 1252;
+// a text that begins with a line break; the last replacement line missing.
+const char kPairFile[] =
+    "\r\n\r\n"
+    "Two\x01\x02lines\r\n\r\n"
+    "Say \"hi\" \\ now\r\nDis \"salut\" \\\r\n"
+    "Dots  end \r\nPoints\x85\x81\x8D\r\n"
+    "\x01\x02Lead\r\n\r\n"
+    "Last\r\n";
+const char kCountFile[] = "3\r\n12\r\n20\r\n16\r\n10\r\n8";
+// The same with no replacement entered.
+const char kUntranslated[] =
+    "\r\n\r\n"
+    "Two\x01\x02lines\r\n\r\n"
+    "Say \"hi\" \\ now\r\n\r\n"
+    "Dots  end \r\n\r\n"
+    "\x01\x02Lead\r\n\r\n"
+    "Last\r\n";
+
+class ImportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_.files["part2.txt"] = kPairFile;
+    env_.files["char_num2.txt"] = kCountFile;
+  }
+
+  Status export_po() {
+    ExportOptions options;
+    options.generator = "bftext test";
+    return export_block(env_, kBlock2, options);
+  }
+
+  Status import_po(bool use_fuzzy = false) {
+    ImportOptions options;
+    options.use_fuzzy = use_fuzzy;
+    problems_.str("");
+    return import_block(env_, kBlock2, options, problems_, &report_);
+  }
+
+  MemEnv env_;
+  std::ostringstream problems_;
+  ImportReport report_;
+};
+
+TEST_F(ImportTest, AnUneditedExportComesBackByteForByte) {
+  ASSERT_TRUE(export_po().ok());
+  const std::string po = env_.files["part2.po"];
+
+  // Into the pair file it came from: nothing changes, nothing is written.
+  ASSERT_TRUE(import_po().ok()) << problems_.str();
+  EXPECT_EQ(env_.files["part2.txt"], kPairFile);
+  EXPECT_FALSE(report_.written);
+  EXPECT_EQ(report_.translations, 5);
+  EXPECT_EQ(report_.changed, 0);
+  EXPECT_EQ(env_.files.size(), 3u);
+
+  // Into the same texts with every replacement gone: each one comes back.
+  env_.files["part2.txt"] = kUntranslated;
+  ASSERT_TRUE(import_po().ok()) << problems_.str();
+  EXPECT_EQ(env_.files["part2.txt"], kPairFile);
+  EXPECT_EQ(report_.changed, 2);
+  EXPECT_TRUE(report_.written);
+  EXPECT_FALSE(report_.backup_kept) << "the replaced file held no replacement";
+  EXPECT_EQ(env_.files.size(), 3u);
+  EXPECT_EQ(env_.files["part2.po"], po) << "import leaves the PO file alone";
+}
+
+TEST_F(ImportTest, AFuzzyEntryWaitsForFuzzy) {
+  // A translation that lacks its original's leading line break is exported
+  // fuzzy, which gettext's tools accept; import keeps the pair file's line.
+  const std::string pair_file =
+      "\r\n\r\n"
+      "Two\x01\x02lines\r\n\r\n"
+      "Say \"hi\" \\ now\r\nDis \"salut\" \\\r\n"
+      "Dots  end \r\nPoints\x85\x81\x8D\r\n"
+      "\x01\x02Lead\r\nTete\r\n"
+      "Last\r\n";
+  env_.files["part2.txt"] = pair_file;
+  ASSERT_TRUE(export_po().ok());
+  env_.files["part2.txt"] = kUntranslated;
+  ASSERT_TRUE(import_po().ok()) << problems_.str();
+  EXPECT_EQ(report_.fuzzy_skipped, 1);
+  EXPECT_EQ(env_.files["part2.txt"], kPairFile);  // the line stays empty
+  ASSERT_TRUE(import_po(true).ok()) << problems_.str();
+  EXPECT_EQ(env_.files["part2.txt"], pair_file);
+  EXPECT_TRUE(report_.backup_kept);
+  EXPECT_EQ(env_.files["part2.txt.bak"], kPairFile);
+}
+
+TEST_F(ImportTest, TakesAFileAsAnEditorWritesIt) {
+  // Rewrapped strings, entries in another order and one missing, a fuzzy
+  // entry, an obsolete entry, translator comments and previous strings, a
+  // full header with a language, Unix line ends.
+  env_.files["part2.po"] =
+      "# French translation.\n"
+      "# Anne <anne@example.org>, 2026.\n"
+      "msgid \"\"\n"
+      "msgstr \"\"\n"
+      "\"Project-Id-Version: loc_UK_cmn.bf block 2\\n\"\n"
+      "\"PO-Revision-Date: 2026-12-15 10:00+0100\\n\"\n"
+      "\"Last-Translator: Anne <anne@example.org>\\n\"\n"
+      "\"Language-Team: French\\n\"\n"
+      "\"Language: fr\\n\"\n"
+      "\"MIME-Version: 1.0\\n\"\n"
+      "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+      "\"Content-Transfer-Encoding: 8bit\\n\"\n"
+      "\"Plural-Forms: nplurals=2; plural=(n > 1);\\n\"\n"
+      "\"X-Generator: Poedit 3.4\\n\"\n"
+      "\"X-Bftext-Block: 2\\n\"\n"
+      "\"X-Bftext-Codepage: 1252\\n\"\n"
+      "\n"
+      "#. Slot of 8 bytes\n"
+      "#: part2.txt:11\n"
+      "#, max-length:7\n"
+      "msgctxt \"6@61\"\n"
+      "msgid \"Last\"\n"
+      "msgstr \"Fin\"\n"
+      "\n"
+      "# Translator: keep it short\n"
+      "#, max-length:9\n"
+      "msgctxt \"2@3\"\n"
+      "msgid \"\"\n"
+      "\"Two\\n\"\n"
+      "\"lines\"\n"
+      "msgstr \"\"\n"
+      "\"Deux\\n\"\n"
+      "\"fo\"\n"
+      "\"is\"\n"
+      "\n"
+      "#, fuzzy, max-length:19\n"
+      "#| msgid \"Say hi\"\n"
+      "msgctxt \"3@15\"\n"
+      "msgid \"Say \\\"hi\\\" \\\\ now\"\n"
+      "msgstr \"Dites \xC2\xAB"
+      "salut\xC2\xBB\"\n"
+      "\n"
+      "msgctxt \"4@35\"\n"
+      "msgid \"Dots  end \"\n"
+      "msgstr \"Points\xE2\x80\xA6 fin\"\n"
+      "\n"
+      "#~ msgctxt \"9@99\"\n"
+      "#~ msgid \"Old\"\n"
+      "#~ msgstr \"Vieux\"\n";
+  ASSERT_TRUE(import_po().ok()) << problems_.str();
+  EXPECT_EQ(env_.files["part2.txt"],
+            "\r\n\r\n"
+            "Two\x01\x02lines\r\nDeux\x01\x02"
+            "fois\r\n"
+            "Say \"hi\" \\ now\r\nDis \"salut\" \\\r\n"
+            "Dots  end \r\nPoints\x85 fin\r\n"
+            "\x01\x02Lead\r\n\r\n"
+            "Last\r\nFin\r\n");
+  EXPECT_EQ(report_.translations, 3);
+  EXPECT_EQ(report_.changed, 3);
+  EXPECT_EQ(report_.fuzzy_skipped, 1);
+  EXPECT_EQ(env_.files["part2.txt.bak"], kPairFile);
+  EXPECT_EQ(env_.files["char_num2.txt"], kCountFile);
+
+  ASSERT_TRUE(import_po(true).ok()) << problems_.str();
+  EXPECT_NE(env_.files["part2.txt"].find("Say \"hi\" \\ now\r\nDites \xABsalut\xBB\r\n"),
+            std::string::npos);
+  EXPECT_EQ(env_.files.size(), 4u) << "no temporary file left";
+}
+
+TEST_F(ImportTest, AnEmptyTranslationEmptiesItsLine) {
+  ASSERT_TRUE(export_po().ok());
+  std::string po = env_.files["part2.po"];
+  std::size_t at = po.find("msgstr \"Dis");
+  ASSERT_NE(at, std::string::npos);
+  po.replace(at, po.find('\n', at) - at, "msgstr \"\"\r");
+  env_.files["part2.po"] = po;
+  ASSERT_TRUE(import_po().ok()) << problems_.str();
+  EXPECT_EQ(env_.files["part2.txt"],
+            "\r\n\r\n"
+            "Two\x01\x02lines\r\n\r\n"
+            "Say \"hi\" \\ now\r\n\r\n"
+            "Dots  end \r\nPoints\x85\x81\x8D\r\n"
+            "\x01\x02Lead\r\n\r\n"
+            "Last\r\n");
+  EXPECT_EQ(env_.files["part2.txt.bak"], kPairFile);
+}
+
+TEST_F(ImportTest, AddsTheMissingLastReplacementLine) {
+  // A pair file that ends without a line end after its last text.
+  env_.files["part2.txt"] = "Only";
+  env_.files["char_num2.txt"] = "9";
+  env_.files["part2.po"] = "msgctxt \"1@0\"\nmsgid \"Only\"\nmsgstr \"Seul\"\n";
+  ASSERT_TRUE(import_po().ok()) << problems_.str();
+  EXPECT_EQ(env_.files["part2.txt"], "Only\r\nSeul\r\n");
+  EXPECT_EQ(env_.files.count("part2.txt.bak"), 0u);
+}
+
+TEST_F(ImportTest, RefusesAndChangesNothing) {
+  const std::string entry_6 = "msgctxt \"6@61\"\nmsgid \"Last\"\n";
+  struct Case {
+    std::string po;
+    std::string message;
+  } cases[] = {
+      // A character that code page 1252 lacks, on the second line of its msgstr.
+      {"# x\n" + entry_6 + "msgstr \"\"\n\"Fin \"\n\"\xD0\x9F!\"\n",
+       "part2.po:6: '\xD0\x9F' (U+041F) is not in code page 1252\n"},
+      {entry_6 + "msgstr \"a\\032b\"\n",
+       "part2.po:3: U+001A would end the pair file for bftext where it stands\n"},
+      // A PO file from another extraction.
+      {"msgctxt \"6@61\"\nmsgid \"Lost\"\nmsgstr \"Perdu\"\n",
+       "part2.po:2: the original text of slot '6@61' is not the one on line 11 of "
+       "part2.txt; the PO file is from another extraction\n"},
+      {"\n#, fuzzy\nmsgctxt \"7@69\"\nmsgid \"Last\"\nmsgstr \"Fin\"\n",
+       "part2.po:2: no slot '7@69' in part2.txt; the PO file is from another "
+       "extraction\n"},
+      {"msgctxt \"1@0\"\nmsgid \"\"\nmsgstr \"x\"\n",
+       "part2.po:1: no slot '1@0' in part2.txt; the PO file is from another "
+       "extraction\n"},
+      {"msgid \"Last\"\nmsgstr \"Fin\"\n",
+       "part2.po:1: an entry without msgctxt; bftext export names each text's slot "
+       "there\n"},
+      {entry_6 + "msgstr \"Fin\"\n\n" + entry_6 + "msgstr \"Fin\"\n",
+       "part2.po:5: a second entry for slot '6@61' (the first is on line 1)\n"},
+      {entry_6 + "msgid_plural \"Lasts\"\nmsgstr[0] \"Fin\"\nmsgstr[1] \"Fins\"\n",
+       "part2.po:1: plural forms, which bftext does not use\n"},
+      // Malformed PO files, and PO files of another block or code page.
+      {entry_6 + "msgstr \"Fin\n",
+       "part2.po:3: a string without its closing quote; nothing imported, part2.txt is "
+       "unchanged"},
+      {entry_6 + "msgstr \"Fin\"\nmsgstr \"Fin\"\n",
+       "part2.po:4: msgstr without a msgid"},
+      {"msgid \"\"\nmsgstr \"X-Bftext-Block: 1\\n\"\n\n" + entry_6 + "msgstr \"Fin\"\n",
+       "part2.po:2: exported from block 1, not block 2; nothing imported"},
+      {"msgid \"\"\nmsgstr \"X-Bftext-Codepage: 437\\n\"\n",
+       "part2.po:2: no code page '437'; bftext knows 1250, 1251 or 1252"},
+      {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=CP1252\\n\"\n",
+       "part2.po:2: the header gives the charset 'CP1252'"},
+      {entry_6 + "msgstr \"Fin \xE9\"\n", "part2.po:3: bytes that are not UTF-8"},
+  };
+  for (const Case& c : cases) {
+    MemEnv& env = env_;
+    env.files.erase("part2.txt.bak");
+    env.files["part2.txt"] = kPairFile;
+    env.files["part2.po"] = c.po;
+    Status status = import_po();
+    EXPECT_FALSE(status.ok()) << c.po;
+    std::string said = problems_.str() + status.message();
+    EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    EXPECT_EQ(env.files["part2.txt"], kPairFile) << c.po;
+    EXPECT_EQ(env.files.size(), 3u) << "no backup, no temporary file";
+  }
+}
+
+TEST_F(ImportTest, ListsEveryProblemAtOnce) {
+  env_.files["part2.po"] =
+      "msgctxt \"6@61\"\nmsgid \"Last\"\nmsgstr \"\xE2\x82\xAC \xE2\x84\x96\"\n\n"
+      "msgctxt \"2@3\"\nmsgid \"Two\"\nmsgstr \"Deux\"\n\n"
+      "msgctxt \"4@35\"\nmsgid \"Dots  end \"\nmsgstr \"\xE4\xB8\xAD\"\n";
+  Status status = import_po();
+  EXPECT_EQ(problems_.str(),
+            "part2.po:3: '\xE2\x84\x96' (U+2116) is not in code page 1252\n"
+            "part2.po:6: the original text of slot '2@3' is not the one on line 3 of "
+            "part2.txt; the PO file is from another extraction\n"
+            "part2.po:11: '\xE4\xB8\xAD' (U+4E2D) is not in code page 1252\n");
+  EXPECT_EQ(status.message(),
+            "part2.po: 3 problems; nothing imported, part2.txt is unchanged");
+  EXPECT_EQ(env_.files["part2.txt"], kPairFile);
+}
+
+TEST_F(ImportTest, TakesTheCodePageOfTheExport) {
+  env_.files["part2.txt"] = "\xCF\xF0\xE8\xE2\xE5\xF2\r\n";  // "Привет" in 1251
+  env_.files["char_num2.txt"] = "20";
+  ExportOptions options;
+  options.code_page = 1251;
+  ASSERT_TRUE(export_block(env_, kBlock2, options).ok());
+  std::string po = env_.files["part2.po"];
+  po.replace(po.rfind("msgstr \"\""), 9,
+             "msgstr \"\xD0\x97\xD0\xB4\xD1\x80\xD0\xB0\xD0\xB2\xD0\xBE\"");
+  env_.files["part2.po"] = po;
+  ASSERT_TRUE(import_po().ok()) << problems_.str();
+  EXPECT_EQ(env_.files["part2.txt"],
+            "\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xC7\xE4\xF0\xE0\xE2\xEE\r\n");
+
+  // Another code page given for it is refused.
+  ImportOptions other;
+  other.code_page = 1252;
+  Status status = import_block(env_, kBlock2, other, problems_, &report_);
+  EXPECT_NE(status.message().find("exported for code page 1251, not 1252"),
+            std::string::npos)
+      << status.message();
+}
+
+TEST_F(ImportTest, AFailedWriteLeavesThePairFileWhole) {
+  ASSERT_TRUE(export_po().ok());
+  env_.files["part2.txt"] = kUntranslated;
+  env_.write_budget = 20;
+  EXPECT_FALSE(import_po().ok());
+  EXPECT_EQ(env_.files["part2.txt"], kUntranslated);
+  EXPECT_EQ(env_.files.size(), 3u);
+
+  env_.write_budget = -1;
+  env_.refuse_renames = true;
+  EXPECT_FALSE(import_po().ok());
+  EXPECT_EQ(env_.files["part2.txt"], kUntranslated);
+  EXPECT_EQ(env_.files.size(), 3u);
+}
+
+TEST_F(ImportTest, NeedsItsPoFile) {
+  Status status = import_po();
+  EXPECT_EQ(status.message().rfind("part2.po: cannot open", 0), 0u) << status.message();
+  EXPECT_EQ(env_.files["part2.txt"], kPairFile);
+}
+
+}  // namespace
+}  // namespace bftext

@@ -1,0 +1,26 @@
+// Reading PO files as translators' tools write them: strings wrapped over
+// several lines, comments and flags of any kind, obsolete entries, and
+// Windows or Unix line ends.
+#ifndef BFTEXT_PO_PO_READER_H_
+#define BFTEXT_PO_PO_READER_H_
+
+#include <string>
+#include <vector>
+
+#include "io/status.h"
+#include "po/po_entry.h"
+
+namespace bftext {
+
+// Reads the PO file `bytes` into `*entries`, in the order of the file, the
+// header among them and obsolete entries ("#~") left out. The file must be
+// UTF-8 (a byte order mark is skipped). Fails on the first fault, with the
+// message "`file_name`:LINE: what is wrong": a line that is no PO syntax, a
+// string without its closing quote, an unknown escape, an entry without
+// msgid or msgstr, a charset other than UTF-8, or bytes that are not UTF-8.
+Status parse_po(const std::string& bytes, const std::string& file_name,
+                std::vector<PoEntry>* entries);
+
+}  // namespace bftext
+
+#endif  // BFTEXT_PO_PO_READER_H_

@@ -1,0 +1,23 @@
+// Writing PO files as gettext's own tools write them: escaped strings,
+// wrapped after each line break and before the 79th column.
+#ifndef BFTEXT_PO_PO_WRITER_H_
+#define BFTEXT_PO_PO_WRITER_H_
+
+#include <string>
+
+#include "po/po_entry.h"
+
+namespace bftext {
+
+// The contents of a PO string literal (without its quotes) for the UTF-8
+// string `text`: backslash, quote, and the control characters escaped
+// (\n \t \r \a \b \f \v by name, the others as three octal digits).
+std::string escape_po_string(const std::string& text);
+
+// Appends `entry` to `*out`: its comment lines, its flags on one "#," line,
+// then msgctxt (when it has one), msgid and msgstr, and one empty line.
+void append_po_entry(const PoEntry& entry, std::string* out);
+
+}  // namespace bftext
+
+#endif  // BFTEXT_PO_PO_WRITER_H_

@@ -1,0 +1,126 @@
+#include "po/slot_list.h"
+
+#include <sstream>
+
+#include "io/text_stream.h"
+#include "text/check.h"
+#include "text/pair_file.h"
+#include "text/pair_reader.h"
+
+namespace bftext {
+namespace {
+
+Status read_characters(Env& env, const std::string& path, std::string* chars,
+                       bool* hit_end_marker) {
+  TextStream file(env, path, OpenMode::kReadWriteExisting);
+  if (!file.is_open()) return file.status();
+  std::ostringstream all;
+  all << file.rdbuf();  // an empty file inserts nothing, which fails only `all`
+  *chars = all.str();
+  *hit_end_marker = file.hit_end_marker();
+  return file.close();
+}
+
+std::string at_line(const std::string& file, std::size_t index) {
+  return file + ":" + std::to_string(index + 1) + ": ";
+}
+
+}  // namespace
+
+std::string Slot::id() const {
+  return std::to_string(number) + "@" + std::to_string(offset);
+}
+
+Status read_slot_list(Env& env, const Block& block, SlotList* list) {
+  const std::string pair_file = block.pair_file, count_file = block.count_file;
+  std::string pair_chars, count_chars;
+  bool pair_end_marker = false, count_end_marker = false;
+  Status status = read_characters(env, pair_file, &pair_chars, &pair_end_marker);
+  if (status.ok())
+    status = read_characters(env, count_file, &count_chars, &count_end_marker);
+  if (!status.ok()) return status;
+
+  *list = SlotList();
+  const PairFileLines pairs_of(pair_chars);
+  std::vector<std::string>& lines = list->lines;
+  lines = pairs_of.lines();
+  list->ends_with_line_end = pair_chars.empty() || pair_chars.back() == '\n';
+  if (pair_chars.compare(0, 3, "\xEF\xBB\xBF") == 0 ||
+      pair_chars.compare(0, 2, "\xFF\xFE") == 0 ||
+      pair_chars.compare(0, 2, "\xFE\xFF") == 0) {
+    return Status::error(pair_file +
+                         ":1: begins with a byte order mark: save the file as ANSI "
+                         "(Windows-1252), not as Unicode or UTF-8");
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find('\0') != std::string::npos) {
+      return Status::error(at_line(pair_file, i) +
+                           "holds a zero byte (is the file saved as UTF-16?)");
+    }
+  }
+  if (pair_end_marker) {
+    return Status::error(at_line(pair_file, lines.empty() ? 0 : lines.size() - 1) +
+                         "a 0x1A byte ends the file for bftext here; remove it");
+  }
+
+  const std::vector<std::string> counts = count_file_lines(count_chars);
+  const std::size_t pairs =
+      lines.empty() ? 0 : static_cast<std::size_t>(pairs_of.pairs());
+  if (pairs != counts.size() || count_end_marker) {
+    return Status::error(pair_file + " holds " + std::to_string(pairs) + " texts but " +
+                         count_file + " " + std::to_string(counts.size()) +
+                         " slot lengths: the files do not belong together (run "
+                         "'bftext check')");
+  }
+
+  std::int64_t offset = 0;
+  for (std::size_t i = 0; i < pairs; ++i) {
+    Slot slot;
+    slot.number = static_cast<long>(i + 1);
+    slot.offset = offset;
+    slot.length = parse_count(counts[i]);
+    if (slot.length < 0 || slot.length > kMaxSlotLength) {
+      return Status::error(at_line(count_file, i) + "a slot of " +
+                           std::to_string(slot.length) +
+                           " bytes cannot be: no block is longer than " +
+                           std::to_string(kMaxSlotLength) + " bytes");
+    }
+    slot.line = 2 * i;
+    slot.original = pairs_of.original(static_cast<long>(i));
+    slot.replacement = pairs_of.replacement(static_cast<long>(i));
+    offset += slot.length;
+    list->slots.push_back(std::move(slot));
+  }
+  return Status();
+}
+
+bool has_replacements(const SlotList& list) {
+  for (const Slot& slot : list.slots) {
+    if (!slot.replacement.empty()) return true;
+  }
+  return false;
+}
+
+std::string pair_file_characters(const SlotList& list) {
+  std::vector<std::string> lines = list.lines;
+  bool ends_with_line_end = list.ends_with_line_end;
+  for (const Slot& slot : list.slots) {
+    std::size_t at = slot.line + 1;
+    if (at < lines.size()) {
+      lines[at] = slot.replacement;
+    } else if (!slot.replacement.empty()) {
+      // Only the last pair can lack its replacement line.
+      lines.resize(at + 1);
+      lines[at] = slot.replacement;
+      ends_with_line_end = true;
+    }
+  }
+  std::string chars;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    chars += lines[i];
+    if (i + 1 < lines.size() || ends_with_line_end) chars += '\n';
+  }
+  return chars;
+}
+
+}  // namespace bftext
