@@ -2,13 +2,19 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "io/env.h"
 
@@ -249,10 +255,44 @@ class PosixEnv : public Env {
   }
 };
 
+#if defined(__GLIBC__)
+// The heap's first bytes before the first huge page, never used (volatile:
+// a block that nothing reads would not be allocated at all).
+void* volatile heap_gap = nullptr;
+#endif
+
+// A verb touches a megabyte or two of memory, and on the virtual machines we
+// measure on each first touch of a 4 KiB page costs some 10 us: more than the
+// verb's work. So the heap takes its memory from one region that asks for
+// transparent huge pages (one fault per 2 MiB), large blocks come from the heap
+// too, and freed memory stays for reuse. Only hints: where the system has no
+// huge pages, or another allocator serves malloc, nothing changes.
+void prefer_huge_pages_for_the_heap() {
+#if defined(__GLIBC__)
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  constexpr std::size_t kRegion = std::size_t{8} << 20;
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  void* region = std::malloc(kRegion);
+  if (region == nullptr) return;
+  const auto start = reinterpret_cast<std::uintptr_t>(region);
+  const std::uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t end = (start + kRegion) & ~(kHugePage - 1);
+  ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  std::free(region);
+  // The next blocks come from where the region began; the bytes before its
+  // first huge page are taken once here, so that they are never touched.
+  if (begin - start >= 4096) heap_gap = std::malloc(begin - start - 64);
+#endif
+}
+
 }  // namespace
 
 Env* Env::Default() {
-  static PosixEnv* env = new PosixEnv;
+  static PosixEnv* env = [] {
+    prefer_huge_pages_for_the_heap();
+    return new PosixEnv;
+  }();
   return env;
 }
 

@@ -1,5 +1,6 @@
 #include "io/replacing_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -86,12 +87,31 @@ Status ReplacingFile::finish() {
   return finished_;
 }
 
-Status ReplacingFile::commit() {
+Status ReplacingFile::rename_into_place() {
   Status status = finish();
   if (status.ok()) status = env_.rename_file(temporary_path_, path_);
-  if (!status.ok()) return status;
-  committed_ = true;
-  return env_.sync_dir(folder_of(path_));
+  if (status.ok()) committed_ = true;
+  return status;
+}
+
+Status ReplacingFile::commit() { return commit_all({this}); }
+
+Status ReplacingFile::commit_all(std::initializer_list<ReplacingFile*> files) {
+  Status status;
+  std::vector<std::string> folders;
+  for (ReplacingFile* file : files) {
+    status = file->rename_into_place();
+    if (!status.ok()) break;
+    std::string folder = folder_of(file->path_);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.push_back(folder);
+    }
+  }
+  for (const std::string& folder : folders) {
+    Status synced = (*files.begin())->env_.sync_dir(folder);
+    if (status.ok()) status = synced;
+  }
+  return status;
 }
 
 }  // namespace bftext

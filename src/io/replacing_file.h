@@ -4,6 +4,7 @@
 #ifndef BFTEXT_IO_REPLACING_FILE_H_
 #define BFTEXT_IO_REPLACING_FILE_H_
 
+#include <initializer_list>
 #include <string>
 
 #include "io/env.h"
@@ -54,7 +55,15 @@ class ReplacingFile {
   // met while writing or renaming, returns it; `path` is left as it was.
   Status commit();
 
+  // Commits each of `files` in turn as commit() does, but syncs their folders
+  // once, after the last rename, rather than once per file. Stops at the first
+  // fault and returns it, with the files renamed before it synced.
+  static Status commit_all(std::initializer_list<ReplacingFile*> files);
+
  private:
+  // Finishes the file and renames it over `path`, without syncing the folder.
+  Status rename_into_place();
+
   Env& env_;
   std::string path_;
   std::string temporary_path_;

@@ -160,8 +160,7 @@ Status format_block(Env& env, const Block& block, bool force) {
     // takes its name; a crash between the two renames leaves it in the backup.
     status = env.rename_file(block.pair_file, backup_name(block));
   }
-  if (status.ok()) status = formated_text.commit();
-  if (status.ok()) status = num_text.commit();
+  if (status.ok()) status = ReplacingFile::commit_all({&formated_text, &num_text});
   return status;
 }
 

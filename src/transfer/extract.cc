@@ -34,8 +34,7 @@ Status extract_blocks(Env& env) {
   org_text2.stream().write(word2.data(), static_cast<std::streamsize>(word2.size()));
   status = org_text.finish();
   if (status.ok()) status = org_text2.finish();
-  if (status.ok()) status = org_text.commit();
-  if (status.ok()) status = org_text2.commit();
+  if (status.ok()) status = ReplacingFile::commit_all({&org_text, &org_text2});
   return status;
 }
 
