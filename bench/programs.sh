@@ -161,5 +161,39 @@ for verb in extract reinsert; do
   large=$(peak_kb "$bin/bftext" -C big $verb)
   printf '%-17s %16s %16s\n' $verb "$small" "$large"
 done
+
+# Every other input of 1 GiB (sparse), a FIFO or /dev/zero is refused before it
+# is read, so memory stays that of the sample; a pair or count file just under
+# the size limit, of empty lines only, shows the most the text verbs take.
+peak_or_refused() {  # peak_or_refused DIR VERB...: peak KiB, and "ok" or "refused"
+  local dir=$1 kb
+  shift
+  kb=$(cd "$dir" && /usr/bin/time -v "$bin/bftext" "$@" </dev/null 2>&1 >/dev/null |
+    awk -F': ' '/Maximum resident set size/ { print $2 }')
+  if (cd "$dir" && "$bin/bftext" "$@" </dev/null >/dev/null 2>&1); then
+    echo "$kb ok"
+  else
+    echo "$kb refused"
+  fi
+}
+echo
+printf '%-17s %-17s %14s %14s %14s %14s\n' verb input "1 GiB KiB" "FIFO KiB" \
+  "/dev/zero KiB" "512 KiB KiB"
+for case in "format --block 2:org2.txt" "check:part2.txt" "check:char_num2.txt" \
+  "unformat:part2.txt" "unformat:char_num2.txt" "reinsert:unformated02.txt"; do
+  verb=${case%%:*} input=${case##*:}
+  rm -rf odd && mkdir odd
+  cp $data org2.txt part2.txt char_num2.txt unformated01.txt unformated02.txt odd/
+  rm odd/$input && truncate -s 1G odd/$input
+  huge=$(peak_or_refused odd $verb)
+  rm odd/$input && mkfifo odd/$input
+  fifo=$(peak_or_refused odd $verb)
+  rm odd/$input && ln -s /dev/zero odd/$input
+  zero=$(peak_or_refused odd $verb)
+  rm odd/$input && head -c $((512 * 1024 - 2)) /dev/zero | tr '\0' '\n' >odd/$input
+  limit=$(peak_or_refused odd $verb)
+  printf '%-17s %-17s %14s %14s %14s %14s\n' "$verb" $input "$huge" "$fifo" "$zero" "$limit"
+done
+rm -rf odd
 echo
 echo "$missed time goal(s) missed"

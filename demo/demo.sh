@@ -103,10 +103,25 @@ set_msgstr part1.po 3 'Court'
 "$bin/bftext" import --block 1
 echo "part1.txt line 2: '$(line 2 part1.txt | iconv -f CP1252 -t UTF-8 2>/dev/null || line 2 part1.txt)' (one byte a character, in code page 1252)"
 
-step "bftext unformat --block 1, bftext reinsert"
-"$bin/bftext" unformat --block 1 < /dev/null
-"$bin/bftext" reinsert
+step "bftext apply: both blocks checked, rebuilt and written into loc_UK_cmn.bf"
+"$bin/bftext" apply
 echo "block 1 (offset 25659488) before:"
 show 25659488 80 original.bf
 echo "block 1 after:"
 show 25659488 80 | iconv -f CP1252 -t UTF-8 2>/dev/null || show 25659488 80
+
+# --- The loop in one command: status, apply, undo ----------------------------
+step "bftext status: where the translation stands"
+"$bin/bftext" status
+
+step "The translator edits text 4 of part2.txt; bftext apply checks, rebuilds and writes both blocks"
+sed -i -e "8s/.*/Adios.\r/" part2.txt
+"$bin/bftext" apply
+"$bin/bftext" status
+
+step "bftext apply with nothing changed writes nothing"
+"$bin/bftext" apply
+
+step "bftext undo takes the last change back (a second undo redoes it)"
+"$bin/bftext" undo
+"$bin/bftext" status --json

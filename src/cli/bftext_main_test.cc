@@ -5,8 +5,10 @@
 #include <string>
 
 #include "io/block_table.h"
+#include "io/env.h"
 #include "sample/sample_data.h"
 #include "testing/test_files.h"
+#include "transfer/folder_run.h"
 
 namespace bftext {
 namespace {
@@ -90,6 +92,57 @@ TEST_F(BftextProgramTest, ExitStatusesAndMessages) {
   ProgramRun run = run_program("bftext", {"extract"});
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.err.rfind("bftext: loc_UK_cmn.bf: cannot open", 0), 0u) << run.err;
+}
+
+TEST_F(BftextProgramTest, ASecondRunInTheFolderIsRefusedAtOnce) {
+  // This test holds the folder's lock as a running verb would.
+  std::unique_ptr<FileLock> lock;
+  bool busy = false;
+  ASSERT_TRUE(Env::Default()->lock_file(kLockFile, &lock, &busy).ok());
+  const std::string refused =
+      "another run of bftext is working in this folder (it holds "
+      "loc_UK_cmn.bf.bftext-lock); nothing was done: try again once it has finished\n";
+  ProgramRun run = run_program("bftext", {"extract"});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err, "bftext: " + refused);
+  EXPECT_FALSE(exists("org.txt"));
+
+  write_bytes("unformated01.txt", data_.substr(begain1, key_num1));
+  write_bytes("unformated02.txt", std::string(key_num2, 'x'));
+  run = run_program("bftext-reinsert", {});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err, "bftext-reinsert: " + refused);
+  EXPECT_TRUE(read_bytes(kDataFile) == data_);
+
+  lock.reset();
+  run = run_program("bftext", {"extract"});
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+}
+
+TEST_F(BftextProgramTest, UndoAndRestoreSayWhatTheyDid) {
+  ASSERT_EQ(run_program("bftext", {"extract"}).exit_status, 0);
+  write_bytes("unformated01.txt", read_bytes("org.txt"));
+  std::string image2 = read_bytes("org2.txt");
+  image2.replace(0, 4, "Zorro");
+  image2.resize(key_num2);
+  write_bytes("unformated02.txt", image2);
+  ASSERT_EQ(run_program("bftext", {"reinsert"}).exit_status, 0);
+  std::string changed = read_bytes(kDataFile);
+  EXPECT_FALSE(changed == data_);
+
+  ProgramRun run = run_program("bftext", {"undo"});
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "loc_UK_cmn.bf: the last reinsertion is undone; the blocks are back as they "
+            "were before it ('bftext undo' again redoes it)\n");
+  EXPECT_TRUE(read_bytes(kDataFile) == data_);
+  EXPECT_EQ(run_program("bftext", {"undo"}).exit_status, 0);
+  EXPECT_TRUE(read_bytes(kDataFile) == changed);
+  run = run_program("bftext", {"restore"});
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_NE(run.out.find("both blocks are back as the first reinsertion"),
+            std::string::npos);
+  EXPECT_TRUE(read_bytes(kDataFile) == data_);
 }
 
 }  // namespace

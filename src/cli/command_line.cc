@@ -129,6 +129,26 @@ const std::vector<VerbInfo>& verbs() {
        "or with UTF-8 characters in a block of one byte a character. Warnings\n"
        "never change the exit status, which is 1 when there is an error.\n",
        "bftext check"},
+      {"apply",
+       "check, rebuild and write both blocks into loc_UK_cmn.bf in one step",
+       {},
+       "per block its pair and count files when both are there, else its\n"
+       "extracted image (org.txt, org2.txt); loc_UK_cmn.bf\n",
+       "loc_UK_cmn.bf, in place, through the journal; loc_UK_cmn.bf.bftext-undo\n",
+       "Each pair file is checked as check does and rebuilt as unformat does;\n"
+       "when either block has a problem, every finding is listed and nothing is\n"
+       "written. Never waits for a key. 'bftext undo' takes it back.\n",
+       "bftext apply"},
+      {"status",
+       "say where the translation stands: texts translated, problems, data file",
+       {{"--json", "the same as one JSON object, for scripts and editors"}},
+       "the pair, count and image files of both blocks; loc_UK_cmn.bf and its\n"
+       "undo record and first-found record\n",
+       "nothing\n",
+       "Per block: texts, translated, untranslated, too long, and problems; whether\n"
+       "the data file holds the texts as first found, the last applied build or\n"
+       "something else; whether an undo record is there. Exits 0.\n",
+       "bftext status --json"},
       {"unformat",
        "rebuild a block image from its pair and count files (block 2)",
        {{"--block", "the block: 1 or 2 (the default)"},
@@ -172,26 +192,6 @@ const std::vector<VerbInfo>& verbs() {
        "loc_UK_cmn.bf.bftext-original, which is never replaced; restore puts\n"
        "them back. 'bftext undo' takes a restore back.\n",
        "bftext restore"},
-      {"apply",
-       "check, rebuild and write both blocks into loc_UK_cmn.bf in one step",
-       {},
-       "per block its pair and count files when both are there, else its\n"
-       "extracted image (org.txt, org2.txt); loc_UK_cmn.bf\n",
-       "loc_UK_cmn.bf, in place, through the journal; loc_UK_cmn.bf.bftext-undo\n",
-       "Each pair file is checked as check does and rebuilt as unformat does;\n"
-       "when either block has a problem, every finding is listed and nothing is\n"
-       "written. Never waits for a key. 'bftext undo' takes it back.\n",
-       "bftext apply"},
-      {"status",
-       "say where the translation stands: texts translated, problems, data file",
-       {{"--json", "the same as one JSON object, for scripts and editors"}},
-       "the pair, count and image files of both blocks; loc_UK_cmn.bf and its\n"
-       "undo record and first-found record\n",
-       "nothing\n",
-       "Per block: texts, translated, untranslated, too long, and problems; whether\n"
-       "the data file holds the texts as first found, the last applied build or\n"
-       "something else; whether an undo record is there. Exits 0.\n",
-       "bftext status --json"},
   };
   return all;
 }
@@ -361,6 +361,12 @@ std::string help_text() {
       "  pair file           part1.txt          part2.txt\n"
       "  count file          char_num1.txt      char_num2.txt\n"
       "  rebuilt image       unformated01.txt   unformated02.txt\n"
+      "  PO file             part1.po           part2.po\n"
+      "\n"
+      "Beside loc_UK_cmn.bf: loc_UK_cmn.bf.bftext-undo (what undo puts back),\n"
+      "loc_UK_cmn.bf.bftext-original (the blocks as first found; what restore puts\n"
+      "back), loc_UK_cmn.bf.bftext-journal (a write in progress; the next run\n"
+      "finishes it) and loc_UK_cmn.bf.bftext-lock (one run at a time).\n"
       "\n"
       "Exit status: 0 on success, 1 when a verb refused or found a problem,\n"
       "2 for a wrong command line.\n"

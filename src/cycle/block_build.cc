@@ -38,8 +38,11 @@ Status build_from_pair_file(Env& env, const Block& block, BlockBuild* build) {
 
 Status build_from_image(Env& env, const Block& block, BlockBuild* build) {
   std::string chars;
-  Status status = read_block_characters(env, block.extracted_image, 0, block,
-                                        block.extracted_image, &chars);
+  Status status = check_image_size(env, block.extracted_image, block);
+  if (status.ok()) {
+    status = read_block_characters(env, block.extracted_image, 0, block,
+                                   block.extracted_image, &chars);
+  }
   if (status.ok())
     status = block_bytes(block, block.extracted_image, chars, &build->bytes);
   if (!status.ok()) build->problems.push_back(status.message());

@@ -83,7 +83,7 @@ Status folder_status(Env& env, FolderStatus* status) {
     } else if (status->original_kept && data_matches(env, original, true)) {
       status->data_blocks = "as first found";
     } else if (have_undo && data_matches(env, undo, false)) {
-      status->data_blocks = "last applied build";
+      status->data_blocks = undo.change == "undo" ? "undone" : "last applied build";
     } else {
       status->data_blocks = "something else";
     }
@@ -120,6 +120,8 @@ std::string status_text(const FolderStatus& status) {
     text += "not in this folder\n";
   } else if (status.data_blocks == "last applied build") {
     text += "its blocks hold the last applied build\n";
+  } else if (status.data_blocks == "undone") {
+    text += "its blocks hold what they held before the last change, which was undone\n";
   } else if (status.data_blocks == "as first found") {
     text += "its blocks hold the texts as first found\n";
   } else {

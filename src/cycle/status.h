@@ -25,7 +25,9 @@ struct BlockStatus {
 struct FolderStatus {
   BlockStatus blocks[2];
   bool data_file = false;
-  std::string data_blocks;  // "as first found", "last applied build", "something else"
+  // "as first found", "last applied build", "undone" (as before the last
+  // change) or "something else"; empty when there is no data file.
+  std::string data_blocks;
   std::string undo;         // the change the undo record would undo; empty if none
   bool original_kept = false;
 };

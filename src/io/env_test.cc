@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "io/text_stream.h"
 #include "testing/test_files.h"
@@ -130,6 +133,53 @@ TEST_F(EnvTest, ChangeDirMovesTheWorkingDirectory) {
   EXPECT_FALSE(env_.file_exists("inner.txt"));
   ASSERT_TRUE(env_.change_dir(dir_.path()).ok());
   EXPECT_TRUE(env_.file_exists("inner.txt"));
+}
+
+TEST_F(EnvTest, ExclusiveCreationNeverTouchesAnExistingFile) {
+  write_bytes("taken.txt", "mine");
+  std::unique_ptr<File> file;
+  Status status = env_.open_file("taken.txt", OpenMode::kCreateExclusive, &file);
+  EXPECT_EQ(status.message(), "taken.txt: cannot create: File exists");
+  EXPECT_EQ(file, nullptr);
+  EXPECT_EQ(read_bytes("taken.txt"), "mine");
+
+  ASSERT_TRUE(env_.open_file("new.txt", OpenMode::kCreateExclusive, &file).ok());
+  ASSERT_TRUE(file->write("abc", 3).ok());
+  ASSERT_TRUE(file->sync().ok());
+  ASSERT_TRUE(file->close().ok());
+  EXPECT_EQ(read_bytes("new.txt"), "abc");
+  EXPECT_TRUE(env_.sync_dir(".").ok());
+}
+
+TEST_F(EnvTest, OnlyRegularFilesAreOpenedForReading) {
+  std::filesystem::create_directory("folder");
+  std::unique_ptr<File> file;
+  Status status = env_.open_file("folder", OpenMode::kReadWriteExisting, &file);
+  EXPECT_FALSE(status.ok());
+  EXPECT_EQ(status.message().rfind("folder: ", 0), 0u) << status.message();
+  EXPECT_EQ(file, nullptr);
+}
+
+TEST_F(EnvTest, ALockIsHeldByOneHolderAtATime) {
+  std::unique_ptr<FileLock> first, second;
+  bool busy = false;
+  ASSERT_TRUE(env_.lock_file("the.lock", &first, &busy).ok());
+  EXPECT_FALSE(busy);
+  EXPECT_FALSE(env_.lock_file("the.lock", &second, &busy).ok());
+  EXPECT_TRUE(busy);
+  EXPECT_EQ(second, nullptr);
+  first.reset();
+  EXPECT_TRUE(env_.lock_file("the.lock", &second, &busy).ok());
+}
+
+TEST_F(EnvTest, ListsTheNamesInAFolder) {
+  write_bytes("a.txt", "");
+  write_bytes("b.txt", "");
+  std::vector<std::string> names;
+  ASSERT_TRUE(env_.list_dir(".", &names).ok());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_FALSE(env_.list_dir("no-such-folder", &names).ok());
 }
 
 }  // namespace

@@ -4,15 +4,19 @@
 
 namespace bftext {
 
-Status check_input_size(Env& env, const std::string& path, std::uint64_t limit) {
+Status input_file_size(Env& env, const std::string& path, std::uint64_t* size) {
   std::unique_ptr<File> file;
   Status status = env.open_file(path, OpenMode::kReadWriteExisting, &file);
   if (!status.ok()) return status;
-  std::uint64_t size = 0;
-  status = file->size(&size);
+  status = file->size(size);
   Status closed = file->close();
+  return status.ok() ? closed : status;
+}
+
+Status check_input_size(Env& env, const std::string& path, std::uint64_t limit) {
+  std::uint64_t size = 0;
+  Status status = input_file_size(env, path, &size);
   if (!status.ok()) return status;
-  if (!closed.ok()) return closed;
   if (size > limit) {
     return Status::error(path + ": it is " + std::to_string(size) +
                          " bytes long; no file of the tool is longer than " +

@@ -66,6 +66,10 @@ Status import_block(Env& env, const Block& block, const ImportOptions& options,
   const std::string pair_file = block.pair_file;
   const std::string unchanged = "; nothing imported, " + pair_file + " is unchanged";
 
+  if (!env.file_exists(path)) {
+    return Status::error(path + ": no such file; 'bftext export --block " +
+                         std::to_string(block.number) + "' writes it for translating");
+  }
   std::string bytes;
   Status status = read_file_bytes(env, path, &bytes);
   if (!status.ok()) return status;

@@ -296,6 +296,21 @@ TEST_F(ImportTest, TakesTheCodePageOfTheExport) {
   EXPECT_NE(status.message().find("exported for code page 1251, not 1252"),
             std::string::npos)
       << status.message();
+
+  // A header that lost the field takes the code page given, else 1252, in
+  // which the original texts differ.
+  const std::string field = "\"X-Bftext-Codepage: 1251\\n\"\r\n";
+  po.erase(po.find(field), field.size());
+  po.replace(po.rfind("\xD0\x97"), 2, "\xD0\x96");  // Ж for З
+  env_.files["part2.po"] = po;
+  EXPECT_FALSE(import_po().ok());
+  EXPECT_NE(problems_.str().find("the original text of slot '1@0' is not the one"),
+            std::string::npos)
+      << problems_.str();
+  other.code_page = 1251;
+  ASSERT_TRUE(import_block(env_, kBlock2, other, problems_, &report_).ok());
+  EXPECT_EQ(env_.files["part2.txt"],
+            "\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xC6\xE4\xF0\xE0\xE2\xEE\r\n");
 }
 
 TEST_F(ImportTest, AFailedWriteLeavesThePairFileWhole) {
@@ -315,7 +330,9 @@ TEST_F(ImportTest, AFailedWriteLeavesThePairFileWhole) {
 
 TEST_F(ImportTest, NeedsItsPoFile) {
   Status status = import_po();
-  EXPECT_EQ(status.message().rfind("part2.po: cannot open", 0), 0u) << status.message();
+  EXPECT_EQ(
+      status.message(),
+      "part2.po: no such file; 'bftext export --block 2' writes it for translating");
   EXPECT_EQ(env_.files["part2.txt"], kPairFile);
 }
 

@@ -191,6 +191,26 @@ TEST_F(PoCycleTest, RefusalsAndTooLongTranslationsAreReported) {
   EXPECT_EQ(split_lines(read_bytes("part2.txt"))[1], std::string(200, 'L'));
 }
 
+TEST_F(PoCycleTest, MsgfmtChecksTheExportedFiles) {
+  if (std::string(BFTEXT_MSGFMT).empty()) {
+    GTEST_SKIP() << "GNU gettext's msgfmt cannot run here (install gettext)";
+  }
+  make_files(11);
+  ASSERT_EQ(
+      run_program("bftext", {"export", "--block", "1", "--codepage", "1250"}).exit_status,
+      0);
+  EXPECT_EQ(msgfmt_refusal("part1.po"), "");
+  // It does refuse what it should: a translation that drops its original's
+  // final line break, unless the entry is fuzzy.
+  write_bytes("bad.po",
+              "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+              "msgctxt \"1@0\"\nmsgid \"Hi\\n\"\nmsgstr \"Salut\"\n\n"
+              "#, fuzzy\nmsgctxt \"2@9\"\nmsgid \"Hi\\n\"\nmsgstr \"Salut\"\n");
+  const std::string refusal = msgfmt_refusal("bad.po");
+  EXPECT_NE(refusal.find("bad.po:6: "), std::string::npos) << refusal;
+  EXPECT_EQ(refusal.find("bad.po:10: "), std::string::npos) << refusal;
+}
+
 TEST_F(PoCycleTest, WrongOptionsAreUsageErrors) {
   struct Case {
     std::vector<std::string> args;

@@ -44,6 +44,10 @@ void write_bytes(const std::string& path, const std::string& bytes) {
 
 bool exists(const std::string& path) { return fs::exists(path); }
 
+std::string program_path(const std::string& name) {
+  return (fs::path(BFTEXT_BIN_DIR) / name).string();
+}
+
 ProgramRun run_program(const std::string& name, const std::vector<std::string>& args,
                        const std::string& input) {
   static int runs = 0;
@@ -52,7 +56,7 @@ ProgramRun run_program(const std::string& name, const std::vector<std::string>& 
                      std::to_string(++runs);
   std::string in_path = stem + ".in", out_path = stem + ".out", err_path = stem + ".err";
   write_bytes(in_path, input);
-  std::vector<std::string> command = {(fs::path(BFTEXT_BIN_DIR) / name).string()};
+  std::vector<std::string> command = {program_path(name)};
   command.insert(command.end(), args.begin(), args.end());
   ProgramRun run;
   run.exit_status = run_command(command, in_path, out_path, err_path);

@@ -40,6 +40,9 @@ struct ProgramRun {
   std::string err;  // standard error
 };
 
+// The path of the built program `name`.
+std::string program_path(const std::string& name);
+
 // Runs the built program `name` (e.g. "bftext") with `args` in the working
 // directory, standard input from `input`.
 ProgramRun run_program(const std::string& name, const std::vector<std::string>& args,

@@ -116,5 +116,21 @@ TEST_F(ExtractTest, UnusableDataFilesAreRefused) {
   expect_refused(kDataFile, "No such file");
 }
 
+TEST_F(ExtractTest, AFullDiskLeavesBothImagesAsTheyWere) {
+  // Full at once, and full only once the first image is written whole.
+  for (long long budget : {0LL, 1000LL, static_cast<long long>(key_num1) + 100}) {
+    SetUp();
+    env_.files["org.txt"] = "old 1";
+    env_.files["org2.txt"] = "old 2";
+    env_.write_budget = budget;
+    Status status = extract_blocks(env_);
+    ASSERT_FALSE(status.ok()) << budget;
+    EXPECT_NE(status.message().find("No space left on device"), std::string::npos);
+    EXPECT_EQ(env_.files["org.txt"], "old 1") << budget;
+    EXPECT_EQ(env_.files["org2.txt"], "old 2") << budget;
+    EXPECT_EQ(env_.files.size(), 3u) << "no temporary file is left";
+  }
+}
+
 }  // namespace
 }  // namespace bftext

@@ -71,9 +71,9 @@ class JournalTest : public ::testing::Test {
 };
 
 TEST_F(JournalTest, AWriteLeavesAnUndoRecordAndTheFirstOneKeepsTheBlocks) {
-  ASSERT_TRUE(
-      write_blocks_journaled(env_, {{begain1 + 3, "abc"}, {begain2, "\r\nxyz"}}, "reinsertion")
-          .ok());
+  ASSERT_TRUE(write_blocks_journaled(env_, {{begain1 + 3, "abc"}, {begain2, "\r\nxyz"}},
+                                     "reinsertion")
+                  .ok());
   std::string first = sample();
   first.replace(begain1 + 3, 3, "abc");
   first.replace(begain2, 5, "\r\nxyz");
@@ -130,7 +130,8 @@ TEST_F(JournalTest, ACompleteJournalIsUndoneFromAndAnIncompleteOneRemoved) {
   ASSERT_TRUE(recover_interrupted_write(env_, &report).ok());
   EXPECT_EQ(report, "") << "no journal, nothing to do";
 
-  for (std::size_t size : {std::size_t{0}, std::size_t{30}, bytes.size() / 2, bytes.size() - 1}) {
+  for (std::size_t size :
+       {std::size_t{0}, std::size_t{30}, bytes.size() / 2, bytes.size() - 1}) {
     env_.files[kJournalFile] = bytes.substr(0, size);
     ASSERT_TRUE(recover_interrupted_write(env_, &report).ok());
     EXPECT_NE(report.find("its incomplete journal was removed"), std::string::npos);

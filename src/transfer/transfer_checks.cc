@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "io/input_limits.h"
 #include "io/text_stream.h"
 
 namespace bftext {
@@ -49,15 +50,25 @@ Status block_bytes(const Block& block, const std::string& source,
   return Status();
 }
 
-Status check_data_file(Env& env) {
-  std::unique_ptr<File> file;
-  Status status = env.open_file(kDataFile, OpenMode::kReadWriteExisting, &file);
-  if (!status.ok()) return status;
+Status check_image_size(Env& env, const std::string& path, const Block& block) {
   std::uint64_t size = 0;
-  status = file->size(&size);
-  Status closed = file->close();
+  Status status = input_file_size(env, path, &size);
   if (!status.ok()) return status;
-  if (!closed.ok()) return closed;
+  if (size > static_cast<std::uint64_t>(block.read_count)) {
+    return Status::error(path + ": it is " + std::to_string(size) +
+                         " bytes long; block " + std::to_string(block.number) +
+                         " holds " + std::to_string(block.read_count) +
+                         " (a text that did not fit its slot moved the rest, or this is "
+                         "not the image of block " +
+                         std::to_string(block.number) + ")");
+  }
+  return Status();
+}
+
+Status check_data_file(Env& env) {
+  std::uint64_t size = 0;
+  Status status = input_file_size(env, kDataFile, &size);
+  if (!status.ok()) return status;
   if (size < static_cast<std::uint64_t>(kMinDataFileSize)) {
     return Status::error(std::string(kDataFile) + ": it is " + std::to_string(size) +
                          " bytes long; the blocks need at least " +

@@ -25,6 +25,11 @@ Status read_block_characters(Env& env, const std::string& path, std::int64_t off
 Status block_bytes(const Block& block, const std::string& source,
                    const std::string& chars, std::string* bytes);
 
+// Checks that the image `path` of `block` is no longer than the block, whose
+// bytes past it a block read would drop (a text overflowed, or it is another
+// block's image). Returns ok, or a fault that names `path`.
+Status check_image_size(Env& env, const std::string& path, const Block& block);
+
 // Checks that the data file exists, can be opened for reading and writing
 // and reaches the end of block 2. Returns ok, or the fault.
 Status check_data_file(Env& env);

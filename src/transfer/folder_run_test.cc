@@ -1,0 +1,74 @@
+#include "transfer/folder_run.h"
+
+#include <gtest/gtest.h>
+
+#include "io/mem_env.h"
+#include "transfer/block_record.h"
+#include "transfer/journal.h"
+
+namespace bftext {
+namespace {
+
+TEST(FolderRunTest, OneRunAtATime) {
+  MemEnv env;
+  std::unique_ptr<FileLock> first, second;
+  std::vector<std::string> notes;
+  ASSERT_TRUE(start_folder_run(env, true, &first, &notes).ok());
+  Status status = start_folder_run(env, false, &second, &notes);
+  EXPECT_EQ(status.message(),
+            "another run of bftext is working in this folder (it holds "
+            "loc_UK_cmn.bf.bftext-lock); nothing was done: try again once it has "
+            "finished");
+  EXPECT_EQ(second, nullptr);
+  first.reset();
+  EXPECT_TRUE(start_folder_run(env, false, &second, &notes).ok());
+  EXPECT_TRUE(notes.empty());
+}
+
+TEST(FolderRunTest, ClearsAwayWhatAKilledRunLeft) {
+  MemEnv env;
+  env.files["org.txt.bftext-new-77-1"] = "half an image";
+  env.files["unformated02.txt.bftext-new"] = "left by an older version";
+  env.files["org.txt"] = "kept";
+  env.files["my.bftext-notes.txt"] = "kept";
+  env.files[kJournalFile] = "bftext block record 1\nchange reinsert";  // cut short
+  std::unique_ptr<FileLock> lock;
+  std::vector<std::string> notes;
+
+  ASSERT_TRUE(start_folder_run(env, false, &lock, &notes).ok());
+  EXPECT_EQ(env.files.size(), 3u)
+      << "the journal is left to verbs that use the data file";
+  EXPECT_TRUE(notes.empty());
+  lock.reset();
+
+  ASSERT_TRUE(start_folder_run(env, true, &lock, &notes).ok());
+  EXPECT_EQ(env.files.size(), 2u);
+  EXPECT_EQ(env.files["org.txt"], "kept");
+  EXPECT_EQ(env.files["my.bftext-notes.txt"], "kept");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0],
+            "loc_UK_cmn.bf.bftext-journal: an interrupted run had not yet written into "
+            "loc_UK_cmn.bf; its incomplete journal was removed");
+}
+
+TEST(FolderRunTest, ARecoveryThatCannotBeDoneStopsTheRun) {
+  MemEnv env;
+  BlockRecord journal;
+  journal.change = "reinsertion";
+  journal.data_file_size = 10;
+  journal.ranges.push_back({2, "ab", 0});
+  env.files[kJournalFile] = encode_record(journal);
+  std::unique_ptr<FileLock> lock;
+  std::vector<std::string> notes;
+  Status status = start_folder_run(env, true, &lock, &notes);
+  EXPECT_NE(status.message().find("loc_UK_cmn.bf: cannot open for reading and writing"),
+            std::string::npos)
+      << status.message();
+  EXPECT_NE(status.message().find("the last reinsertion was interrupted"),
+            std::string::npos);
+  EXPECT_EQ(lock, nullptr);
+  EXPECT_TRUE(env.files.count(kJournalFile));
+}
+
+}  // namespace
+}  // namespace bftext
