@@ -84,20 +84,29 @@ synced() {
 }
 
 missed=0
-row='%-17s %9s %9s %6s %-7s %9s %6s %10s %8s\n'
-# run_pairs BASELINE SYNCED BFTEXT_ARGS...: RUNS turns of bftext, the baseline
-# and the synced baseline (none when empty), then one line of figures. The
-# baselines are command lines split at blanks.
+row='%-17s %9s %9s %6s %-7s %5s %9s %6s %10s %8s\n'
+# syncs CMD...: how many times one run of CMD syncs a file or folder to disk
+# ("-" without strace).
+syncs() {
+  command -v strace >/dev/null || { echo -; return; }
+  strace -f -e trace=fsync,fdatasync "$@" 2>&1 >/dev/null </dev/null | grep -c 'sync(' || true
+}
+
+# run_pairs LABEL BASELINE SYNCED BFTEXT_ARGS...: RUNS turns of bftext, the
+# baseline and the synced baseline (none when empty), then one line of
+# figures. The baselines are command lines split at blanks. $reset, when set,
+# runs untimed before each run of bftext, so that each run has work to do.
 run_pairs() {
   local label=$1 baseline=$2 durable=$3 i ours="" theirs="" durables=""
   shift 3
   for ((i = 0; i < runs; i++)); do
+    if [ -n "${reset:-}" ]; then eval "$reset" >/dev/null; fi
     ours+="$(time_ms "$bin/bftext" "$@")"$'\n'
     theirs+="$(time_ms $baseline)"$'\n'
     if [ -n "$durable" ]; then durables+="$(time_ms $durable)"$'\n'; fi
   done
   ours=${ours%$'\n'} theirs=${theirs%$'\n'} durables=${durables%$'\n'}
-  local r verdict synced_ms=- synced_ratio=-
+  local r verdict synced_ms=- synced_ratio=- sync_count kb
   r=$(median_ratio "$ours" "$theirs")
   verdict=$(awk -v r="$r" 'BEGIN { print (r <= 1.5) ? "met" : "MISSED" }')
   [ "$verdict" = met ] || missed=$((missed + 1))
@@ -105,9 +114,12 @@ run_pairs() {
     synced_ms=$(median <<<"$durables")
     synced_ratio=$(printf '%.2f' "$(median_ratio "$ours" "$durables")")
   fi
+  if [ -n "${reset:-}" ]; then eval "$reset" >/dev/null; fi
+  sync_count=$(syncs "$bin/bftext" "$@")
+  if [ -n "${reset:-}" ]; then eval "$reset" >/dev/null; fi
+  kb=$(peak_kb "$bin/bftext" "$@")
   printf "$row" "$label" "$(median <<<"$ours")" "$(median <<<"$theirs")" "$(printf '%.2f' "$r")" \
-    "$verdict" "$synced_ms" "$synced_ratio" "$(peak_kb "$bin/bftext" "$@")" \
-    "$(peak_kb $baseline)"
+    "$verdict" "$sync_count" "$synced_ms" "$synced_ratio" "$kb" "$(peak_kb $baseline)"
 }
 
 # bench INPUTS new|none|data BFTEXT_ARGS...: one verb beside its dd.
@@ -126,22 +138,33 @@ bench() {
 "$bin/bftext-make-sample" $data
 "$bin/bftext" extract
 "$bin/bftext" format --block 2
+cp $data dd-$data
+echo "runs per program: $runs, in turns; data file: $(stat -c %s $data) bytes"
+printf "$row" verb "bftext ms" "dd ms" ratio "<= 1.5" syncs "+fsync ms" ratio "bftext KiB" "dd KiB"
+bench @blocks new extract
+bench org2.txt new format --block 2
+
+# A translator's first replacement, in the pair file and the PO file. Each run
+# of import starts from the pair file without it, each run of apply from the
+# data file as first found, so that both have something to write.
+cp part2.txt part2-untranslated.txt
+sed -i -e '2s/.*/Bonjour!\r/' part2.txt
+cp part2.txt part2-translated.txt
 "$bin/bftext" export --block 2
 "$bin/bftext" unformat >/dev/null </dev/null
 cp org.txt unformated01.txt
 "$bin/bftext" apply >/dev/null
-"$bin/bftext" restore >/dev/null
-cp $data dd-$data
-echo "runs per program: $runs, in turns; data file: $(stat -c %s $data) bytes"
-printf "$row" verb "bftext ms" "dd ms" ratio "<= 1.5" "+fsync ms" ratio "bftext KiB" "dd KiB"
-bench @blocks new extract
-bench org2.txt new format --block 2
 bench "part2.txt char_num2.txt part2.po" new export --block 2
+reset="cp part2-untranslated.txt part2.txt"
 bench "part2.po part2.txt char_num2.txt" new import --block 2
+reset="cp part2-translated.txt part2.txt"
 bench "part2.txt char_num2.txt org2.txt" none check
 bench "part2.txt char_num2.txt org2.txt" new unformat
+reset=""
 bench "unformated01.txt unformated02.txt" data reinsert
+reset="'$bin/bftext' restore"
 bench "org.txt part2.txt char_num2.txt org2.txt @blocks" data apply
+reset=""
 bench "org.txt org2.txt part2.txt char_num2.txt @blocks" none status
 bench "$data.bftext-undo @blocks" data undo
 bench "$data.bftext-original @blocks" data restore
