@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Times each bftext verb on a synthetic data file beside one dd moving the same
-# bytes, and shows each program's peak memory.
+# Times every bftext verb on a synthetic data file beside one dd moving the
+# same bytes, and shows each program's peak memory.
 #   bench/programs.sh [BIN_DIR [WORK_DIR]]     (default build-bench/bin, a temp dir)
 # BFTEXT_BENCH_RUNS sets the runs per program (default 21). bftext and its dd
 # take turns, one run each, so that a busy moment of the machine slows both;
 # times are medians, ratios the median of the ratios of each turn.
 # Goals: every verb within 1.5 times dd's time; peak memory a few MB, the same
 # for a data file of 1 GiB as for the sample. Columns: the median times of
-# bftext and of dd, their ratio and whether it meets the goal; the time of dd
-# syncing its output as bftext does, and that ratio; the peak memory of bftext
-# and of dd.
+# bftext and of dd, their ratio and whether it meets the goal; how many times
+# bftext syncs a file or folder (counted with strace, "-" without it); the time
+# of dd syncing its output, and that ratio; the peak memory of bftext and of dd.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(cd "${1:-$here/build-bench/bin}" && pwd)
