@@ -88,6 +88,15 @@ Status unformat_block(Env& env, const Block& block, bool force, std::ostream& co
                          "; nothing was written");
   }
 
+  // Nor is an image longer than any image of a block could be.
+  if (rebuilt_image_size(pair_chars, count_chars) > kMaxTextFileSize) {
+    return Status::error(std::string(block.rebuilt_image) + ": it would be longer than " +
+                         std::to_string(kMaxTextFileSize) +
+                         " bytes, which no image of a block comes near; " +
+                         block.pair_file + " and " + block.count_file +
+                         " do not belong together; nothing was written");
+  }
+
   if (!force) {
     if (outcome->file_errors > 0) return Status();
     outcome->overflows = report.overflow_count;
