@@ -110,7 +110,7 @@ int run_import(Env& env, const Block& block, const CommandLine& line, std::ostre
 
 int run_apply(Env& env, std::ostream& out, std::ostream& err) {
   int problems = 0;
-  Status status = apply_blocks(env, out, &problems);
+  Status status = apply_blocks(env, out, err, &problems);
   if (!status.ok()) return report(status, err);
   return problems == 0 ? kExitOk : kExitProblem;
 }

@@ -48,7 +48,11 @@ MemEnv prepared(const std::string& verb) {
     env.files["unformated02.txt"] = edited(sample().substr(begain2, key_num2), from, to);
   };
   put_images('e', 'i');
-  if (verb != "reinsert") {
+  if (verb == "apply") {
+    // With no pair files, apply writes the extracted images as they stand.
+    env.files["org.txt"] = env.files["unformated01.txt"];
+    env.files["org2.txt"] = env.files["unformated02.txt"];
+  } else if (verb != "reinsert") {
     EXPECT_EQ(run(env, {"reinsert"}), 0);
   }
   if (verb == "restore") {
@@ -120,6 +124,10 @@ void expect_whole_after_every_stop(const std::string& verb, std::vector<Stop> st
 // here, since the kill script does the same on the real program.
 TEST(CrashTest, Reinsert) {
   expect_whole_after_every_stop("reinsert", {Stop::kFail, Stop::kPowerLoss, Stop::kKill});
+}
+
+TEST(CrashTest, Apply) {
+  expect_whole_after_every_stop("apply", {Stop::kFail, Stop::kPowerLoss});
 }
 
 TEST(CrashTest, Undo) {

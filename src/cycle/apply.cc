@@ -21,7 +21,7 @@ std::string what_was_built(const Block& block, const BlockBuild& build) {
 
 }  // namespace
 
-Status apply_blocks(Env& env, std::ostream& out, int* problems) {
+Status apply_blocks(Env& env, std::ostream& out, std::ostream& err, int* problems) {
   *problems = 0;
   Status status = check_data_file(env);
   if (!status.ok()) return status;
@@ -30,17 +30,18 @@ Status apply_blocks(Env& env, std::ostream& out, int* problems) {
     BlockBuild& build = builds[block.number - 1];
     status = build_block(env, block, &build);
     if (!status.ok()) return status;
-    for (const Finding& finding : build.report.findings) out << describe(finding) << "\n";
+    for (const Finding& finding : build.report.findings) err << describe(finding) << "\n";
     if (build.from_pair_file && !build.report.findings.empty()) {
-      out << check_summary(block, build.report) << "\n";
+      err << check_summary(block, build.report) << "\n";
     }
     if (!build.problems.empty()) ++*problems;
   }
   if (*problems > 0) {
     for (const BlockBuild& build : builds) {
-      for (const std::string& problem : build.problems) out << problem << "\n";
+      for (const std::string& problem : build.problems)
+        err << "bftext: " << problem << "\n";
     }
-    out << "nothing was written to " << kDataFile << "\n";
+    err << "bftext: nothing was written to " << kDataFile << "\n";
     return Status();
   }
 

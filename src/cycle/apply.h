@@ -12,11 +12,11 @@ namespace bftext {
 
 // Builds both blocks (build_block()) and writes them into the data file
 // through the journal. On a problem in either block, lists every finding on
-// `out` as `check` does and writes nothing; sets `*problems` to how many
+// `err` as `check` does and writes nothing; sets `*problems` to how many
 // blocks had one. On success says per block on `out` what was written, or
 // that the data file holds it already. Never waits for a key. Returns a
 // fault when a file cannot be read or the data file cannot be written.
-Status apply_blocks(Env& env, std::ostream& out, int* problems);
+Status apply_blocks(Env& env, std::ostream& out, std::ostream& err, int* problems);
 
 }  // namespace bftext
 

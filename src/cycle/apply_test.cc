@@ -70,10 +70,12 @@ TEST_F(ApplyTest, AProblemInOneBlockWritesNothing) {
   translate_first(kBlock1, "Fine");
   translate_first(kBlock2, std::string(200, 'L'));
   EXPECT_EQ(run({"apply"}), 1);
-  EXPECT_NE(out_.str().find("part2.txt:2: error: 200 bytes in a slot of"),
+  EXPECT_NE(err_.str().find("part2.txt:2: error: 200 bytes in a slot of"),
             std::string::npos)
-      << out_.str();
-  EXPECT_NE(out_.str().find("nothing was written to loc_UK_cmn.bf"), std::string::npos);
+      << err_.str();
+  EXPECT_NE(err_.str().find("bftext: nothing was written to loc_UK_cmn.bf"),
+            std::string::npos);
+  EXPECT_EQ(out_.str(), "");
   EXPECT_TRUE(env_.files[kDataFile] == data_);
   EXPECT_EQ(env_.key_waits, 0);
 }

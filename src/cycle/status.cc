@@ -22,7 +22,7 @@ Status block_status(Env& env, const Block& block, BlockStatus* out) {
   out->texts = build.texts;
   out->translated = build.translated;
   out->untranslated = build.texts - build.translated;
-  out->too_long = static_cast<long>(build.report.overflows.size());
+  out->too_long = build.report.overflow_count;
   out->errors = build.report.errors();
   out->warnings = build.report.warnings();
   out->problems = build.problems;

@@ -28,7 +28,7 @@ struct FolderStatus {
   // "as first found", "last applied build", "undone" (as before the last
   // change) or "something else"; empty when there is no data file.
   std::string data_blocks;
-  std::string undo;         // the change the undo record would undo; empty if none
+  std::string undo;  // the change the undo record would undo; empty if none
   bool original_kept = false;
 };
 

@@ -42,8 +42,8 @@ Status read_slot_list(Env& env, const Block& block, SlotList* list) {
 
   *list = SlotList();
   const PairFileLines pairs_of(pair_chars);
-  std::vector<std::string>& lines = list->lines;
-  lines = pairs_of.lines();
+  list->lines = pairs_of.lines();
+  const Lines& lines = list->lines;
   list->ends_with_line_end = pair_chars.empty() || pair_chars.back() == '\n';
   if (pair_chars.compare(0, 3, "\xEF\xBB\xBF") == 0 ||
       pair_chars.compare(0, 2, "\xFF\xFE") == 0 ||
@@ -63,7 +63,7 @@ Status read_slot_list(Env& env, const Block& block, SlotList* list) {
                          "a 0x1A byte ends the file for bftext here; remove it");
   }
 
-  const std::vector<std::string> counts = count_file_lines(count_chars);
+  const Lines counts = count_file_lines(count_chars);
   const std::size_t pairs =
       lines.empty() ? 0 : static_cast<std::size_t>(pairs_of.pairs());
   if (pairs != counts.size() || count_end_marker) {
@@ -78,7 +78,7 @@ Status read_slot_list(Env& env, const Block& block, SlotList* list) {
     Slot slot;
     slot.number = static_cast<long>(i + 1);
     slot.offset = offset;
-    slot.length = parse_count(counts[i]);
+    slot.length = parse_count(std::string(counts[i]));
     if (slot.length < 0 || slot.length > kMaxSlotLength) {
       return Status::error(at_line(count_file, i) + "a slot of " +
                            std::to_string(slot.length) +
@@ -86,8 +86,8 @@ Status read_slot_list(Env& env, const Block& block, SlotList* list) {
                            std::to_string(kMaxSlotLength) + " bytes");
     }
     slot.line = 2 * i;
-    slot.original = pairs_of.original(static_cast<long>(i));
-    slot.replacement = pairs_of.replacement(static_cast<long>(i));
+    slot.original = std::string(pairs_of.original(static_cast<long>(i)));
+    slot.replacement = std::string(pairs_of.replacement(static_cast<long>(i)));
     offset += slot.length;
     list->slots.push_back(std::move(slot));
   }
@@ -102,23 +102,26 @@ bool has_replacements(const SlotList& list) {
 }
 
 std::string pair_file_characters(const SlotList& list) {
-  std::vector<std::string> lines = list.lines;
+  const Lines& lines = list.lines;
+  std::size_t count = lines.size();
   bool ends_with_line_end = list.ends_with_line_end;
-  for (const Slot& slot : list.slots) {
-    std::size_t at = slot.line + 1;
-    if (at < lines.size()) {
-      lines[at] = slot.replacement;
-    } else if (!slot.replacement.empty()) {
-      // Only the last pair can lack its replacement line.
-      lines.resize(at + 1);
-      lines[at] = slot.replacement;
+  if (!list.slots.empty()) {
+    // Only the last pair can lack its replacement line.
+    const Slot& last = list.slots.back();
+    if (last.line + 1 >= count && !last.replacement.empty()) {
+      count = last.line + 2;
       ends_with_line_end = true;
     }
   }
   std::string chars;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    chars += lines[i];
-    if (i + 1 < lines.size() || ends_with_line_end) chars += '\n';
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t pair = i / 2;
+    if (i % 2 == 1 && pair < list.slots.size() && list.slots[pair].line + 1 == i) {
+      chars += list.slots[pair].replacement;
+    } else if (i < lines.size()) {
+      chars += lines[i];
+    }
+    if (i + 1 < count || ends_with_line_end) chars += '\n';
   }
   return chars;
 }

@@ -12,6 +12,7 @@
 #include "io/block_table.h"
 #include "io/env.h"
 #include "io/status.h"
+#include "text/pair_file.h"
 
 namespace bftext {
 
@@ -31,7 +32,7 @@ struct Slot {
 };
 
 struct SlotList {
-  std::vector<std::string> lines;  // of the pair file, as text-mode reads deliver them
+  Lines lines;                     // of the pair file, as text-mode reads deliver them
   bool ends_with_line_end = true;  // the last line is followed by a line end
   std::vector<Slot> slots;         // one per count, in order
 };

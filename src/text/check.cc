@@ -26,7 +26,10 @@ CheckReport check_stream(std::istream& formated_text, std::istream& num_text) {
     if (pair.count == 0) continue;
     ++report.texts;
     if (pair.count > kMaxSlotLength) report.bad_counts.push_back(pair);
-    if (overflows(pair)) report.overflows.push_back(pair);
+    if (overflows(pair)) {
+      report.overflows.push_back(pair);
+      ++report.overflow_count;
+    }
   }
   return report;
 }
@@ -39,13 +42,25 @@ std::string impossible_count_message(const Block& block, const Pair& pair) {
 }
 
 long CheckReport::errors() const {
-  return static_cast<long>(std::count_if(
-      findings.begin(), findings.end(),
-      [](const Finding& finding) { return finding.severity == Severity::kError; }));
+  return unlisted_errors +
+         static_cast<long>(
+             std::count_if(findings.begin(), findings.end(), [](const Finding& finding) {
+               return finding.severity == Severity::kError;
+             }));
 }
 
 long CheckReport::warnings() const {
-  return static_cast<long>(findings.size()) - errors();
+  return unlisted_warnings + static_cast<long>(findings.size()) - errors() +
+         unlisted_errors;
+}
+
+bool find_impossible_count(std::istream& formated_text, std::istream& num_text,
+                           Pair* found) {
+  PairReader reader(formated_text, num_text);
+  while (reader.next(found)) {
+    if (found->count > kMaxSlotLength) return true;
+  }
+  return false;
 }
 
 namespace {
@@ -56,18 +71,18 @@ std::string plural(long n, const std::string& one, const std::string& many) {
 
 // The slot length on a count line: digits, perhaps between spaces. False for
 // anything else; a value of 0 is no slot either.
-bool parse_slot_length(const std::string& line, std::int64_t* length) {
+bool parse_slot_length(std::string_view line, std::int64_t* length) {
   std::size_t first = line.find_first_not_of(" \t\r");
   std::size_t last = line.find_last_not_of(" \t\r");
   if (first == std::string::npos) return false;
   for (std::size_t i = first; i <= last; ++i) {
     if (line[i] < '0' || line[i] > '9') return false;
   }
-  *length = parse_count(line);
+  *length = parse_count(std::string(line));
   return *length > 0;
 }
 
-std::size_t count_markers(const std::string& text) {
+std::size_t count_markers(std::string_view text) {
   std::size_t n = 0;
   for (std::size_t at = text.find("\x01\x02"); at != std::string::npos;
        at = text.find("\x01\x02", at + 2)) {
@@ -77,7 +92,7 @@ std::size_t count_markers(const std::string& text) {
 }
 
 // True when a 0x01 or 0x02 stands outside a marker 0x01 0x02.
-bool has_broken_marker(const std::string& text) {
+bool has_broken_marker(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\x01' && i + 1 < text.size() && text[i + 1] == '\x02') {
       ++i;
@@ -88,9 +103,9 @@ bool has_broken_marker(const std::string& text) {
   return false;
 }
 
-std::string without_trailing_spaces(const std::string& text) {
+std::string_view without_trailing_spaces(std::string_view text) {
   std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+  return end == std::string::npos ? std::string_view() : text.substr(0, end + 1);
 }
 
 // Gathers the findings of one check.
@@ -121,8 +136,16 @@ class Checker {
   }
 
  private:
+  // Keeps the first kMaxListedFindings findings and counts the rest, so that a
+  // file of nothing but faults cannot take memory without bound.
   void add(const std::string& file, long line, Severity severity, std::string message) {
-    report_.findings.push_back({file, line, severity, std::move(message)});
+    if (report_.findings.size() < kMaxListedFindings) {
+      report_.findings.push_back({file, line, severity, std::move(message)});
+    } else if (severity == Severity::kError) {
+      ++report_.unlisted_errors;
+    } else {
+      ++report_.unlisted_warnings;
+    }
   }
 
   CheckReport finish() {
@@ -155,7 +178,7 @@ class Checker {
               (pair_chars_[0] == '\xFF' ? "FF FE" : "FE FF") + ")" + save_as);
       return false;
     }
-    const std::vector<std::string>& lines = pairs_.lines();
+    const Lines& lines = pairs_.lines();
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (lines[i].find('\0') != std::string::npos) {
         add(block_.pair_file, static_cast<long>(i + 1), Severity::kError,
@@ -186,7 +209,7 @@ class Checker {
       if (!parse_slot_length(counts_[i], &length)) {
         all_valid = false;
         add(count_file, line, Severity::kError,
-            "'" + counts_[i] +
+            "'" + std::string(counts_[i]) +
                 "' is not a slot length (a whole number of bytes above 0)");
       } else if (length > kMaxSlotLength) {
         all_valid = false;
@@ -248,7 +271,7 @@ class Checker {
     std::ostringstream pairs_out, counts_out;
     format_stream(image, pairs_out, counts_out);
     PairFileLines expected(pairs_out.str());
-    std::vector<std::string> expected_counts = count_file_lines(counts_out.str());
+    Lines expected_counts = count_file_lines(counts_out.str());
     const std::string image_file = block_.extracted_image;
 
     long common = std::min(pairs_.pairs(), expected.pairs());
@@ -257,7 +280,7 @@ class Checker {
     // each replacement under the text before its own. Two such are no chance.
     long moved = 0;
     for (long k = 0; k + 1 < expected.pairs() && k < pairs_.pairs(); ++k) {
-      const std::string& replacement = pairs_.replacement(k);
+      std::string_view replacement = pairs_.replacement(k);
       if (!replacement.empty() && replacement == expected.original(k + 1) &&
           replacement != expected.original(k)) {
         ++moved;
@@ -280,8 +303,8 @@ class Checker {
       }
     } else {
       for (long k = 0; k < common; ++k) {
-        const std::string& original = pairs_.original(k);
-        const std::string& wanted = expected.original(k);
+        std::string_view original = pairs_.original(k);
+        std::string_view wanted = expected.original(k);
         if (original == wanted) continue;
         add(block_.pair_file, PairFileLines::original_line(k), Severity::kWarning,
             original == without_trailing_spaces(wanted)
@@ -297,7 +320,9 @@ class Checker {
     std::string got, wanted;
     std::size_t n = std::min(counts_.size(), expected_counts.size());
     for (std::size_t i = 0; i < n; ++i) {
-      if (parse_count(counts_[i]) == parse_count(expected_counts[i])) continue;
+      if (parse_count(std::string(counts_[i])) ==
+          parse_count(std::string(expected_counts[i])))
+        continue;
       if (changed++ == 0) {
         first = static_cast<long>(i + 1);
         got = counts_[i];
@@ -326,13 +351,13 @@ class Checker {
     bool ascii_block = is_ascii(originals);
 
     for (long k = 0; k < pairs_.pairs(); ++k) {
-      const std::string& replacement = pairs_.replacement(k);
+      std::string_view replacement = pairs_.replacement(k);
       if (replacement.empty()) continue;
       long line = PairFileLines::original_line(k) + 1;
       std::size_t at, length;
       char32_t code_point;
       if ((one_byte_block || ascii_block) &&
-          find_utf8_sequence(replacement, &at, &length, &code_point)) {
+          find_utf8_sequence(std::string(replacement), &at, &length, &code_point)) {
         std::string what = describe_code_point(code_point) + " is UTF-8, " +
                            std::to_string(length) + " bytes for one character";
         if (one_byte_block) {
@@ -374,10 +399,10 @@ class Checker {
     for (long k = 0; k < n; ++k) {
       std::int64_t count = lengths_[static_cast<std::size_t>(k)];
       if (count == 0) continue;  // not a slot length; said already
-      const std::string& replacement = pairs_.replacement(k);
+      std::string_view replacement = pairs_.replacement(k);
       bool replaced = !replacement.empty();
       Pair pair;
-      pair.text = replaced ? replacement : pairs_.original(k);
+      pair.text = std::string(replaced ? replacement : pairs_.original(k));
       pair.text_line = PairFileLines::original_line(k) + (replaced ? 1 : 0);
       pair.count_line = k + 1;
       pair.count = count;
@@ -389,14 +414,17 @@ class Checker {
       add(block_.pair_file, pair.text_line, Severity::kError,
           std::to_string(size) + " bytes in a slot of " + std::to_string(count) +
               " (at most " + std::to_string(count - 1) + " fit)");
-      report_.overflows.push_back(std::move(pair));
+      if (report_.overflows.size() < kMaxListedFindings) {
+        report_.overflows.push_back(std::move(pair));
+      }
+      ++report_.overflow_count;
     }
   }
 
   const Block& block_;
   const std::string& pair_chars_;
   PairFileLines pairs_;
-  std::vector<std::string> counts_;
+  Lines counts_;
   std::vector<std::int64_t> lengths_;  // per count line; 0 where not a slot length
   const std::string* image_chars_;
   bool files_apart_ = false;  // the slot lengths no longer make up the block
@@ -446,11 +474,11 @@ std::string check_summary(const Block& block, const CheckReport& report) {
   } else if (!report.lengths_checked) {
     summary += plural(report.texts, "text", "texts") +
                ", not measured against slots that no longer line up with them";
-  } else if (report.overflows.empty()) {
+  } else if (report.overflow_count == 0) {
     summary +=
         "all " + plural(report.texts, "text fits its slot", "texts fit their slots");
   } else {
-    summary += std::to_string(report.overflows.size()) + " of " +
+    summary += std::to_string(report.overflow_count) + " of " +
                std::to_string(report.texts) +
                (report.texts == 1 ? " text does" : " texts do") +
                " not fit (each needs room for one zero byte)";
@@ -461,6 +489,9 @@ std::string check_summary(const Block& block, const CheckReport& report) {
     if (errors > 0) summary += plural(errors, "error", "errors");
     if (errors > 0 && warnings > 0) summary += " and ";
     if (warnings > 0) summary += plural(warnings, "warning", "warnings");
+    if (report.unlisted_errors + report.unlisted_warnings > 0) {
+      summary += " (the first " + std::to_string(kMaxListedFindings) + " listed)";
+    }
   }
   return summary;
 }

@@ -29,8 +29,11 @@ class CheckTest : public ::testing::Test {
     env_.files["org.txt"] = image;
     ASSERT_TRUE(format_block(env_, kBlock1, false).ok());
     ASSERT_EQ(env_.files["char_num1.txt"], "8\r\n13\r\n10\r\n8\r\n2598");
-    lines_ = split_lines(env_.files["part1.txt"]);
-    for (std::string& line : lines_) line.pop_back();  // the CR
+    Lines lines(env_.files["part1.txt"]);
+    lines_.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      lines_.emplace_back(lines[i].substr(0, lines[i].size() - 1));  // without the CR
+    }
   }
 
   // Sets line `number` (from 1) of the pair file, adding lines as needed.

@@ -118,7 +118,7 @@ Status read_pair_file(Env& env, const Block& block, bool* exists, std::string* c
 // The first line of `pair_chars` that holds an entered replacement (the 2nd,
 // 4th, ... line, not empty); 0 when none does.
 long first_replacement_line(const std::string& pair_chars) {
-  std::vector<std::string> lines = split_lines(pair_chars);
+  Lines lines(pair_chars);
   for (std::size_t i = 1; i < lines.size(); i += 2) {
     if (!lines[i].empty()) return static_cast<long>(i + 1);
   }

@@ -1,25 +1,37 @@
 #include "text/pair_file.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace bftext {
 
-std::vector<std::string> split_lines(const std::string& chars) {
-  std::vector<std::string> lines;
-  // One allocation for the list: growing it would touch several times its
+Lines::Lines(std::string chars) : chars_(std::move(chars)) {
+  // One allocation for the index: growing it would touch several times its
   // memory, which costs a short run more than counting the lines first.
-  lines.reserve(static_cast<std::size_t>(std::count(chars.begin(), chars.end(), '\n')) + 1);
-  std::size_t start = 0;
-  while (start < chars.size()) {
-    std::size_t end = chars.find('\n', start);
-    if (end == std::string::npos) end = chars.size();
-    lines.emplace_back(chars, start, end - start);
-    start = end + 1;
+  starts_.reserve(
+      static_cast<std::size_t>(std::count(chars_.begin(), chars_.end(), '\n')) + 1);
+  for (std::size_t start = 0; start < chars_.size();) {
+    starts_.push_back(static_cast<std::uint32_t>(start));
+    std::size_t end = chars_.find('\n', start);
+    start = end == std::string::npos ? chars_.size() : end + 1;
   }
-  return lines;
+  count_ = starts_.size();
 }
 
-PairFileLines::PairFileLines(const std::string& chars) : lines_(split_lines(chars)) {
+std::string_view Lines::operator[](std::size_t i) const {
+  std::size_t start = starts_[i];
+  std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] - 1 : chars_.size();
+  if (i + 1 == starts_.size() && !chars_.empty() && chars_.back() == '\n') --end;
+  return std::string_view(chars_).substr(start, end - start);
+}
+
+void Lines::drop_blank_tail() {
+  while (count_ > 0 &&
+         (*this)[count_ - 1].find_first_not_of(" \t\r") == std::string::npos)
+    --count_;
+}
+
+PairFileLines::PairFileLines(std::string chars) : lines_(std::move(chars)) {
   if (lines_.empty()) return;
   long last = static_cast<long>(lines_.size()) - 1;
   while (last >= 0 && lines_[static_cast<std::size_t>(last)].empty()) --last;
@@ -28,16 +40,14 @@ PairFileLines::PairFileLines(const std::string& chars) : lines_(split_lines(char
   pairs_ = last < 0 ? 1 : last / 2 + 1;
 }
 
-const std::string& PairFileLines::replacement(long k) const {
-  static const std::string kNone;
+std::string_view PairFileLines::replacement(long k) const {
   std::size_t line = static_cast<std::size_t>(2 * k + 1);
-  return line < lines_.size() ? lines_[line] : kNone;
+  return line < lines_.size() ? lines_[line] : std::string_view();
 }
 
-std::vector<std::string> count_file_lines(const std::string& chars) {
-  std::vector<std::string> lines = split_lines(chars);
-  while (!lines.empty() && lines.back().find_first_not_of(" \t\r") == std::string::npos)
-    lines.pop_back();
+Lines count_file_lines(std::string chars) {
+  Lines lines(std::move(chars));
+  lines.drop_blank_tail();
   return lines;
 }
 

@@ -3,39 +3,63 @@
 #ifndef BFTEXT_TEXT_PAIR_FILE_H_
 #define BFTEXT_TEXT_PAIR_FILE_H_
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bftext {
+
+// The lines of a file without their line ends, held in one buffer with four
+// bytes of index a line, so that a file of many short lines stays small.
+class Lines {
+ public:
+  Lines() = default;
+
+  // Splits `chars` at each LF; a final line end does not begin another line.
+  explicit Lines(std::string chars);
+
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+
+  // Line `i` (from 0); valid while this object lives.
+  std::string_view operator[](std::size_t i) const;
+
+  // Leaves out the lines at the end that hold nothing but spaces, tabs or CRs.
+  void drop_blank_tail();
+
+ private:
+  std::string chars_;
+  std::vector<std::uint32_t> starts_;
+  std::size_t count_ = 0;
+};
 
 class PairFileLines {
  public:
   // Splits the characters of a pair file (as a text-mode read delivers them)
   // into lines. Empty lines after the last pair, such as an editor's final
   // line end, are not pairs; a file with any line holds at least one pair.
-  explicit PairFileLines(const std::string& chars);
+  explicit PairFileLines(std::string chars);
 
-  const std::vector<std::string>& lines() const { return lines_; }
+  const Lines& lines() const { return lines_; }
   long pairs() const { return pairs_; }
 
   // The original text of pair `k` (from 0) and the line that holds it (from 1).
-  const std::string& original(long k) const { return lines_[2 * k]; }
+  std::string_view original(long k) const {
+    return lines_[static_cast<std::size_t>(2 * k)];
+  }
   static long original_line(long k) { return 2 * k + 1; }
 
   // The replacement of pair `k`; empty when its line is empty or missing.
-  const std::string& replacement(long k) const;
+  std::string_view replacement(long k) const;
 
  private:
-  std::vector<std::string> lines_;
+  Lines lines_;
   long pairs_ = 0;
 };
 
-// Splits the characters of a file into lines without their line ends; a final
-// line end does not begin another line.
-std::vector<std::string> split_lines(const std::string& chars);
-
 // The lines of a count file without the empty lines at its end.
-std::vector<std::string> count_file_lines(const std::string& chars);
+Lines count_file_lines(std::string chars);
 
 }  // namespace bftext
 

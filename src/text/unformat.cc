@@ -82,9 +82,9 @@ Status unformat_block(Env& env, const Block& block, bool force, std::ostream& co
   // Counts that no slot can have are never written, forced or not: the image
   // would grow without bounds.
   std::istringstream pairs_as_read(pair_chars), counts_as_read(count_chars);
-  CheckReport as_read = check_stream(pairs_as_read, counts_as_read);
-  if (!as_read.bad_counts.empty()) {
-    return Status::error(impossible_count_message(block, as_read.bad_counts.front()) +
+  Pair impossible;
+  if (find_impossible_count(pairs_as_read, counts_as_read, &impossible)) {
+    return Status::error(impossible_count_message(block, impossible) +
                          "; nothing was written");
   }
 
@@ -92,17 +92,21 @@ Status unformat_block(Env& env, const Block& block, bool force, std::ostream& co
   if (rebuilt_image_size(pair_chars, count_chars) > kMaxTextFileSize) {
     return Status::error(std::string(block.rebuilt_image) + ": it would be longer than " +
                          std::to_string(kMaxTextFileSize) +
-                         " bytes, which no image of a "
-                         "block comes near; " +
+                         " bytes, which no image of a block comes near; " +
                          block.pair_file + " and " + block.count_file +
                          " do not belong together; nothing was written");
   }
 
   if (!force) {
     if (outcome->file_errors > 0) return Status();
-    outcome->overflows = static_cast<long>(report.overflows.size());
+    outcome->overflows = report.overflow_count;
     if (outcome->overflows > 0) {
+      // Each is shown and waited for; past the listed ones, only their number.
       for (const Pair& pair : report.overflows) warn_overflow(env, console, pair);
+      if (report.overflow_count > static_cast<long>(report.overflows.size())) {
+        console << report.overflow_count - static_cast<long>(report.overflows.size())
+                << " more texts do not fit" << std::endl;
+      }
       return Status();
     }
   }

@@ -160,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!status.ok() || report.errors() > 0) {
     check(!written && !outcome.written, "checked: an image was written despite errors");
     long waits = status.ok() && report.file_errors() == 0
-                     ? static_cast<long>(report.overflows.size())
+                     ? static_cast<long>(report.overflows.size())  // the listed ones
                      : 0;
     check(checked.key_waits == waits, "checked: the key waits");
   } else {
