@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Times each bftext verb on a synthetic data file beside one dd moving the same
-# bytes, and shows each program's peak memory.
+# Times every bftext verb on a synthetic data file beside one dd moving the
+# same bytes, and shows each program's peak memory.
 #   bench/programs.sh [BIN_DIR [WORK_DIR]]     (default build-bench/bin, a temp dir)
 # BFTEXT_BENCH_RUNS sets the runs per program (default 21). bftext and its dd
 # take turns, one run each, so that a busy moment of the machine slows both;
 # times are medians, ratios the median of the ratios of each turn.
 # Goals: every verb within 1.5 times dd's time; peak memory a few MB, the same
 # for a data file of 1 GiB as for the sample. Columns: the median times of
-# bftext and of dd, their ratio and whether it meets the goal; the time of dd
-# syncing its output as bftext does, and that ratio; the peak memory of bftext
-# and of dd.
+# bftext and of dd, their ratio and whether it meets the goal; how many times
+# bftext syncs a file or folder (counted with strace, "-" without it); the time
+# of dd syncing its output, and that ratio; the peak memory of bftext and of dd.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(cd "${1:-$here/build-bench/bin}" && pwd)
@@ -22,7 +22,7 @@ else
   trap 'rm -rf "$work"' EXIT
 fi
 cd "$work"
-rm -f loc_UK_cmn.bf *.txt *.bf big/*
+rm -f loc_UK_cmn.bf* *.txt *.po *.bak dd-* big/*
 [ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is missing (Debian package 'time')" >&2; exit 1; }
 
 data=loc_UK_cmn.bf
@@ -49,42 +49,64 @@ peak_kb() {
     awk -F': ' '/Maximum resident set size/ { print $2 }'
 }
 
-# Each verb's baseline: one dd reading as many bytes as the verb reads, from
-# the file it reads (or from a copy of its two inputs joined together), and
-# writing them where the verb writes: a new file, nowhere for check, or in
-# place into a copy of the data file for reinsert.
-dd_extract="dd status=none if=$data of=dd-org.txt bs=$((read1 + read2)) count=1 iflag=skip_bytes skip=$begin1"
-dd_format="dd status=none if=org2.txt of=dd-part2.txt bs=1M"
-dd_check="dd status=none if=dd-part2-and-counts.txt of=/dev/null bs=1M"
-dd_unformat="dd status=none if=dd-part2-and-counts.txt of=dd-unformated02.txt bs=1M"
-dd_reinsert="dd status=none if=dd-images.txt of=dd-$data bs=$((read1 + read2)) count=1 oflag=seek_bytes
-             seek=$begin1 conv=notrunc"
+# Each verb's baseline: one dd moving the same bytes. It reads as many bytes as
+# the verb reads: the two blocks straight from the data file for extract, else
+# a copy of the verb's inputs joined together (@blocks: the bytes of both
+# blocks); and it writes them where the verb writes: a new file, nothing, or
+# in place into a copy of the data file at block 1's offset.
+# dd_for INPUTS new|none|data NAME: prints the dd command line.
+dd_for() {
+  local inputs=$1 output=$2 name=$3 input=dd-in-$3 file
+  : >"$input"
+  for file in $inputs; do
+    if [ "$file" = @blocks ]; then
+      dd if=$data bs=$((read1 + read2)) count=1 iflag=skip_bytes skip=$begin1 status=none >>"$input"
+    else
+      cat "$file" >>"$input"
+    fi
+  done
+  case $output in
+    new) echo "dd status=none if=$input of=dd-out-$name bs=1M" ;;
+    none) echo "dd status=none if=$input of=/dev/null bs=1M" ;;
+    data) echo "dd status=none if=$input of=dd-$data bs=1M oflag=seek_bytes seek=$begin1 conv=notrunc" ;;
+  esac
+}
 
 # synced DD_COMMAND: the same dd making its output durable as bftext does (it
-# syncs each file it writes before putting it in place).
+# syncs each file it writes before putting it in place); empty when it writes
+# nothing.
 synced() {
   case $1 in
-    *of=/dev/null*) echo "$1" ;;
+    *of=/dev/null*) ;;
     *conv=*) echo "${1/conv=/conv=fsync,}" ;;
     *) echo "$1 conv=fsync" ;;
   esac
 }
 
 missed=0
-row='%-17s %9s %9s %6s %-7s %9s %6s %10s %8s\n'
-# bench LABEL BASELINE SYNCED BFTEXT_ARGS...: RUNS turns of bftext, the
+row='%-17s %9s %9s %6s %-7s %5s %9s %6s %10s %8s\n'
+# syncs CMD...: how many times one run of CMD syncs a file or folder to disk
+# ("-" without strace).
+syncs() {
+  command -v strace >/dev/null || { echo -; return; }
+  strace -f -e trace=fsync,fdatasync "$@" 2>&1 >/dev/null </dev/null | grep -c 'sync(' || true
+}
+
+# run_pairs LABEL BASELINE SYNCED BFTEXT_ARGS...: RUNS turns of bftext, the
 # baseline and the synced baseline (none when empty), then one line of
-# figures. The baselines are command lines split at blanks.
-bench() {
-  local label=$1 baseline=$2 durable=${3:-} i ours="" theirs="" durables=""
+# figures. The baselines are command lines split at blanks. $reset, when set,
+# runs untimed before each run of bftext, so that each run has work to do.
+run_pairs() {
+  local label=$1 baseline=$2 durable=$3 i ours="" theirs="" durables=""
   shift 3
   for ((i = 0; i < runs; i++)); do
+    if [ -n "${reset:-}" ]; then eval "$reset" >/dev/null; fi
     ours+="$(time_ms "$bin/bftext" "$@")"$'\n'
     theirs+="$(time_ms $baseline)"$'\n'
     if [ -n "$durable" ]; then durables+="$(time_ms $durable)"$'\n'; fi
   done
   ours=${ours%$'\n'} theirs=${theirs%$'\n'} durables=${durables%$'\n'}
-  local r verdict synced_ms=- synced_ratio=-
+  local r verdict synced_ms=- synced_ratio=- sync_count kb
   r=$(median_ratio "$ours" "$theirs")
   verdict=$(awk -v r="$r" 'BEGIN { print (r <= 1.5) ? "met" : "MISSED" }')
   [ "$verdict" = met ] || missed=$((missed + 1))
@@ -92,30 +114,63 @@ bench() {
     synced_ms=$(median <<<"$durables")
     synced_ratio=$(printf '%.2f' "$(median_ratio "$ours" "$durables")")
   fi
+  if [ -n "${reset:-}" ]; then eval "$reset" >/dev/null; fi
+  sync_count=$(syncs "$bin/bftext" "$@")
+  if [ -n "${reset:-}" ]; then eval "$reset" >/dev/null; fi
+  kb=$(peak_kb "$bin/bftext" "$@")
   printf "$row" "$label" "$(median <<<"$ours")" "$(median <<<"$theirs")" "$(printf '%.2f' "$r")" \
-    "$verdict" "$synced_ms" "$synced_ratio" "$(peak_kb "$bin/bftext" "$@")" \
-    "$(peak_kb $baseline)"
+    "$verdict" "$sync_count" "$synced_ms" "$synced_ratio" "$kb" "$(peak_kb $baseline)"
+}
+
+# bench INPUTS new|none|data BFTEXT_ARGS...: one verb beside its dd.
+bench() {
+  local inputs=$1 output=$2 baseline
+  shift 2
+  if [ "$1" = extract ]; then
+    baseline="dd status=none if=$data of=dd-out-extract bs=$((read1 + read2)) count=1"
+    baseline+=" iflag=skip_bytes skip=$begin1"
+  else
+    baseline=$(dd_for "$inputs" "$output" "$1")
+  fi
+  run_pairs "$*" "$baseline" "$(synced "$baseline")" "$@"
 }
 
 "$bin/bftext-make-sample" $data
 "$bin/bftext" extract
 "$bin/bftext" format --block 2
-"$bin/bftext" unformat >/dev/null </dev/null
-cp org.txt unformated01.txt
-cat part2.txt char_num2.txt >dd-part2-and-counts.txt
-cat unformated01.txt unformated02.txt >dd-images.txt
 cp $data dd-$data
 echo "runs per program: $runs, in turns; data file: $(stat -c %s $data) bytes"
-printf "$row" verb "bftext ms" "dd ms" ratio "<= 1.5" "+fsync ms" ratio "bftext KiB" "dd KiB"
-bench extract "$dd_extract" "$(synced "$dd_extract")" extract
-bench "format --block 2" "$dd_format" "$(synced "$dd_format")" format --block 2
-bench check "$dd_check" "" check
-bench unformat "$dd_unformat" "$(synced "$dd_unformat")" unformat
-bench reinsert "$dd_reinsert" "$(synced "$dd_reinsert")" reinsert
+printf "$row" verb "bftext ms" "dd ms" ratio "<= 1.5" syncs "+fsync ms" ratio "bftext KiB" "dd KiB"
+bench @blocks new extract
+bench org2.txt new format --block 2
 
+# A translator's first replacement, in the pair file and the PO file. Each run
+# of import starts from the pair file without it, each run of apply from the
+# data file as first found, so that both have something to write.
+cp part2.txt part2-untranslated.txt
+sed -i -e '2s/.*/Bonjour!\r/' part2.txt
+cp part2.txt part2-translated.txt
+"$bin/bftext" export --block 2
+"$bin/bftext" unformat >/dev/null </dev/null
+cp org.txt unformated01.txt
+"$bin/bftext" apply >/dev/null
+bench "part2.txt char_num2.txt part2.po" new export --block 2
+reset="cp part2-untranslated.txt part2.txt"
+bench "part2.po part2.txt char_num2.txt" new import --block 2
+reset="cp part2-translated.txt part2.txt"
+bench "part2.txt char_num2.txt org2.txt" none check
+bench "part2.txt char_num2.txt org2.txt" new unformat
+reset=""
+bench "unformated01.txt unformated02.txt" data reinsert
+reset="'$bin/bftext' restore"
+bench "org.txt part2.txt char_num2.txt org2.txt @blocks" data apply
+reset=""
+bench "org.txt org2.txt part2.txt char_num2.txt @blocks" none status
+bench "$data.bftext-undo @blocks" data undo
+bench "$data.bftext-original @blocks" data restore
 # Starting alone: bftext printing its version beside a program that does nothing.
 echo "starting alone, beside /bin/true in the dd columns:"
-bench --version /bin/true "" --version
+run_pairs --version /bin/true "" --version
 
 # The data file is never read whole: a data file of 1 GiB (sparse past the
 # sample's bytes) takes no more memory than the sample.

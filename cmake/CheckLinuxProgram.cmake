@@ -1,5 +1,5 @@
 # Checks that a Linux program carries its C++ runtime: it needs no shared
-# libstdc++ or libgcc_s, so that it starts with only the C library to load.
+# libstdc++ or libgcc_s (linked statically, it needs no shared library at all).
 #   cmake -DOBJDUMP=... -DEXE=... -P CheckLinuxProgram.cmake
 cmake_minimum_required(VERSION 3.25)
 foreach(var OBJDUMP EXE)
@@ -20,4 +20,8 @@ foreach(library IN LISTS needed)
     message(FATAL_ERROR "${EXE}: loads the shared ${library}")
   endif()
 endforeach()
-message(STATUS "${EXE}: loads ${needed}")
+if(needed)
+  message(STATUS "${EXE}: loads ${needed}")
+else()
+  message(STATUS "${EXE}: loads no shared library")
+endif()
