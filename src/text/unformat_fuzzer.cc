@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "io/block_table.h"
+#include "io/input_limits.h"
 #include "io/mem_env.h"
 #include "testing/text_mode_model.h"
 #include "text/check.h"
@@ -126,7 +127,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ostringstream console;
   UnformatOutcome outcome;
   Status status = unformat_block(env, kBlock2, true, console, &outcome);
-  if (model.impossible_count) {
+  // An image longer than any of a block is never written either.
+  if (model.impossible_count || model.image.size() > kMaxTextFileSize) {
     check(!status.ok(), "an impossible count was accepted");
     check(env.files.count(kBlock2.rebuilt_image) == 0,
           "an image was written after a refusal");

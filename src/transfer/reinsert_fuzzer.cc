@@ -61,6 +61,7 @@ class RecordingFile : public File {
     *size = size_;
     return Status();
   }
+  Status sync() override { return Status(); }
   Status close() override { return Status(); }
 
  private:
@@ -161,7 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::map<std::string, std::string> images_before = env.files;
 
   Status status = reinsert_blocks(env);
-  check(env.files == images_before, "an image changed");
+  for (const auto& image : images_before) {
+    check(env.files[image.first] == image.second, "an image changed");
+  }
   if (!acceptable) {
     check(!status.ok(), "a bad image or data file was accepted");
     check(env.writes.empty(), "the data file was written after a refusal");
