@@ -10,28 +10,12 @@
 
 #include "io/block_table.h"
 #include "sample/sample_data.h"
+#include "testing/crlf_lines.h"
 #include "testing/round_trip.h"
 #include "testing/test_files.h"
 
 namespace bftext {
 namespace {
-
-std::vector<std::string> split_crlf_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos;
-       start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
-std::string join_lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 std::string block_arg(const Block& block) { return std::to_string(block.number); }
 
@@ -60,7 +44,7 @@ class BlockEdit {
   void replace(std::size_t index, const std::string& text) {
     while (pairs_.size() <= 2 * index + 1) pairs_.push_back("");
     pairs_[2 * index + 1] = text;
-    write_bytes(block_.pair_file, join_lines(pairs_));
+    write_bytes(block_.pair_file, join_crlf_lines(pairs_));
     std::size_t length = static_cast<std::size_t>(counts_[index]);
     if (text.size() < length) {
       expected_.replace(offset_of(index), length,

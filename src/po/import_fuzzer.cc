@@ -15,6 +15,7 @@
 #include "io/mem_env.h"
 #include "po/export.h"
 #include "po/import.h"
+#include "testing/crlf_lines.h"
 
 namespace bftext {
 namespace {
@@ -24,17 +25,6 @@ void check(bool ok, const char* what) {
     std::fprintf(stderr, "export and import: %s\n", what);
     std::abort();
   }
-}
-
-std::vector<std::string> split_crlf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos;
-       start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
 }
 
 // Slots 1@0, 2@3, 3@15 and 4@35, as import_test.cc has them.
@@ -64,8 +54,8 @@ void import_any_po(FuzzedDataProvider& input) {
   check(env.files["part2.po"] == before.at("part2.po"), "the PO file changed");
   if (report.backup_kept)
     check(env.files["part2.txt.bak"] == kPairFile, "a wrong backup");
-  std::vector<std::string> old_lines = split_crlf(kPairFile);
-  std::vector<std::string> new_lines = split_crlf(env.files["part2.txt"]);
+  std::vector<std::string> old_lines = split_crlf_lines(kPairFile);
+  std::vector<std::string> new_lines = split_crlf_lines(env.files["part2.txt"]);
   check(new_lines.size() == old_lines.size() || new_lines.size() == old_lines.size() + 1,
         "lines added or removed");
   for (std::size_t i = 0; i < old_lines.size(); i += 2) {
@@ -112,7 +102,7 @@ void round_trip(FuzzedDataProvider& input) {
         "an unedited import changed");
 
   // Into the same texts without replacements: every one comes back.
-  std::vector<std::string> lines = split_crlf(pair_file);
+  std::vector<std::string> lines = split_crlf_lines(pair_file);
   std::string untranslated;
   for (std::size_t i = 0; i < lines.size(); ++i)
     untranslated += (i % 2 ? "" : lines[i]) + "\r\n";

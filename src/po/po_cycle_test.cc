@@ -11,6 +11,7 @@
 #include "po/po_reader.h"
 #include "po/po_writer.h"
 #include "sample/sample_data.h"
+#include "testing/crlf_lines.h"
 #include "testing/run_command.h"
 #include "testing/test_files.h"
 
@@ -31,23 +32,6 @@ std::string msgfmt_refusal(const std::string& po) {
                            "msgfmt.out", "msgfmt.err");
   return status == 0 ? ""
                      : "exit " + std::to_string(status) + ": " + read_bytes("msgfmt.err");
-}
-
-std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos;
-       start = end + 2) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
-std::string join_lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
 }
 
 class PoCycleTest : public ::testing::Test {
@@ -77,7 +61,7 @@ TEST_F(PoCycleTest, AnUneditedPoFileGivesBackThePairFile) {
       // Replacements for every third text: quotes, a backslash, 0x85, an
       // undefined byte and a line break, within the original's leading and
       // trailing line breaks, where they fit.
-      std::vector<std::string> lines = split_lines(read_bytes(pair_file));
+      std::vector<std::string> lines = split_crlf_lines(read_bytes(pair_file));
       std::istringstream counts(read_bytes(block.count_file));
       std::vector<long> slots;
       for (long count; counts >> count;) slots.push_back(count);
@@ -94,9 +78,9 @@ TEST_F(PoCycleTest, AnUneditedPoFileGivesBackThePairFile) {
           lines[2 * i + 1] = replacement;
         }
       }
-      const std::string translated = join_lines(lines);
+      const std::string translated = join_crlf_lines(lines);
       for (std::size_t i = 1; i < lines.size(); i += 2) lines[i].clear();
-      const std::string untranslated = join_lines(lines);
+      const std::string untranslated = join_crlf_lines(lines);
       write_bytes(pair_file, translated);
 
       ProgramRun run = run_program("bftext", {"export", "--block", number});
@@ -144,7 +128,7 @@ TEST_F(PoCycleTest, ATranslationMadeInAPoEditorReachesTheDataFile) {
   EXPECT_EQ(run.exit_status, 0) << run.out << run.err;
   EXPECT_EQ(run.out.rfind("part2.txt: 1 replacement changed (", 0), 0u) << run.out;
   EXPECT_NE(run.out.find("1 fuzzy left out"), std::string::npos) << run.out;
-  std::vector<std::string> lines = split_lines(read_bytes("part2.txt"));
+  std::vector<std::string> lines = split_crlf_lines(read_bytes("part2.txt"));
   EXPECT_EQ(lines[1], "Caf\xE9 \x93ou\x94 th\xE9");
   EXPECT_EQ(lines[3], "");
   EXPECT_FALSE(exists("part2.txt.bak")) << "it held no replacement before";
@@ -188,7 +172,7 @@ TEST_F(PoCycleTest, RefusalsAndTooLongTranslationsAreReported) {
   run = run_program("bftext", {"import"});
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_NE(run.out.find("part2.txt:2:"), std::string::npos) << run.out;
-  EXPECT_EQ(split_lines(read_bytes("part2.txt"))[1], std::string(200, 'L'));
+  EXPECT_EQ(split_crlf_lines(read_bytes("part2.txt"))[1], std::string(200, 'L'));
 }
 
 TEST_F(PoCycleTest, MsgfmtChecksTheExportedFiles) {

@@ -10,17 +10,6 @@
 namespace bftext {
 namespace {
 
-Status read_characters(Env& env, const std::string& path, std::string* chars,
-                       bool* hit_end_marker) {
-  TextStream file(env, path, OpenMode::kReadWriteExisting);
-  if (!file.is_open()) return file.status();
-  std::ostringstream all;
-  all << file.rdbuf();  // an empty file inserts nothing, which fails only `all`
-  *chars = all.str();
-  *hit_end_marker = file.hit_end_marker();
-  return file.close();
-}
-
 std::string at_line(const std::string& file, std::size_t index) {
   return file + ":" + std::to_string(index + 1) + ": ";
 }

@@ -23,7 +23,8 @@ std::int64_t parse_count(const std::string& line) {
   return negative ? -value : value;
 }
 
-Status read_characters(Env& env, const std::string& path, std::string* chars) {
+Status read_characters(Env& env, const std::string& path, std::string* chars,
+                       bool* hit_end_marker) {
   Status checked = check_input_size(env, path, kMaxTextFileSize);
   if (!checked.ok()) return checked;
   TextStream file(env, path, OpenMode::kReadWriteExisting);
@@ -34,6 +35,7 @@ Status read_characters(Env& env, const std::string& path, std::string* chars) {
   bool whole = std::char_traits<char>::eq_int_type(file.rdbuf()->sgetc(),
                                                    std::char_traits<char>::eof());
   *chars = all.str();
+  if (hit_end_marker != nullptr) *hit_end_marker = file.hit_end_marker();
   Status status = file.close();
   if (status.ok() && !whole) status = Status::error(path + ": cannot read it whole");
   return status;

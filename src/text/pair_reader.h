@@ -29,9 +29,11 @@ struct Pair {
 // of 64-bit integers instead of overflowing.
 std::int64_t parse_count(const std::string& line);
 
-// Reads the whole of `path` into `*chars`, as text-mode reads deliver it.
-// Fails, naming the file, when it cannot be opened or read.
-Status read_characters(Env& env, const std::string& path, std::string* chars);
+// Reads the whole of `path` into `*chars`, as text-mode reads deliver it, and
+// says in `*hit_end_marker` (when not null) whether a 0x1A byte ended it.
+// Fails, naming the file, when it cannot be opened or read whole.
+Status read_characters(Env& env, const std::string& path, std::string* chars,
+                       bool* hit_end_marker = nullptr);
 
 // Reads the whole pair file and count file of `block` into `*pair_chars` and
 // `*count_chars`, as text-mode reads deliver them, so that they can be gone
