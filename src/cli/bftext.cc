@@ -10,6 +10,7 @@
 #include "po/import.h"
 #include "text/check.h"
 #include "text/format.h"
+#include "text/remembered_code_page.h"
 #include "text/unformat.h"
 #include "transfer/extract.h"
 #include "transfer/folder_run.h"
@@ -66,58 +67,80 @@ int run_unformat(Env& env, const Block& block, bool force, std::ostream& out,
   return kExitOk;
 }
 
-int run_check(Env& env, const Block& block, std::ostream& out, std::ostream& err) {
+int run_check(Env& env, const Block& block, int code_page, std::ostream& out,
+              std::ostream& err) {
   CheckReport found;
-  Status status = check_block(env, block, out, &found);
+  Status status = check_block(env, block, out, &found, code_page);
   if (!status.ok()) return report(status, err);
   return found.errors() == 0 ? kExitOk : kExitProblem;
 }
 
-int run_export(Env& env, const Block& block, const CommandLine& line, std::ostream& err) {
+int run_export(Env& env, const Block& block, const CommandLine& line,
+               const CodePageChoice& code_page, std::ostream& out, std::ostream& err) {
   ExportOptions options;
-  if (line.codepage != 0) options.code_page = line.codepage;
+  options.code_page = code_page.number != 0 ? code_page.number : kDefaultCodePage;
   options.generator = std::string("bftext ") + BFTEXT_VERSION;
+  options.language = line.language;
+  options.format = line.csv             ? ExportFormat::kCsv
+                   : line.template_file ? ExportFormat::kTemplate
+                                        : ExportFormat::kPo;
   options.force = line.force;
-  return report(export_block(env, block, options), err);
+  Status status = export_block(env, block, options);
+  if (!status.ok()) return report(status, err);
+  out << export_file_name(block, options) << ": the texts of " << block.pair_file
+      << " in " << code_page_name(options.code_page)
+      << (code_page.number == 0 ? ", the default ('--codepage' chooses another)" : "")
+      << "\n";
+  if (code_page.number == 0) {
+    std::vector<std::string> notes;
+    remember_code_page_if_none(env, options.code_page, &notes);
+    for (const std::string& note : notes) err << "bftext: " << note << '\n';
+  }
+  return kExitOk;
 }
 
-int run_import(Env& env, const Block& block, const CommandLine& line, std::ostream& out,
-               std::ostream& err) {
+int run_import(Env& env, const Block& block, const CommandLine& line,
+               const CodePageChoice& code_page, std::ostream& out, std::ostream& err) {
   ImportOptions options;
   options.use_fuzzy = line.fuzzy;
-  options.code_page = line.codepage;
+  options.code_page = code_page;
+  options.path = line.input;
   ImportReport imported;
   Status status = import_block(env, block, options, err, &imported);
   if (!status.ok()) return report(status, err);
-  const std::string po_file = po_file_name(block);
+  out << block.pair_file << ": ";
   if (imported.changed == 0) {
-    out << block.pair_file << ": nothing to change (" << imported.translations
-        << " entries of " << po_file << " taken";
+    out << "nothing to change (" << imported.translations << " entries of "
+        << imported.path << " taken";
   } else {
-    out << block.pair_file << ": " << imported.changed << " replacement"
-        << (imported.changed == 1 ? "" : "s") << " changed (" << imported.translations
-        << " entries of " << po_file << " taken";
+    out << imported.changed << " replacement" << (imported.changed == 1 ? "" : "s")
+        << " changed (" << imported.translations << " entries of " << imported.path
+        << " taken";
   }
+  out << ", " << code_page_name(imported.code_page);
   if (imported.fuzzy_skipped > 0) {
-    out << ", " << imported.fuzzy_skipped << " fuzzy left out: --fuzzy takes them";
+    out << "; " << imported.fuzzy_skipped << " fuzzy left out: --fuzzy takes them";
   }
   out << ")";
   if (imported.backup_kept) out << "; the previous file is " << block.pair_file << ".bak";
   out << "\n";
   // Then what check says of the pair file as it now is.
-  return run_check(env, block, out, err);
+  for (const Finding& finding : imported.check.findings) out << describe(finding) << "\n";
+  out << check_summary(block, imported.check) << "\n";
+  return imported.check.errors() == 0 ? kExitOk : kExitProblem;
 }
 
-int run_apply(Env& env, std::ostream& out, std::ostream& err) {
+int run_apply(Env& env, int code_page, std::ostream& out, std::ostream& err) {
   int problems = 0;
-  Status status = apply_blocks(env, out, err, &problems);
+  Status status = apply_blocks(env, out, err, &problems, code_page);
   if (!status.ok()) return report(status, err);
   return problems == 0 ? kExitOk : kExitProblem;
 }
 
-int run_status(Env& env, bool json, std::ostream& out, std::ostream& err) {
+int run_status(Env& env, bool json, const CodePageChoice& code_page, std::ostream& out,
+               std::ostream& err) {
   FolderStatus folder;
-  Status status = folder_status(env, &folder);
+  Status status = folder_status(env, &folder, code_page);
   if (!status.ok()) return report(status, err);
   out << (json ? status_json(folder) : status_text(folder));
   return kExitOk;
@@ -139,20 +162,34 @@ bool uses_data_file(const std::string& verb) {
          verb != "import";
 }
 
-int run_verb(Env& env, const CommandLine& line, std::ostream& out, std::ostream& err) {
+// True when `verb` takes --codepage: it converts or counts characters.
+bool takes_code_page(const VerbInfo& verb) {
+  for (const VerbOption& option : verb.options) {
+    if (std::string(option.name) == "--codepage") return true;
+  }
+  return false;
+}
+
+int run_verb(Env& env, const CommandLine& line, const CodePageChoice& code_page,
+             std::ostream& out, std::ostream& err) {
   if (line.verb == "extract") return report(extract_blocks(env), err);
   if (line.verb == "format") {
     return report(format_block(env, chosen_block(line, 1), line.force), err);
   }
-  if (line.verb == "export") return run_export(env, chosen_block(line, 2), line, err);
-  if (line.verb == "import")
-    return run_import(env, chosen_block(line, 2), line, out, err);
-  if (line.verb == "check") return run_check(env, chosen_block(line, 2), out, err);
+  if (line.verb == "export") {
+    return run_export(env, chosen_block(line, 2), line, code_page, out, err);
+  }
+  if (line.verb == "import") {
+    return run_import(env, chosen_block(line, 2), line, code_page, out, err);
+  }
+  if (line.verb == "check") {
+    return run_check(env, chosen_block(line, 2), code_page.number, out, err);
+  }
   if (line.verb == "unformat") {
     return run_unformat(env, chosen_block(line, 2), line.force, out, err);
   }
-  if (line.verb == "apply") return run_apply(env, out, err);
-  if (line.verb == "status") return run_status(env, line.json, out, err);
+  if (line.verb == "apply") return run_apply(env, code_page.number, out, err);
+  if (line.verb == "status") return run_status(env, line.json, code_page, out, err);
   if (line.verb == "undo") return run_undo(env, false, out, err);
   if (line.verb == "restore") return run_undo(env, true, out, err);
   return report(reinsert_blocks(env), err);
@@ -198,9 +235,13 @@ int run_bftext(Env& env, const std::vector<std::string>& args, std::ostream& out
   std::unique_ptr<FileLock> lock;
   std::vector<std::string> notes;
   status = start_folder_run(env, uses_data_file(line.verb), &lock, &notes);
+  CodePageChoice code_page;
+  if (status.ok() && takes_code_page(*verb)) {
+    status = choose_code_page(env, line.codepage, &code_page, &notes);
+  }
   for (const std::string& note : notes) err << "bftext: " << note << '\n';
   if (!status.ok()) return report(status, err);
-  return flushed(out, err, run_verb(env, line, out, err));
+  return flushed(out, err, run_verb(env, line, code_page, out, err));
 }
 
 }  // namespace bftext

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "cli/nearest_word.h"
-#include "po/code_page.h"
+#include "po/excerpt.h"
+#include "po/po_header.h"
+#include "text/code_page.h"
 
 namespace bftext {
 namespace {
@@ -43,6 +45,26 @@ Status store_codepage(const std::string& value, CommandLine* line) {
   return Status();
 }
 
+Status store_language(const std::string& value, CommandLine* line) {
+  if (!is_language_code(value)) {
+    return Status::error(
+        "--language takes a language code such as uk, pl or pt_BR, not " +
+        excerpt(value));
+  }
+  line->language = value;
+  return Status();
+}
+
+Status store_template(const std::string&, CommandLine* line) {
+  line->template_file = true;
+  return Status();
+}
+
+Status store_csv(const std::string&, CommandLine* line) {
+  line->csv = true;
+  return Status();
+}
+
 Status store_json(const std::string&, CommandLine* line) {
   line->json = true;
   return Status();
@@ -61,6 +83,9 @@ const std::vector<OptionInfo>& options() {
       {"--force", nullptr, nullptr, store_force},
       {"--codepage", "CP", "1250, 1251 or 1252", store_codepage},
       {"--fuzzy", nullptr, nullptr, store_fuzzy},
+      {"--language", "LL", "a language code such as uk, pl or pt_BR", store_language},
+      {"--template", nullptr, nullptr, store_template},
+      {"--csv", nullptr, nullptr, store_csv},
       {"--json", nullptr, nullptr, store_json},
   };
   return all;
@@ -90,48 +115,70 @@ const std::vector<VerbInfo>& verbs() {
       {"export",
        "write the texts of a pair file as a PO file, part2.po (block 2)",
        {{"--block", "the block: 1 or 2 (the default)"},
-        {"--codepage", "the code page of the texts: 1250, 1251 or 1252 (the default)"},
+        {"--codepage",
+         "the code page of the texts: 1250, 1251 or 1252; given once, it\n"
+         "is remembered (without one: the remembered one, else 1252)"},
+        {"--language",
+         "the translation's language for the PO header (kept\n"
+         "from the previous PO file when not given)"},
+        {"--template",
+         "write the template part1.pot or part2.pot instead, every\n"
+         "translation empty, for msginit, msgmerge and Weblate"},
+        {"--csv", "write part1.csv or part2.csv instead, for spreadsheets"},
         {"--force",
-         "replace a PO file that holds translations not yet imported,\n"
-         "keeping it as part1.po.bak or part2.po.bak"}},
+         "replace a PO or CSV file that holds translations not yet\n"
+         "imported, keeping it as part2.po.bak or part2.csv.bak"}},
        "part1.txt and char_num1.txt (block 1), or\n"
        "part2.txt and char_num2.txt (block 2)\n",
-       "part1.po (block 1) or part2.po (block 2)\n",
+       "part1.po (block 1) or part2.po (block 2); with --template part2.pot,\n"
+       "with --csv part2.csv\n",
        "A UTF-8 PO file for Poedit, Weblate, Lokalize or any PO editor: one entry a\n"
-       "text, the slot's length in a comment and the flag max-length:N, so that\n"
-       "an editor that reads it holds each translation to its slot.\n",
-       "bftext export --codepage 1250"},
+       "text, the slot's limit in bytes in a comment and in Weblate's flags\n"
+       "(max-length:N with each line break counted as two), so that an editor\n"
+       "that reads them holds each translation to its slot. gettext's own tools\n"
+       "and Poedit drop the flags; import and check still hold the limit. The\n"
+       "CSV file (UTF-8 with a byte order mark) has the columns slot, limit,\n"
+       "original and translation.\n",
+       "bftext export --codepage 1251 --language uk"},
       {"import",
-       "take the translations of a PO file into its pair file (block 2)",
+       "take the translations of a PO or CSV file into its pair file (block 2)",
        {{"--block", "the block: 1 or 2 (the default)"},
         {"--fuzzy", "take fuzzy translations too"},
         {"--codepage",
-         "the code page, when the PO file does not name the one of\n"
-         "its export"}},
-       "part1.po, part1.txt and char_num1.txt (block 1), or\n"
-       "part2.po, part2.txt and char_num2.txt (block 2)\n",
+         "the code page, when the file does not name the one of its\n"
+         "export (a CSV file never does); given once, it is remembered"}},
+       "FILE (part1.po or part2.po when not given), part1.txt and\n"
+       "char_num1.txt (block 1), or part2.txt and char_num2.txt (block 2)\n",
        "part1.txt (block 1) or part2.txt (block 2): the replacement lines only;\n"
        "the previous file is kept as part1.txt.bak or part2.txt.bak\n",
        "Entries are matched by their context; a PO file from another extraction,\n"
        "or a character the code page cannot hold, is refused and nothing is\n"
-       "written. Then the texts are checked as check does; exit 1 when any\n"
+       "written. Then the texts are checked as check does, each problem of a\n"
+       "translation told at its line of FILE with its slot; exit 1 when any\n"
        "does not fit its slot.\n",
-       "bftext import"},
+       "bftext import part2.csv",
+       "FILE",
+       "the PO file (.po) or CSV file (.csv) to take the translations from"},
       {"check",
        "list texts too long and pair and count files that do not match (block 2)",
-       {{"--block", "the block: 1 or 2 (the default)"}},
+       {{"--block", "the block: 1 or 2 (the default)"},
+        {"--codepage",
+         "the code page of the texts: 1250, 1251 or 1252; given once,\n"
+         "it is remembered"}},
        "part1.txt and char_num1.txt (block 1), or\n"
        "part2.txt and char_num2.txt (block 2); org.txt or org2.txt when there\n",
        "nothing; lists every problem as FILE:LINE: error: ... or warning: ...\n",
        "Errors: a text that leaves no room for a zero byte in its slot; pair and\n"
        "count files that no longer belong together (a line added or removed, a\n"
        "slot length changed); a pair file saved as UTF-16, with a byte order mark,\n"
-       "or with UTF-8 characters in a block of one byte a character. Warnings\n"
-       "never change the exit status, which is 1 when there is an error.\n",
+       "or saved as UTF-8 as a whole while the block is in a one-byte code page.\n"
+       "Warnings never change the exit status, which is 1 when there is an error.\n",
        "bftext check"},
       {"apply",
        "check, rebuild and write both blocks into loc_UK_cmn.bf in one step",
-       {},
+       {{"--codepage",
+         "the code page of the texts: 1250, 1251 or 1252; given once,\n"
+         "it is remembered"}},
        "per block its pair and count files when both are there, else its\n"
        "extracted image (org.txt, org2.txt); loc_UK_cmn.bf\n",
        "loc_UK_cmn.bf, in place, through the journal; loc_UK_cmn.bf.bftext-undo\n",
@@ -141,7 +188,10 @@ const std::vector<VerbInfo>& verbs() {
        "bftext apply"},
       {"status",
        "say where the translation stands: texts translated, problems, data file",
-       {{"--json", "the same as one JSON object, for scripts and editors"}},
+       {{"--json", "the same as one JSON object, for scripts and editors"},
+        {"--codepage",
+         "the code page of the texts: 1250, 1251 or 1252; given once,\n"
+         "it is remembered"}},
        "the pair, count and image files of both blocks; loc_UK_cmn.bf and its\n"
        "undo record and first-found record\n",
        "nothing\n",
@@ -261,7 +311,12 @@ Status parse_command_line(const std::vector<std::string>& args, CommandLine* lin
       continue;
     }
     if (arg.empty() || arg[0] != '-') {
-      if (verb != nullptr) return Status::error("unexpected argument '" + arg + "'");
+      if (verb != nullptr && verb->operand != nullptr && line->input.empty() &&
+          !arg.empty()) {
+        line->input = arg;
+        continue;
+      }
+      if (verb != nullptr) return Status::error("unexpected argument " + excerpt(arg));
       verb = find_verb(arg);
       if (verb == nullptr) return unknown_verb(arg);
       line->verb = arg;
@@ -300,6 +355,7 @@ std::string synopsis(const VerbInfo& verb) {
     }
     text += "]";
   }
+  if (verb.operand != nullptr) text += std::string(" [") + verb.operand + "]";
   return text;
 }
 
@@ -362,11 +418,14 @@ std::string help_text() {
       "  count file          char_num1.txt      char_num2.txt\n"
       "  rebuilt image       unformated01.txt   unformated02.txt\n"
       "  PO file             part1.po           part2.po\n"
+      "  PO template         part1.pot          part2.pot\n"
+      "  CSV file            part1.csv          part2.csv\n"
       "\n"
       "Beside loc_UK_cmn.bf: loc_UK_cmn.bf.bftext-undo (what undo puts back),\n"
       "loc_UK_cmn.bf.bftext-original (the blocks as first found; what restore puts\n"
       "back), loc_UK_cmn.bf.bftext-journal (a write in progress; the next run\n"
-      "finishes it) and loc_UK_cmn.bf.bftext-lock (one run at a time).\n"
+      "finishes it), loc_UK_cmn.bf.bftext-lock (one run at a time) and\n"
+      "loc_UK_cmn.bf.bftext-codepage (the code page given with --codepage).\n"
       "\n"
       "Exit status: 0 on success, 1 when a verb refused or found a problem,\n"
       "2 for a wrong command line.\n"
@@ -387,6 +446,10 @@ std::string verb_help_text(const VerbInfo& verb) {
         left += std::string(" ") + option.value;
     }
     text += indented("  " + column(left, 14), std::string(16, ' '), taken.help);
+  }
+  if (verb.operand != nullptr) {
+    text += indented("  " + column(verb.operand, 14), std::string(16, ' '),
+                     verb.operand_help);
   }
   text +=
       "  -C DIR        run in DIR instead of the current directory\n"

@@ -18,7 +18,11 @@ struct CommandLine {
   std::string verb;  // empty with --help or --version alone
   int block = 0;     // --block N; 0 when not given
   bool force = false;
-  int codepage = 0;  // --codepage CP; 0 when not given
+  int codepage = 0;            // --codepage CP; 0 when not given
+  std::string language;        // --language LL; empty when not given
+  bool template_file = false;  // --template
+  bool csv = false;            // --csv
+  std::string input;           // the verb's FILE; empty when not given
   bool fuzzy = false;
   bool json = false;
   bool help = false;  // with a verb: that verb's help
@@ -47,10 +51,12 @@ struct VerbInfo {
   const char* name;
   const char* summary;  // one line in `bftext --help`
   std::vector<VerbOption> options;
-  const char* reads;    // the files it reads
-  const char* writes;   // the files it writes ("nothing" when none)
-  const char* details;  // what else to know; may be empty
-  const char* example;  // a command line, starting with "bftext "
+  const char* reads;              // the files it reads
+  const char* writes;             // the files it writes ("nothing" when none)
+  const char* details;            // what else to know; may be empty
+  const char* example;            // a command line, starting with "bftext "
+  const char* operand = nullptr;  // "FILE" when it takes one file name, else null
+  const char* operand_help = nullptr;
 };
 
 // Every option that some verb takes.

@@ -21,14 +21,15 @@ std::string what_was_built(const Block& block, const BlockBuild& build) {
 
 }  // namespace
 
-Status apply_blocks(Env& env, std::ostream& out, std::ostream& err, int* problems) {
+Status apply_blocks(Env& env, std::ostream& out, std::ostream& err, int* problems,
+                    int code_page) {
   *problems = 0;
   Status status = check_data_file(env);
   if (!status.ok()) return status;
   BlockBuild builds[2];
   for (const Block& block : kBlocks) {
     BlockBuild& build = builds[block.number - 1];
-    status = build_block(env, block, &build);
+    status = build_block(env, block, &build, code_page);
     if (!status.ok()) return status;
     for (const Finding& finding : build.report.findings) err << describe(finding) << "\n";
     if (build.from_pair_file && !build.report.findings.empty()) {

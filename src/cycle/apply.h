@@ -16,7 +16,9 @@ namespace bftext {
 // blocks had one. On success says per block on `out` what was written, or
 // that the data file holds it already. Never waits for a key. Returns a
 // fault when a file cannot be read or the data file cannot be written.
-Status apply_blocks(Env& env, std::ostream& out, std::ostream& err, int* problems);
+// Messages name `code_page`, the code page of the texts (0 when none was chosen).
+Status apply_blocks(Env& env, std::ostream& out, std::ostream& err, int* problems,
+                    int code_page = 0);
 
 }  // namespace bftext
 

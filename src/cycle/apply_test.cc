@@ -96,7 +96,8 @@ TEST_F(ApplyTest, StatusFollowsTheCycle) {
        "\"data_blocks\":\"last applied build\",\"undo\":\"reinsertion\""},
       {{"undo"},
        "loc_UK_cmn.bf: its blocks hold the texts as first found\n",
-       "\"data_blocks\":\"as first found\",\"undo\":\"undo\",\"original_kept\":true}"},
+       "\"data_blocks\":\"as first "
+       "found\",\"undo\":\"undo\",\"original_kept\":true,\"code_page\":null}"},
   };
   for (const Step& step : steps) {
     if (!step.command.empty()) {

@@ -11,12 +11,13 @@
 namespace bftext {
 namespace {
 
-Status build_from_pair_file(Env& env, const Block& block, BlockBuild* build) {
+Status build_from_pair_file(Env& env, const Block& block, BlockBuild* build,
+                            int code_page) {
   std::string pair_chars, count_chars;
   Status status = read_pair_files(env, block, &pair_chars, &count_chars);
   if (!status.ok()) return status;
   build->from_pair_file = true;
-  build->report = check_with_image(env, block, pair_chars, count_chars);
+  build->report = check_with_image(env, block, pair_chars, count_chars, code_page);
   PairFileLines pairs(pair_chars);
   build->texts = pairs.pairs();
   for (long k = 0; k < pairs.pairs(); ++k) {
@@ -51,10 +52,10 @@ Status build_from_image(Env& env, const Block& block, BlockBuild* build) {
 
 }  // namespace
 
-Status build_block(Env& env, const Block& block, BlockBuild* build) {
+Status build_block(Env& env, const Block& block, BlockBuild* build, int code_page) {
   *build = BlockBuild();
   if (env.file_exists(block.pair_file) && env.file_exists(block.count_file)) {
-    return build_from_pair_file(env, block, build);
+    return build_from_pair_file(env, block, build, code_page);
   }
   if (!env.file_exists(block.extracted_image)) {
     build->problems.push_back(std::string("block ") + std::to_string(block.number) +

@@ -26,7 +26,8 @@ struct BlockBuild {
 // there (checked as `check` does, rebuilt as `unformat` does, never waiting),
 // else from its extracted image. Returns a fault only when a file that is
 // there cannot be read; what is wrong with the files goes to `problems`.
-Status build_block(Env& env, const Block& block, BlockBuild* build);
+// Messages name `code_page`, the code page of the texts (0 when none was chosen).
+Status build_block(Env& env, const Block& block, BlockBuild* build, int code_page = 0);
 
 // Reads the bytes of `block` as the data file holds them now.
 Status read_data_block(Env& env, const Block& block, std::string* bytes);

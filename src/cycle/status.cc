@@ -11,9 +11,9 @@
 namespace bftext {
 namespace {
 
-Status block_status(Env& env, const Block& block, BlockStatus* out) {
+Status block_status(Env& env, const Block& block, BlockStatus* out, int code_page) {
   BlockBuild build;
-  Status status = build_block(env, block, &build);
+  Status status = build_block(env, block, &build, code_page);
   if (!status.ok()) return status;
   out->block = block.number;
   out->source = build.from_pair_file  ? "pair file"
@@ -63,10 +63,12 @@ std::string json_string(const std::string& text) {
 
 }  // namespace
 
-Status folder_status(Env& env, FolderStatus* status) {
+Status folder_status(Env& env, FolderStatus* status, const CodePageChoice& code_page) {
   *status = FolderStatus();
+  status->code_page = code_page;
   for (const Block& block : kBlocks) {
-    Status read = block_status(env, block, &status->blocks[block.number - 1]);
+    Status read =
+        block_status(env, block, &status->blocks[block.number - 1], code_page.number);
     if (!read.ok()) return read;
   }
   status->data_file = env.file_exists(kDataFile);
@@ -130,6 +132,12 @@ std::string status_text(const FolderStatus& status) {
   text += status.undo.empty()
               ? "no undo record\n"
               : "undo record: 'bftext undo' undoes the last " + status.undo + "\n";
+  if (status.code_page.number == 0) {
+    text += "code page: none chosen yet ('--codepage 1250', 1251 or 1252 chooses it)\n";
+  } else {
+    text += "code page: " + code_page_name(status.code_page.number) +
+            (status.code_page.remembered ? ", remembered" : "") + "\n";
+  }
   return text;
 }
 
@@ -156,6 +164,9 @@ std::string status_json(const FolderStatus& status) {
   json += ",\"undo\":" +
           (status.undo.empty() ? std::string("null") : json_string(status.undo));
   json += ",\"original_kept\":" + std::string(status.original_kept ? "true" : "false");
+  json += ",\"code_page\":" + (status.code_page.number == 0
+                                   ? std::string("null")
+                                   : std::to_string(status.code_page.number));
   return json + "}\n";
 }
 

@@ -11,6 +11,7 @@
 
 #include "io/env.h"
 #include "io/status.h"
+#include "text/code_page.h"
 
 namespace bftext {
 
@@ -30,11 +31,13 @@ struct FolderStatus {
   std::string data_blocks;
   std::string undo;  // the change the undo record would undo; empty if none
   bool original_kept = false;
+  CodePageChoice code_page;  // of the texts, as given or remembered
 };
 
-// Looks at the folder without changing anything. Fails only when a file that
-// is there cannot be read.
-Status folder_status(Env& env, FolderStatus* status);
+// Looks at the folder without changing anything; the texts are in
+// `code_page`. Fails only when a file that is there cannot be read.
+Status folder_status(Env& env, FolderStatus* status,
+                     const CodePageChoice& code_page = CodePageChoice());
 
 // The status as lines of text, or as one JSON object.
 std::string status_text(const FolderStatus& status);

@@ -4,22 +4,27 @@
 #include <vector>
 
 #include "io/replacing_file.h"
+#include "po/csv_file.h"
+#include "po/excerpt.h"
 #include "po/pair_text.h"
+#include "po/po_header.h"
 #include "po/po_reader.h"
 #include "po/po_writer.h"
-#include "po/raw_file.h"
+#include "po/slot_match.h"
 
 namespace bftext {
-
-std::string po_file_name(const Block& block) {
-  std::string name = block.pair_file;
-  return name.substr(0, name.rfind('.')) + ".po";
-}
 
 std::int64_t max_characters(const Slot& slot) {
   std::int64_t fit =
       slot.length - 1 - static_cast<std::int64_t>(count_line_breaks(slot.original));
   return fit < 0 ? 0 : fit;
+}
+
+std::int64_t max_bytes(const Slot& slot) { return slot.length > 0 ? slot.length - 1 : 0; }
+
+std::vector<std::string> limit_flags(const Slot& slot) {
+  return {"max-length:" + std::to_string(max_bytes(slot)),
+          "replacements:\"\\n\":\"\\n\\n\""};
 }
 
 bool line_breaks_agree(const std::string& msgid, const std::string& msgstr) {
@@ -30,40 +35,14 @@ bool line_breaks_agree(const std::string& msgid, const std::string& msgstr) {
 
 namespace {
 
-PoEntry header_entry(const Block& block, const CodePage& code_page,
-                     const std::string& generator) {
-  const std::string number = std::to_string(block.number);
-  PoEntry header;
-  header.comments = {
-      "# Texts of block " + number + " of " + kDataFile + ", from " + block.pair_file +
-          ".",
-      "# Each translation must fit the slot of its text: see the comment and the",
-      "# max-length flag of each entry. Then: bftext import --block " + number + ".",
-  };
-  header.msgstr =
-      "Project-Id-Version: " + std::string(kDataFile) + " block " + number + "\n";
-  header.msgstr +=
-      "PO-Revision-Date: \n"
-      "Last-Translator: \n"
-      "Language-Team: \n"
-      "Language: \n"
-      "MIME-Version: 1.0\n"
-      "Content-Type: text/plain; charset=UTF-8\n"
-      "Content-Transfer-Encoding: 8bit\n";
-  header.msgstr += "X-Generator: " + generator + "\n";
-  // What import needs to read the file back as it was exported.
-  header.msgstr += "X-Bftext-Block: " + number + "\n";
-  header.msgstr += "X-Bftext-Codepage: " + std::to_string(code_page.number) + "\n";
-  return header;
-}
-
-PoEntry slot_entry(const Block& block, const Slot& slot, const CodePage& code_page) {
+PoEntry slot_entry(const Block& block, const Slot& slot, const CodePage& code_page,
+                   bool is_template) {
   PoEntry entry;
   const std::int64_t breaks = static_cast<std::int64_t>(count_line_breaks(slot.original));
   entry.comments.push_back(
-      "#. Slot of " + std::to_string(slot.length) + " bytes: the text may take " +
-      std::to_string(slot.length - 1) + " (a zero byte must follow it),");
-  entry.comments.push_back("#. a character taking one byte and a line break two.");
+      "#. Slot of " + std::to_string(slot.length) + " bytes: the translation may take " +
+      std::to_string(max_bytes(slot)) + " (a zero byte must follow it),");
+  entry.comments.push_back("#. a character taking one byte and a line break two bytes.");
   if (breaks > 0) {
     entry.comments.push_back("#. With the original's " + std::to_string(breaks) +
                              " line break" + (breaks == 1 ? "" : "s") + ", " +
@@ -72,7 +51,7 @@ PoEntry slot_entry(const Block& block, const Slot& slot, const CodePage& code_pa
   entry.has_msgctxt = true;
   entry.msgctxt = slot.id();
   entry.msgid = pair_text_to_po(slot.original, code_page);
-  entry.msgstr = pair_text_to_po(slot.replacement, code_page);
+  if (!is_template) entry.msgstr = pair_text_to_po(slot.replacement, code_page);
   if (!line_breaks_agree(entry.msgid, entry.msgstr)) {
     // gettext's tools refuse such a translation unless it is fuzzy; import
     // leaves the pair file's replacement as it is while it stays fuzzy.
@@ -83,76 +62,145 @@ PoEntry slot_entry(const Block& block, const Slot& slot, const CodePage& code_pa
   }
   entry.comments.push_back("#: " + std::string(block.pair_file) + ":" +
                            std::to_string(slot.original_line_number()));
-  entry.flags.push_back("max-length:" + std::to_string(max_characters(slot)));
+  for (const std::string& flag : limit_flags(slot)) entry.flags.push_back(flag);
   return entry;
 }
 
-// Fails when the PO file `path` holds a translation that `po` does not: work
-// done in a translator's tool and not yet imported.
-Status check_no_lost_translations(Env& env, const std::string& path,
-                                  const std::string& po) {
-  std::string old_bytes;
-  Status status = read_file_bytes(env, path, &old_bytes);
-  if (!status.ok()) return status;
-  std::vector<PoEntry> old_entries, new_entries;
-  status = parse_po(old_bytes, path, &old_entries);
+// The code page that the PO file `entries` was exported for, else `fallback`.
+int recorded_code_page(const std::vector<PoEntry>& entries, int fallback) {
+  std::string value;
+  if (!entries.empty() && entries[0].is_header() &&
+      header_field(entries[0].msgstr, "X-Bftext-Codepage", &value) &&
+      find_code_page(std::atoi(value.c_str())) != nullptr) {
+    return std::atoi(value.c_str());
+  }
+  return fallback;
+}
+
+// Fails when the PO or CSV file `path` holds a translation that the pair
+// file of `list` does not: work done in a translator's tool and not yet
+// imported. The translations are compared as the bytes they stand for.
+Status check_no_lost_translations(Env& env, const Block& block, const std::string& path,
+                                  const SlotList& list, int code_page_number) {
+  std::vector<PoEntry> entries;
+  Status status = read_translation_file(env, block, path,
+                                        *find_code_page(code_page_number), &entries);
   if (!status.ok()) {
     return Status::error(status.message() + "; " + path +
                          " is kept, as it may hold translations ('--force' replaces it)");
   }
-  parse_po(po, path, &new_entries);
-  std::map<std::string, std::string> exported;
-  for (const PoEntry& entry : new_entries) exported[entry.msgctxt] = entry.msgstr;
-  for (const PoEntry& entry : old_entries) {
+  const CodePage& code_page =
+      *find_code_page(recorded_code_page(entries, code_page_number));
+  const SlotMatcher matcher(list, block);
+  for (const PoEntry& entry : entries) {
     if (entry.is_header() || entry.msgstr.empty()) continue;
-    auto found = exported.find(entry.msgctxt);
-    if (found == exported.end() || found->second != entry.msgstr) {
-      return Status::error(path + ":" + std::to_string(entry.msgstr_line) +
-                           ": a translation that is not in the pair file; run 'bftext "
-                           "import' first, or add '--force' to replace " +
-                           path + " (it is kept as " + path + ".bak)");
+    const Slot* slot = matcher.find(entry);
+    std::string bytes;
+    RefusedCharacter refused;
+    if (slot != nullptr && po_to_pair_text(entry.msgstr, code_page, &bytes, &refused) &&
+        bytes == slot->replacement) {
+      continue;
     }
+    return Status::error(path + ":" + std::to_string(entry.msgstr_line) + ": " +
+                         (slot != nullptr ? "slot " + slot->id() + ": " : std::string()) +
+                         "the translation " + excerpt(entry.msgstr) + " is not in " +
+                         block.pair_file + "; run 'bftext import " + path +
+                         "' first, or add '--force' to replace " + path +
+                         " (it is kept as " + path + ".bak)");
   }
   return Status();
 }
 
+// The Language of the PO file `path`, when it is there and names a valid one.
+std::string previous_language(Env& env, const Block& block, const std::string& path) {
+  std::vector<PoEntry> entries;
+  std::string language;
+  if (!env.file_exists(path) ||
+      !read_translation_file(env, block, path, *find_code_page(kDefaultCodePage),
+                             &entries)
+           .ok() ||
+      entries.empty() || !entries[0].is_header() ||
+      !header_field(entries[0].msgstr, "Language", &language) ||
+      !is_language_code(language)) {
+    return "";
+  }
+  return language;
+}
+
 }  // namespace
 
-std::string export_po(const SlotList& list, const Block& block, const CodePage& code_page,
-                      const std::string& generator) {
+std::string export_po(const SlotList& list, const Block& block,
+                      const ExportOptions& options) {
+  const bool is_template = options.format == ExportFormat::kTemplate;
+  const CodePage& code_page = *find_code_page(options.code_page);
+  PoHeader header;
+  header.code_page = options.code_page;
+  header.generator = options.generator;
+  header.language = options.language;
+  header.date = options.date.empty() ? po_date_now() : options.date;
+  header.is_template = is_template;
   std::string po;
-  append_po_entry(header_entry(block, code_page, generator), &po);
+  append_po_entry(po_header_entry(block, header), &po);
   for (const Slot& slot : list.slots) {
     if (slot.length == 0 || slot.original.empty()) continue;
-    append_po_entry(slot_entry(block, slot, code_page), &po);
+    append_po_entry(slot_entry(block, slot, code_page, is_template), &po);
   }
   po.pop_back();  // no empty line after the last entry
   return po;
 }
 
+std::string export_file_name(const Block& block, const ExportOptions& options) {
+  switch (options.format) {
+    case ExportFormat::kTemplate:
+      return template_file_name(block);
+    case ExportFormat::kCsv:
+      return csv_file_name(block);
+    case ExportFormat::kPo:
+      break;
+  }
+  return po_file_name(block);
+}
+
 Status export_block(Env& env, const Block& block, const ExportOptions& options) {
-  const CodePage* code_page = find_code_page(options.code_page);
-  if (code_page == nullptr) {
+  if (find_code_page(options.code_page) == nullptr) {
     return Status::error("no code page " + std::to_string(options.code_page) +
                          "; bftext knows " + code_page_numbers());
   }
   SlotList list;
   Status status = read_slot_list(env, block, &list);
   if (!status.ok()) return status;
-  const std::string po = export_po(list, block, *code_page, options.generator);
+  const std::string path = export_file_name(block, options);
+  std::string text;
+  if (options.format == ExportFormat::kCsv) {
+    text = export_csv(list, *find_code_page(options.code_page));
+  } else {
+    ExportOptions chosen = options;
+    if (chosen.language.empty() && options.format == ExportFormat::kPo) {
+      chosen.language = previous_language(env, block, path);
+    }
+    text = export_po(list, block, chosen);
+  }
+  if (text.size() > max_translation_file_size(block)) {
+    return Status::error(path + ": it would be " + std::to_string(text.size()) +
+                         " bytes, more than import reads for block " +
+                         std::to_string(block.number) + " (" +
+                         std::to_string(max_translation_file_size(block)) +
+                         "); nothing was written");
+  }
 
-  const std::string path = po_file_name(block);
-  if (env.file_exists(path)) {
-    status = check_no_lost_translations(env, path, po);
+  if (options.format != ExportFormat::kTemplate && env.file_exists(path)) {
+    status = check_no_lost_translations(env, block, path, list, options.code_page);
     if (!status.ok() && !options.force) return status;
     if (!status.ok()) {
-      status = keep_backup(env, path);
+      // Kept by renaming: byte for byte, and never read, however large it is.
+      status = env.rename_file(path, path + ".bak");
       if (!status.ok()) return status;
     }
   }
-  ReplacingFile po_file(env, path);
-  po_file.stream().write(po.data(), static_cast<std::streamsize>(po.size()));
-  return po_file.commit();
+  if (options.format == ExportFormat::kCsv) return replace_file_bytes(env, path, text);
+  ReplacingFile file(env, path);
+  file.stream().write(text.data(), static_cast<std::streamsize>(text.size()));
+  return file.commit();
 }
 
 }  // namespace bftext

@@ -14,6 +14,7 @@ ExportOptions test_options(int code_page = kDefaultCodePage) {
   ExportOptions options;
   options.code_page = code_page;
   options.generator = "bftext test";
+  options.date = "2026-12-15 13:30+0000";
   return options;
 }
 
@@ -33,15 +34,15 @@ TEST(ExportTest, WritesOneEntryPerTextWithItsLimit) {
   EXPECT_EQ(
       env.files["part2.po"],
       "# Texts of block 2 of loc_UK_cmn.bf, from part2.txt.\r\n"
-      "# Each translation must fit the slot of its text: see the comment and the\r\n"
-      "# max-length flag of each entry. Then: bftext import --block 2.\r\n"
+      "# Each translation must fit the slot of its text: see the comment of each\r\n"
+      "# entry. Then: bftext import --block 2.\r\n"
       "msgid \"\"\r\n"
       "msgstr \"\"\r\n"
       "\"Project-Id-Version: loc_UK_cmn.bf block 2\\n\"\r\n"
-      "\"PO-Revision-Date: \\n\"\r\n"
+      "\"POT-Creation-Date: 2026-12-15 13:30+0000\\n\"\r\n"
+      "\"PO-Revision-Date: 2026-12-15 13:30+0000\\n\"\r\n"
       "\"Last-Translator: \\n\"\r\n"
       "\"Language-Team: \\n\"\r\n"
-      "\"Language: \\n\"\r\n"
       "\"MIME-Version: 1.0\\n\"\r\n"
       "\"Content-Type: text/plain; charset=UTF-8\\n\"\r\n"
       "\"Content-Transfer-Encoding: 8bit\\n\"\r\n"
@@ -49,11 +50,11 @@ TEST(ExportTest, WritesOneEntryPerTextWithItsLimit) {
       "\"X-Bftext-Block: 2\\n\"\r\n"
       "\"X-Bftext-Codepage: 1252\\n\"\r\n"
       "\r\n"
-      "#. Slot of 12 bytes: the text may take 11 (a zero byte must follow it),\r\n"
-      "#. a character taking one byte and a line break two.\r\n"
+      "#. Slot of 12 bytes: the translation may take 11 (a zero byte must follow it),\r\n"
+      "#. a character taking one byte and a line break two bytes.\r\n"
       "#. With the original's 1 line break, 10 characters fit.\r\n"
       "#: part2.txt:3\r\n"
-      "#, max-length:10\r\n"
+      "#, max-length:11, replacements:\"\\n\":\"\\n\\n\"\r\n"
       "msgctxt \"2@3\"\r\n"
       "msgid \"\"\r\n"
       "\"Two\\n\"\r\n"
@@ -62,21 +63,21 @@ TEST(ExportTest, WritesOneEntryPerTextWithItsLimit) {
       "\"Deux\\n\"\r\n"
       "\"lignes\"\r\n"
       "\r\n"
-      "#. Slot of 6 bytes: the text may take 5 (a zero byte must follow it),\r\n"
-      "#. a character taking one byte and a line break two.\r\n"
+      "#. Slot of 6 bytes: the translation may take 5 (a zero byte must follow it),\r\n"
+      "#. a character taking one byte and a line break two bytes.\r\n"
       "#. With the original's 1 line break, 4 characters fit.\r\n"
       "#. The translation in part2.txt does not begin or end with a line break\r\n"
       "#. as the original does: marked fuzzy until it does.\r\n"
       "#: part2.txt:5\r\n"
-      "#, fuzzy, max-length:4\r\n"
+      "#, fuzzy, max-length:5, replacements:\"\\n\":\"\\n\\n\"\r\n"
       "msgctxt \"3@15\"\r\n"
       "msgid \"Bye\\n\"\r\n"
       "msgstr \"Salut\"\r\n"
       "\r\n"
-      "#. Slot of 20 bytes: the text may take 19 (a zero byte must follow it),\r\n"
-      "#. a character taking one byte and a line break two.\r\n"
+      "#. Slot of 20 bytes: the translation may take 19 (a zero byte must follow it),\r\n"
+      "#. a character taking one byte and a line break two bytes.\r\n"
       "#: part2.txt:7\r\n"
-      "#, max-length:19\r\n"
+      "#, max-length:19, replacements:\"\\n\":\"\\n\\n\"\r\n"
       "msgctxt \"4@21\"\r\n"
       "msgid \"\\\"Q\\\" \\\\ \\t\xC2\x81\"\r\n"
       "msgstr \"\xE2\x80\xA6\"\r\n");
@@ -179,8 +180,9 @@ TEST(ExportTest, KeepsTranslationsNotYetImported) {
   Status status = export_block(env, kBlock2, test_options());
   EXPECT_FALSE(status.ok());
   EXPECT_EQ(
-      status.message().rfind("part2.po:32: a translation that is not in the pair file; "
-                             "run 'bftext import' first, or add '--force'",
+      status.message().rfind("part2.po:32: slot 2@9: the translation 'Salut' is not in "
+                             "part2.txt; run 'bftext import part2.po' first, or add "
+                             "'--force'",
                              0),
       0u)
       << status.message();

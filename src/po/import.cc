@@ -3,13 +3,15 @@
 #include <map>
 #include <vector>
 
+#include "io/input_limits.h"
 #include "io/replacing_file.h"
-#include "po/code_page.h"
-#include "po/export.h"
+#include "po/excerpt.h"
 #include "po/pair_text.h"
-#include "po/po_reader.h"
 #include "po/raw_file.h"
 #include "po/slot_list.h"
+#include "po/slot_match.h"
+#include "po/translation_file.h"
+#include "text/pair_file.h"
 #include "text/pair_reader.h"
 
 namespace bftext {
@@ -19,28 +21,41 @@ std::string at_line(const std::string& file, long line) {
   return file + ":" + std::to_string(line) + ": ";
 }
 
-// The code page of the PO file: the one its header records, which must agree
-// with `chosen` when that is given, else `chosen` or the default.
-Status po_code_page(const PoEntry* header, const std::string& path, int chosen,
-                    const CodePage** code_page) {
-  int number = chosen != 0 ? chosen : kDefaultCodePage;
+const PoEntry* find_header(const std::vector<PoEntry>& entries) {
+  for (const PoEntry& entry : entries) {
+    if (entry.is_header()) return &entry;
+  }
+  return nullptr;
+}
+
+// The code page of the file's texts: the one its header records (which must
+// agree with a code page given on the command line), else the one given or
+// remembered. Never a default: a wrong code page would write wrong bytes.
+Status file_code_page(const PoEntry* header, const std::string& path,
+                      const CodePageChoice& chosen, int* number) {
   std::string value;
   if (header != nullptr && header_field(header->msgstr, "X-Bftext-Codepage", &value)) {
     std::int64_t recorded = parse_count(value);
-    if (chosen != 0 && recorded != chosen) {
+    if (find_code_page(static_cast<int>(recorded)) == nullptr || value.size() > 5) {
+      return Status::error(at_line(path, header->msgstr_line) + "no code page " +
+                           excerpt(value) + "; bftext knows " + code_page_numbers());
+    }
+    if (chosen.number != 0 && !chosen.remembered && recorded != chosen.number) {
       return Status::error(at_line(path, header->msgstr_line) +
                            "exported for code page " + value + ", not " +
-                           std::to_string(chosen) +
+                           std::to_string(chosen.number) +
                            "; import takes the code page of the export");
     }
-    number = static_cast<int>(recorded);
-    if (find_code_page(number) == nullptr ||
-        static_cast<std::int64_t>(number) != recorded) {
-      return Status::error(at_line(path, header->msgstr_line) + "no code page '" + value +
-                           "'; bftext knows " + code_page_numbers());
-    }
+    *number = static_cast<int>(recorded);
+    return Status();
   }
-  *code_page = find_code_page(number);
+  if (chosen.number == 0) {
+    return Status::error(path +
+                         ": names no code page (X-Bftext-Codepage) and none is given "
+                         "or remembered; add --codepage 1250, 1251 or 1252, the code "
+                         "page of the game's texts");
+  }
+  *number = chosen.number;
   return Status();
 }
 
@@ -52,90 +67,57 @@ Status check_block_number(const PoEntry* header, const std::string& path,
   }
   if (value != std::to_string(block.number)) {
     return Status::error(at_line(path, header->msgstr_line) + "exported from block " +
-                         value + ", not block " + std::to_string(block.number));
+                         excerpt(value) + ", not block " + std::to_string(block.number));
   }
   return Status();
 }
 
-}  // namespace
+// Where each translation taken from the file came from.
+struct Taken {
+  std::vector<std::string> replacements;  // per slot
+  std::vector<long> line;                 // per slot: its msgstr line; 0 when not taken
+};
 
-Status import_block(Env& env, const Block& block, const ImportOptions& options,
-                    std::ostream& problems, ImportReport* report) {
-  *report = ImportReport();
-  const std::string path = po_file_name(block);
-  const std::string pair_file = block.pair_file;
-  const std::string unchanged = "; nothing imported, " + pair_file + " is unchanged";
-
-  if (!env.file_exists(path)) {
-    return Status::error(path + ": no such file; 'bftext export --block " +
-                         std::to_string(block.number) + "' writes it for translating");
-  }
-  std::string bytes;
-  Status status = read_file_bytes(env, path, &bytes);
-  if (!status.ok()) return status;
-  std::vector<PoEntry> entries;
-  status = parse_po(bytes, path, &entries);
-  if (!status.ok()) return Status::error(status.message() + unchanged);
-
-  const PoEntry* header = nullptr;
-  for (const PoEntry& entry : entries) {
-    if (entry.is_header()) {
-      header = &entry;
-      break;
-    }
-  }
-  const CodePage* code_page = nullptr;
-  status = po_code_page(header, path, options.code_page, &code_page);
-  if (status.ok()) status = check_block_number(header, path, block);
-  if (!status.ok()) return Status::error(status.message() + unchanged);
-
-  SlotList list;
-  status = read_slot_list(env, block, &list);
-  if (!status.ok()) return status;
-
-  // The slots that export writes an entry for, by their msgctxt.
-  std::map<std::string, std::size_t> slot_by_id;
-  for (std::size_t i = 0; i < list.slots.size(); ++i) {
-    const Slot& slot = list.slots[i];
-    if (slot.length != 0 && !slot.original.empty()) slot_by_id[slot.id()] = i;
-  }
-
-  long problem_count = 0;
+// Matches every entry to its slot and converts its translation; lists what
+// does not belong on `problems` and returns how many there were.
+long take_translations(const std::vector<PoEntry>& entries, const SlotList& list,
+                       const Block& block, const CodePage& code_page,
+                       const ImportOptions& options, const std::string& path,
+                       std::ostream& problems, ImportReport* report, Taken* taken) {
+  long count = 0;
   auto problem = [&](long line, const std::string& what) {
     problems << at_line(path, line) << what << "\n";
-    ++problem_count;
+    ++count;
   };
+  const SlotMatcher matcher(list, block);
+  taken->replacements.assign(list.slots.size(), std::string());
+  taken->line.assign(list.slots.size(), 0);
   std::map<std::size_t, long> entry_line_of_slot;
-  std::vector<std::string> replacements(list.slots.size());
-  std::vector<bool> translated(list.slots.size(), false);
   for (const PoEntry& entry : entries) {
     if (entry.is_header()) continue;
-    if (!entry.has_msgctxt) {
+    const Slot* slot = matcher.find(entry);
+    if (slot == nullptr) {
       problem(entry.line,
-              "an entry without msgctxt; bftext export names each text's slot there");
+              entry.has_msgctxt
+                  ? "no slot " + excerpt(entry.msgctxt) + " in " + block.pair_file +
+                        "; the file is from another extraction"
+                  : "an entry that names no slot (no msgctxt, and no reference '#: " +
+                        std::string(block.pair_file) + ":LINE')");
       continue;
     }
-    auto found = slot_by_id.find(entry.msgctxt);
-    if (found == slot_by_id.end()) {
-      problem(entry.line, "no slot '" + entry.msgctxt + "' in " + pair_file +
-                              "; the PO file is from another extraction");
-      continue;
-    }
-    const std::size_t index = found->second;
-    const Slot& slot = list.slots[index];
+    const std::size_t index = static_cast<std::size_t>(slot->number - 1);
     auto first = entry_line_of_slot.emplace(index, entry.line);
     if (!first.second) {
-      problem(entry.line, "a second entry for slot '" + entry.msgctxt +
-                              "' (the first is on line " +
+      problem(entry.line, "a second entry for slot " + slot->id() +
+                              " (the first is on line " +
                               std::to_string(first.first->second) + ")");
       continue;
     }
-    if (entry.msgid != pair_text_to_po(slot.original, *code_page)) {
-      problem(entry.msgid_line, "the original text of slot '" + entry.msgctxt +
-                                    "' is not the one on line " +
-                                    std::to_string(slot.original_line_number()) + " of " +
-                                    pair_file +
-                                    "; the PO file is from another extraction");
+    if (entry.msgid != pair_text_to_po(slot->original, code_page)) {
+      problem(entry.msgid_line,
+              "the original text of slot " + slot->id() + " is not the one on line " +
+                  std::to_string(slot->original_line_number()) + " of " +
+                  block.pair_file + "; the file is from another extraction");
       continue;
     }
     if (entry.plural) {
@@ -147,12 +129,78 @@ Status import_block(Env& env, const Block& block, const ImportOptions& options,
       continue;
     }
     RefusedCharacter refused;
-    if (!po_to_pair_text(entry.msgstr, *code_page, &replacements[index], &refused)) {
-      problem(entry.line_of_msgstr_offset(refused.offset), refused.message);
+    std::string& text = taken->replacements[index];
+    if (!po_to_pair_text(entry.msgstr, code_page, &text, &refused)) {
+      problem(entry.line_of_msgstr_offset(refused.offset),
+              "slot " + slot->id() + ": " + refused.message);
       continue;
     }
-    translated[index] = true;
+    if (text.size() >= static_cast<std::size_t>(block.read_count)) {
+      problem(entry.msgstr_line,
+              "slot " + slot->id() + ": a translation of " + std::to_string(text.size()) +
+                  " bytes cannot fit a block of " + std::to_string(block.read_count));
+      text.clear();
+      continue;
+    }
+    taken->line[index] = entry.msgstr_line;
   }
+  return count;
+}
+
+// The findings of `report` about a translation taken from `path`, told at the
+// file's line with the slot.
+void point_at_file(const Taken& taken, const SlotList& list, const Block& block,
+                   const std::string& path, CheckReport* report) {
+  for (Finding& finding : report->findings) {
+    if (finding.file != block.pair_file || finding.line <= 0 || finding.line % 2 != 0) {
+      continue;
+    }
+    const std::size_t index = static_cast<std::size_t>(finding.line / 2 - 1);
+    if (index >= list.slots.size() || taken.line[index] == 0) continue;
+    finding.file = path;
+    finding.line = taken.line[index];
+    finding.slot = list.slots[index].id();
+  }
+}
+
+}  // namespace
+
+Status import_block(Env& env, const Block& block, const ImportOptions& options,
+                    std::ostream& problems, ImportReport* report) {
+  *report = ImportReport();
+  const std::string path = options.path.empty() ? po_file_name(block) : options.path;
+  report->path = path;
+  const std::string pair_file = block.pair_file;
+  const std::string unchanged = "; nothing imported, " + pair_file + " is unchanged";
+  const bool csv = is_csv_file(path);
+  if (csv && options.code_page.number == 0) {
+    return Status::error(path +
+                         ": no code page is given or remembered for its texts; add "
+                         "--codepage 1250, 1251 or 1252, the code page of the game's "
+                         "texts" +
+                         unchanged);
+  }
+  const int assumed = csv ? options.code_page.number : kDefaultCodePage;
+  std::vector<PoEntry> entries;
+  Status status =
+      read_translation_file(env, block, path, *find_code_page(assumed), &entries);
+  if (!status.ok()) return Status::error(status.message() + unchanged);
+
+  const PoEntry* header = csv ? nullptr : find_header(entries);
+  int number = options.code_page.number;
+  if (!csv) status = file_code_page(header, path, options.code_page, &number);
+  if (status.ok()) status = check_block_number(header, path, block);
+  if (!status.ok()) return Status::error(status.message() + unchanged);
+  report->code_page = number;
+  const CodePage& code_page = *find_code_page(number);
+
+  SlotList list;
+  status = read_slot_list(env, block, &list);
+  if (!status.ok()) return status;
+
+  Taken taken;
+  long problem_count = take_translations(entries, list, block, code_page, options, path,
+                                         problems, report, &taken);
   if (problem_count > 0) {
     return Status::error(path + ": " + std::to_string(problem_count) +
                          (problem_count == 1 ? " problem" : " problems") + unchanged);
@@ -160,26 +208,40 @@ Status import_block(Env& env, const Block& block, const ImportOptions& options,
 
   const bool held_replacements = has_replacements(list);
   for (std::size_t i = 0; i < list.slots.size(); ++i) {
-    if (!translated[i]) continue;
+    if (taken.line[i] == 0) continue;
     ++report->translations;
-    if (list.slots[i].replacement != replacements[i]) {
+    if (list.slots[i].replacement != taken.replacements[i]) {
       ++report->changed;
-      list.slots[i].replacement = replacements[i];
+      list.slots[i].replacement = taken.replacements[i];
     }
   }
-  if (report->changed == 0) return Status();
-
-  if (held_replacements) {
-    status = keep_backup(env, pair_file);
-    if (!status.ok()) return status;
-    report->backup_kept = true;
-  }
-  ReplacingFile formated_text(env, pair_file);
   const std::string chars = pair_file_characters(list);
-  formated_text.stream().write(chars.data(), static_cast<std::streamsize>(chars.size()));
-  status = formated_text.commit();
-  report->written = status.ok();
-  return status;
+  if (report->changed > 0) {
+    std::size_t on_disk = chars.size();  // each line end is CR LF there
+    for (char c : chars) on_disk += c == '\n' ? 1 : 0;
+    if (on_disk > kMaxTextFileSize) {
+      return Status::error(path + ": the translations would make " + pair_file +
+                           " larger than bftext reads (" +
+                           std::to_string(kMaxTextFileSize) + " bytes)" + unchanged);
+    }
+    if (held_replacements) {
+      status = keep_backup(env, pair_file);
+      if (!status.ok()) return status;
+      report->backup_kept = true;
+    }
+    ReplacingFile formated_text(env, pair_file);
+    formated_text.stream().write(chars.data(),
+                                 static_cast<std::streamsize>(chars.size()));
+    status = formated_text.commit();
+    if (!status.ok()) return status;
+    report->written = true;
+  }
+  std::string count_chars;
+  status = read_characters(env, block.count_file, &count_chars);
+  if (!status.ok()) return status;
+  report->check = check_with_image(env, block, chars, count_chars, number);
+  point_at_file(taken, list, block, path, &report->check);
+  return Status();
 }
 
 }  // namespace bftext

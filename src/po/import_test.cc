@@ -46,6 +46,7 @@ class ImportTest : public ::testing::Test {
   Status import_po(bool use_fuzzy = false) {
     ImportOptions options;
     options.use_fuzzy = use_fuzzy;
+    options.code_page = {1252, true};  // as if remembered beside the data file
     problems_.str("");
     return import_block(env_, kBlock2, options, problems_, &report_);
   }
@@ -211,24 +212,25 @@ TEST_F(ImportTest, RefusesAndChangesNothing) {
   } cases[] = {
       // A character that code page 1252 lacks, on the second line of its msgstr.
       {"# x\n" + entry_6 + "msgstr \"\"\n\"Fin \"\n\"\xD0\x9F!\"\n",
-       "part2.po:6: '\xD0\x9F' (U+041F) is not in code page 1252\n"},
+       "part2.po:6: slot 6@61: '\xD0\x9F' (U+041F) is not in code page 1252\n"},
       {entry_6 + "msgstr \"a\\032b\"\n",
-       "part2.po:3: U+001A would end the pair file for bftext where it stands\n"},
+       "part2.po:3: slot 6@61: U+001A would end the pair file for bftext where it "
+       "stands\n"},
       // A PO file from another extraction.
       {"msgctxt \"6@61\"\nmsgid \"Lost\"\nmsgstr \"Perdu\"\n",
-       "part2.po:2: the original text of slot '6@61' is not the one on line 11 of "
-       "part2.txt; the PO file is from another extraction\n"},
+       "part2.po:2: the original text of slot 6@61 is not the one on line 11 of "
+       "part2.txt; the file is from another extraction\n"},
       {"\n#, fuzzy\nmsgctxt \"7@69\"\nmsgid \"Last\"\nmsgstr \"Fin\"\n",
-       "part2.po:2: no slot '7@69' in part2.txt; the PO file is from another "
+       "part2.po:2: no slot '7@69' in part2.txt; the file is from another "
        "extraction\n"},
       {"msgctxt \"1@0\"\nmsgid \"\"\nmsgstr \"x\"\n",
-       "part2.po:1: no slot '1@0' in part2.txt; the PO file is from another "
+       "part2.po:1: no slot '1@0' in part2.txt; the file is from another "
        "extraction\n"},
       {"msgid \"Last\"\nmsgstr \"Fin\"\n",
-       "part2.po:1: an entry without msgctxt; bftext export names each text's slot "
-       "there\n"},
+       "part2.po:1: an entry that names no slot (no msgctxt, and no reference '#: "
+       "part2.txt:LINE')\n"},
       {entry_6 + "msgstr \"Fin\"\n\n" + entry_6 + "msgstr \"Fin\"\n",
-       "part2.po:5: a second entry for slot '6@61' (the first is on line 1)\n"},
+       "part2.po:5: a second entry for slot 6@61 (the first is on line 1)\n"},
       {entry_6 + "msgid_plural \"Lasts\"\nmsgstr[0] \"Fin\"\nmsgstr[1] \"Fins\"\n",
        "part2.po:1: plural forms, which bftext does not use\n"},
       // Malformed PO files, and PO files of another block or code page.
@@ -238,7 +240,7 @@ TEST_F(ImportTest, RefusesAndChangesNothing) {
       {entry_6 + "msgstr \"Fin\"\nmsgstr \"Fin\"\n",
        "part2.po:4: msgstr without a msgid"},
       {"msgid \"\"\nmsgstr \"X-Bftext-Block: 1\\n\"\n\n" + entry_6 + "msgstr \"Fin\"\n",
-       "part2.po:2: exported from block 1, not block 2; nothing imported"},
+       "part2.po:2: exported from block '1', not block 2; nothing imported"},
       {"msgid \"\"\nmsgstr \"X-Bftext-Codepage: 437\\n\"\n",
        "part2.po:2: no code page '437'; bftext knows 1250, 1251 or 1252"},
       {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=CP1252\\n\"\n",
@@ -266,10 +268,10 @@ TEST_F(ImportTest, ListsEveryProblemAtOnce) {
       "msgctxt \"4@35\"\nmsgid \"Dots  end \"\nmsgstr \"\xE4\xB8\xAD\"\n";
   Status status = import_po();
   EXPECT_EQ(problems_.str(),
-            "part2.po:3: '\xE2\x84\x96' (U+2116) is not in code page 1252\n"
-            "part2.po:6: the original text of slot '2@3' is not the one on line 3 of "
-            "part2.txt; the PO file is from another extraction\n"
-            "part2.po:11: '\xE4\xB8\xAD' (U+4E2D) is not in code page 1252\n");
+            "part2.po:3: slot 6@61: '\xE2\x84\x96' (U+2116) is not in code page 1252\n"
+            "part2.po:6: the original text of slot 2@3 is not the one on line 3 of "
+            "part2.txt; the file is from another extraction\n"
+            "part2.po:11: slot 4@35: '\xE4\xB8\xAD' (U+4E2D) is not in code page 1252\n");
   EXPECT_EQ(status.message(),
             "part2.po: 3 problems; nothing imported, part2.txt is unchanged");
   EXPECT_EQ(env_.files["part2.txt"], kPairFile);
@@ -291,23 +293,29 @@ TEST_F(ImportTest, TakesTheCodePageOfTheExport) {
 
   // Another code page given for it is refused.
   ImportOptions other;
-  other.code_page = 1252;
+  other.code_page.number = 1252;
   Status status = import_block(env_, kBlock2, other, problems_, &report_);
   EXPECT_NE(status.message().find("exported for code page 1251, not 1252"),
             std::string::npos)
       << status.message();
 
-  // A header that lost the field takes the code page given, else 1252, in
-  // which the original texts differ.
+  // A header that lost the field is refused unless a code page is given or
+  // remembered: never a silent default.
   const std::string field = "\"X-Bftext-Codepage: 1251\\n\"\r\n";
   po.erase(po.find(field), field.size());
   po.replace(po.rfind("\xD0\x97"), 2, "\xD0\x96");  // Ж for З
   env_.files["part2.po"] = po;
+  status = import_block(env_, kBlock2, ImportOptions(), problems_, &report_);
+  EXPECT_NE(status.message().find("names no code page (X-Bftext-Codepage) and none is "
+                                  "given or remembered"),
+            std::string::npos)
+      << status.message();
+  // A remembered code page is taken; here the original texts then differ.
   EXPECT_FALSE(import_po().ok());
-  EXPECT_NE(problems_.str().find("the original text of slot '1@0' is not the one"),
+  EXPECT_NE(problems_.str().find("the original text of slot 1@0 is not the one"),
             std::string::npos)
       << problems_.str();
-  other.code_page = 1251;
+  other.code_page.number = 1251;
   ASSERT_TRUE(import_block(env_, kBlock2, other, problems_, &report_).ok());
   EXPECT_EQ(env_.files["part2.txt"],
             "\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xC6\xE4\xF0\xE0\xE2\xEE\r\n");
@@ -332,7 +340,8 @@ TEST_F(ImportTest, NeedsItsPoFile) {
   Status status = import_po();
   EXPECT_EQ(
       status.message(),
-      "part2.po: no such file; 'bftext export --block 2' writes it for translating");
+      "part2.po: no such file; 'bftext export --block 2' writes it for translating; "
+      "nothing imported, part2.txt is unchanged");
   EXPECT_EQ(env_.files["part2.txt"], kPairFile);
 }
 

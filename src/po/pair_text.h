@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "po/code_page.h"
+#include "text/code_page.h"
 
 namespace bftext {
 

@@ -112,7 +112,7 @@ TEST_F(PoCycleTest, ATranslationMadeInAPoEditorReachesTheDataFile) {
   ASSERT_TRUE(parse_po(read_bytes("part2.po"), "part2.po", &entries).ok());
   ASSERT_GT(entries.size(), 10u);
   PoEntry& header = entries[0];
-  header.msgstr.replace(header.msgstr.find("Language: \n"), 11, "Language: fr\n");
+  header.msgstr.replace(header.msgstr.find("MIME-Version"), 0, "Language: fr\n");
   header.comments.push_back("# Anne <anne@example.org>, 2026.");
   entries[1].msgstr =
       "Caf\xC3\xA9 \xE2\x80\x9Cou\xE2\x80\x9D th\xC3\xA9";  // Café “ou” thé
@@ -157,21 +157,26 @@ TEST_F(PoCycleTest, RefusalsAndTooLongTranslationsAreReported) {
   EXPECT_EQ(msgfmt_refusal("part2.po"), "");
   ProgramRun run = run_program("bftext", {"import"});
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_NE(run.err.find(":" + std::to_string(entries[1].msgstr_line) +
-                         ": '\xD0\x9F' (U+041F)"),
+  EXPECT_NE(run.err.find("part2.po:" + std::to_string(entries[1].msgstr_line) +
+                         ": slot " + entries[1].msgctxt + ": '\xD0\x9F' (U+041F)"),
             std::string::npos)
       << run.err;
   EXPECT_TRUE(read_bytes("part2.txt") == pair_file);
   EXPECT_FALSE(exists("part2.txt.bak"));
 
-  // A translation longer than its limit is taken, and reported as check does.
+  // A translation longer than its limit is taken, and reported as check
+  // does, at its line of the PO file with its slot.
   entries[1].msgstr = std::string(200, 'L');
   po.clear();
   for (const PoEntry& entry : entries) append_po_entry(entry, &po);
   write_bytes("part2.po", po);
+  ASSERT_TRUE(parse_po(po, "part2.po", &entries).ok());
   run = run_program("bftext", {"import"});
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_NE(run.out.find("part2.txt:2:"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("part2.po:" + std::to_string(entries[1].msgstr_line) +
+                         ": slot " + entries[1].msgctxt + ": 200 bytes in a slot of "),
+            std::string::npos)
+      << run.out;
   EXPECT_EQ(split_crlf_lines(read_bytes("part2.txt"))[1], std::string(200, 'L'));
 }
 
@@ -206,8 +211,11 @@ TEST_F(PoCycleTest, WrongOptionsAreUsageErrors) {
       {{"import", "--codepage=utf-8"},
        "bftext: --codepage takes 1250, 1251 or 1252, not 'utf-8'\n"},
       {{"export", "--codepage"}, "bftext: --codepage needs 1250, 1251 or 1252\n"},
-      {{"check", "--codepage", "1252"},
-       "bftext: unknown option '--codepage' for check\n"},
+      {{"check", "--language", "uk"}, "bftext: unknown option '--language' for check\n"},
+      {{"export", "--language", "uk\nX-Evil: 1"},
+       "bftext: --language takes a language code such as uk, pl or pt_BR, not "
+       "'uk\\nX-Evil: 1'\n"},
+      {{"import", "a.po", "b.po"}, "bftext: unexpected argument 'b.po'\n"},
   };
   for (const Case& c : cases) {
     ProgramRun run = run_program("bftext", c.args);

@@ -91,29 +91,11 @@ std::string escape_po_string(const std::string& text) {
       case '\r':
         escaped += "\\r";
         break;
-      case '\a':
-        escaped += "\\a";
-        break;
-      case '\b':
-        escaped += "\\b";
-        break;
-      case '\f':
-        escaped += "\\f";
-        break;
-      case '\v':
-        escaped += "\\v";
-        break;
-      default: {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-          escaped += '\\';
-          escaped += static_cast<char>('0' + (byte >> 6));
-          escaped += static_cast<char>('0' + ((byte >> 3) & 7));
-          escaped += static_cast<char>('0' + (byte & 7));
-        } else {
-          escaped += c;
-        }
-      }
+      default:
+        // Every other byte as itself, control bytes too: the common PO
+        // libraries know no other escapes and would rewrite them, while the
+        // bytes themselves come back unchanged through every tool.
+        escaped += c;
     }
   }
   return escaped;

@@ -10,8 +10,8 @@
 namespace bftext {
 
 // The contents of a PO string literal (without its quotes) for the UTF-8
-// string `text`: backslash, quote, and the control characters escaped
-// (\n \t \r \a \b \f \v by name, the others as three octal digits).
+// string `text`: backslash, quote, line feed, tab and carriage return
+// escaped (\\ \" \n \t \r); every other byte, control bytes included, as itself.
 std::string escape_po_string(const std::string& text);
 
 // Appends `entry` to `*out`: its comment lines, its flags on one "#," line,

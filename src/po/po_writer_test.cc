@@ -10,11 +10,12 @@ namespace {
 TEST(PoWriterTest, EscapesWhatAStringCannotHoldAsItIs) {
   EXPECT_EQ(escape_po_string("plain caf\xC3\xA9"), "plain caf\xC3\xA9");
   EXPECT_EQ(escape_po_string("\\ \" \n \t \r \a \b \f \v"),
-            "\\\\ \\\" \\n \\t \\r \\a \\b \\f \\v");
-  // Other control bytes as three octal digits, so a following digit stays a digit.
+            "\\\\ \\\" \\n \\t \\r \a \b \f \v");
+  // Other control bytes as themselves: polib and Babel know no other escapes.
   EXPECT_EQ(escape_po_string("\x01"
-                             "1\x02\x1A\x1B\x7F"),
-            "\\0011\\002\\032\\033\\177");
+                             "1\x02\x1B\x7F"),
+            "\x01"
+            "1\x02\x1B\x7F");
   // C1 controls stay UTF-8.
   EXPECT_EQ(escape_po_string("\xC2\x81"), "\xC2\x81");
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "io/text_stream.h"
+#include "text/code_page.h"
 #include "text/format.h"
 #include "text/pair_file.h"
 #include "text/text_encoding.h"
@@ -103,6 +104,18 @@ bool has_broken_marker(std::string_view text) {
   return false;
 }
 
+// Characters above ASCII that a file must hold before its being well-formed
+// UTF-8 throughout says that it was saved so.
+constexpr std::size_t kSequencesToJudge = 3;
+
+std::size_t count_utf8_sequences(const std::string& text) {
+  std::size_t count = 0;
+  for (unsigned char c : text) {
+    if (c >= 0xC0) ++count;  // a lead byte; `text` is known to be UTF-8
+  }
+  return count;
+}
+
 std::string_view without_trailing_spaces(std::string_view text) {
   std::size_t end = text.find_last_not_of(' ');
   return end == std::string::npos ? std::string_view() : text.substr(0, end + 1);
@@ -112,12 +125,13 @@ std::string_view without_trailing_spaces(std::string_view text) {
 class Checker {
  public:
   Checker(const Block& block, const std::string& pair_chars,
-          const std::string& count_chars, const std::string* image_chars)
+          const std::string& count_chars, const std::string* image_chars, int code_page)
       : block_(block),
         pair_chars_(pair_chars),
         pairs_(pair_chars),
         counts_(count_file_lines(count_chars)),
-        image_chars_(image_chars) {}
+        image_chars_(image_chars),
+        code_page_(code_page) {}
 
   CheckReport run() {
     if (!check_utf16()) return finish();
@@ -129,6 +143,7 @@ class Checker {
     }
     check_counts();
     check_original_lines();
+    check_saved_as_utf8();
     if (image_chars_ != nullptr) check_against_image();
     check_replacements();
     check_lengths();
@@ -140,7 +155,7 @@ class Checker {
   // file of nothing but faults cannot take memory without bound.
   void add(const std::string& file, long line, Severity severity, std::string message) {
     if (report_.findings.size() < kMaxListedFindings) {
-      report_.findings.push_back({file, line, severity, std::move(message)});
+      report_.findings.push_back({file, line, severity, std::move(message), ""});
     } else if (severity == Severity::kError) {
       ++report_.unlisted_errors;
     } else {
@@ -169,8 +184,7 @@ class Checker {
 
   // An editor that saved the file as UTF-16 leaves nothing else worth checking.
   bool check_utf16() {
-    const std::string save_as =
-        "; save it as ANSI (Windows-1252), the encoding it came in";
+    const std::string save_as = "; " + save_in_code_page() + ", as it came";
     if ((pair_chars_.compare(0, 2, "\xFF\xFE") == 0 && !image_begins_with("\xFF\xFE")) ||
         (pair_chars_.compare(0, 2, "\xFE\xFF") == 0 && !image_begins_with("\xFE\xFF"))) {
       add(block_.pair_file, 1, Severity::kError,
@@ -194,7 +208,8 @@ class Checker {
         !image_begins_with("\xEF\xBB\xBF")) {
       add(block_.pair_file, 1, Severity::kError,
           "the file begins with a UTF-8 byte order mark (EF BB BF), which would go "
-          "into the first text; save it as ANSI (Windows-1252), without one");
+          "into the first text; " +
+              save_in_code_page() + ", without one");
     }
   }
 
@@ -301,7 +316,7 @@ class Checker {
             "from this line on the original texts no longer match " + image_file +
                 ": look for a line added or removed just above");
       }
-    } else {
+    } else if (!utf8_file_) {
       for (long k = 0; k < common; ++k) {
         std::string_view original = pairs_.original(k);
         std::string_view wanted = expected.original(k);
@@ -341,36 +356,69 @@ class Checker {
     }
   }
 
-  void check_replacements() {
-    std::string originals;
-    for (long k = 0; k < pairs_.pairs(); ++k) originals += pairs_.original(k);
-    if (image_chars_ != nullptr) originals += *image_chars_;
-    // Bytes of 0x80 and above that are not UTF-8 (0x85, say) show a block of
-    // one byte a character, where a UTF-8 character is two to four of them.
-    bool one_byte_block = !is_utf8(originals);
-    bool ascii_block = is_ascii(originals);
+  // "save it in code page 1251 (Windows-1251)", for the code page in use.
+  std::string save_in_code_page() const {
+    if (code_page_ != 0) return "save it in " + code_page_name(code_page_);
+    return "save it as ANSI, the game's one-byte code page (" +
+           std::to_string(kDefaultCodePage) + " unless --codepage names another)";
+  }
 
+  // An editor that saves a file as UTF-8 re-encodes every line of it, the
+  // original texts too; a file in a one-byte code page with letters above
+  // ASCII is almost never well-formed UTF-8 throughout (a letter of 1251 or
+  // an accented one of 1252 next to another letter breaks it). So the whole
+  // file tells, never a byte pair of one line. It is an error when the file
+  // is UTF-8 throughout while the block's own texts are not, or when it
+  // holds enough characters above ASCII to judge over a block of plain
+  // ASCII; a warning where it cannot be told; nothing when the block's texts
+  // are well-formed UTF-8 themselves.
+  void check_saved_as_utf8() {
+    if (!is_utf8(pair_chars_)) return;
+    const Lines& lines = pairs_.lines();
+    std::size_t first_line = 0, at = 0, length = 0;
+    char32_t code_point = 0;
+    bool found = false;
+    for (; first_line < lines.size() && !found; ++first_line) {
+      found =
+          find_utf8_sequence(std::string(lines[first_line]), &at, &length, &code_point);
+    }
+    if (!found) return;  // plain ASCII: nothing to tell
+    std::string block_texts;
+    if (image_chars_ != nullptr) {
+      std::istringstream image(*image_chars_);
+      std::ostringstream pairs_out, counts_out;
+      format_stream(image, pairs_out, counts_out);
+      block_texts = pairs_out.str();
+    } else {
+      for (long k = 0; k < pairs_.pairs(); ++k) block_texts += pairs_.original(k);
+    }
+    const bool enough = count_utf8_sequences(pair_chars_) >= kSequencesToJudge;
+    bool saved_as_utf8 = false;
+    if (is_ascii(block_texts)) {
+      saved_as_utf8 = enough;
+    } else if (image_chars_ != nullptr) {
+      if (is_utf8(block_texts)) return;  // the block itself reads as UTF-8
+      saved_as_utf8 = true;
+    }
+    const std::string what = describe_code_point(code_point) + " takes " +
+                             std::to_string(length) + " bytes on this line";
+    if (saved_as_utf8) {
+      utf8_file_ = true;
+      add(block_.pair_file, static_cast<long>(first_line), Severity::kError,
+          "the file is saved as UTF-8 (" + what +
+              "); the block takes one byte a character: " + save_in_code_page());
+    } else {
+      add(block_.pair_file, static_cast<long>(first_line), Severity::kWarning,
+          what + ", as in UTF-8; if the file was saved as UTF-8, " + save_in_code_page() +
+              ", or the game shows " + std::to_string(length) + " characters for it");
+    }
+  }
+
+  void check_replacements() {
     for (long k = 0; k < pairs_.pairs(); ++k) {
       std::string_view replacement = pairs_.replacement(k);
       if (replacement.empty()) continue;
       long line = PairFileLines::original_line(k) + 1;
-      std::size_t at, length;
-      char32_t code_point;
-      if ((one_byte_block || ascii_block) &&
-          find_utf8_sequence(std::string(replacement), &at, &length, &code_point)) {
-        std::string what = describe_code_point(code_point) + " is UTF-8, " +
-                           std::to_string(length) + " bytes for one character";
-        if (one_byte_block) {
-          add(block_.pair_file, line, Severity::kError,
-              what +
-                  "; this block takes one byte a character: save the file as "
-                  "ANSI (Windows-1252)");
-        } else {
-          add(block_.pair_file, line, Severity::kWarning,
-              what + ", which the game may show as " + std::to_string(length) +
-                  " characters");
-        }
-      }
       if (replacement.find_first_not_of(' ') == std::string::npos) {
         add(block_.pair_file, line, Severity::kWarning,
             "the replacement is only spaces; leave the line empty to keep the "
@@ -427,6 +475,8 @@ class Checker {
   Lines counts_;
   std::vector<std::int64_t> lengths_;  // per count line; 0 where not a slot length
   const std::string* image_chars_;
+  int code_page_;             // 0 when none was chosen
+  bool utf8_file_ = false;    // the whole file was saved as UTF-8
   bool files_apart_ = false;  // the slot lengths no longer make up the block
   bool lines_apart_ = false;  // pairs and slot lengths no longer line up
   CheckReport report_;
@@ -436,12 +486,12 @@ class Checker {
 
 CheckReport check_pair_files(const Block& block, const std::string& pair_chars,
                              const std::string& count_chars,
-                             const std::string* image_chars) {
-  return Checker(block, pair_chars, count_chars, image_chars).run();
+                             const std::string* image_chars, int code_page) {
+  return Checker(block, pair_chars, count_chars, image_chars, code_page).run();
 }
 
 CheckReport check_with_image(Env& env, const Block& block, const std::string& pair_chars,
-                             const std::string& count_chars) {
+                             const std::string& count_chars, int code_page) {
   std::string image_chars;
   Status image_status;
   bool have_image = false;
@@ -450,20 +500,21 @@ CheckReport check_with_image(Env& env, const Block& block, const std::string& pa
     have_image = image_status.ok();
   }
   CheckReport report = check_pair_files(block, pair_chars, count_chars,
-                                        have_image ? &image_chars : nullptr);
+                                        have_image ? &image_chars : nullptr, code_page);
   if (!image_status.ok()) {
     report.findings.push_back(
         {block.extracted_image, 0, Severity::kWarning,
-         image_status.message() + "; the original texts were not compared with it"});
+         image_status.message() + "; the original texts were not compared with it", ""});
   }
   return report;
 }
 
-Status check_block_files(Env& env, const Block& block, CheckReport* report) {
+Status check_block_files(Env& env, const Block& block, CheckReport* report,
+                         int code_page) {
   std::string pair_chars, count_chars;
   Status status = read_pair_files(env, block, &pair_chars, &count_chars);
   if (!status.ok()) return status;
-  *report = check_with_image(env, block, pair_chars, count_chars);
+  *report = check_with_image(env, block, pair_chars, count_chars, code_page);
   return Status();
 }
 
@@ -496,8 +547,9 @@ std::string check_summary(const Block& block, const CheckReport& report) {
   return summary;
 }
 
-Status check_block(Env& env, const Block& block, std::ostream& out, CheckReport* report) {
-  Status status = check_block_files(env, block, report);
+Status check_block(Env& env, const Block& block, std::ostream& out, CheckReport* report,
+                   int code_page) {
+  Status status = check_block_files(env, block, report, code_page);
   if (!status.ok()) return status;
   for (const Finding& finding : report->findings) out << describe(finding) << "\n";
   out << check_summary(block, *report) << "\n";

@@ -60,21 +60,24 @@ bool find_impossible_count(std::istream& formated_text, std::istream& num_text,
 
 // Checks the characters of `block`'s pair file and count file, and, when
 // `image_chars` is not null, holds their original texts and slot lengths
-// against the characters of the block's extracted image. Writes nothing.
+// against the characters of the block's extracted image. Messages name
+// `code_page`, the code page of the texts (0 when none was chosen). Writes
+// nothing.
 CheckReport check_pair_files(const Block& block, const std::string& pair_chars,
                              const std::string& count_chars,
-                             const std::string* image_chars);
+                             const std::string* image_chars, int code_page = 0);
 
 // Checks the characters of `block`'s pair file and count file as
 // check_pair_files() does, against the block's extracted image when it is
 // there; an image that is there but cannot be read gives a warning.
 CheckReport check_with_image(Env& env, const Block& block, const std::string& pair_chars,
-                             const std::string& count_chars);
+                             const std::string& count_chars, int code_page = 0);
 
 // Reads the pair file, the count file and, when it is there, the extracted
 // image of `block`, and checks them as check_pair_files() does. Fails, with
 // `*report` unset, when the pair or count file cannot be opened or read.
-Status check_block_files(Env& env, const Block& block, CheckReport* report);
+Status check_block_files(Env& env, const Block& block, CheckReport* report,
+                         int code_page = 0);
 
 // The last line of a check: how many texts fit, and how many errors and
 // warnings were found.
@@ -82,7 +85,8 @@ std::string check_summary(const Block& block, const CheckReport& report);
 
 // check_block_files(), then every finding on `out`, one line each, and the
 // summary line.
-Status check_block(Env& env, const Block& block, std::ostream& out, CheckReport* report);
+Status check_block(Env& env, const Block& block, std::ostream& out, CheckReport* report,
+                   int code_page = 0);
 
 }  // namespace bftext
 

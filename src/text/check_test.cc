@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "io/mem_env.h"
+#include "text/code_page.h"
 #include "text/format.h"
 #include "text/pair_file.h"
 #include "text/unformat.h"
+#include "text/utf8.h"
 
 namespace bftext {
 namespace {
@@ -49,10 +51,11 @@ class CheckTest : public ::testing::Test {
   }
 
   // The check's output, and whether it found errors.
-  std::string check(bool* errors = nullptr) {
+  std::string check(bool* errors = nullptr) { return check(0, errors); }
+  std::string check(int code_page, bool* errors = nullptr) {
     std::ostringstream out;
     CheckReport report;
-    Status status = check_block(env_, kBlock1, out, &report);
+    Status status = check_block(env_, kBlock1, out, &report, code_page);
     EXPECT_TRUE(status.ok()) << status.message();
     if (errors) *errors = report.errors() > 0;
     return out.str();
@@ -164,11 +167,13 @@ TEST_F(CheckTest, EncodingsThatEditorsSave) {
   } cases[] = {
       {"UTF-16 with its byte order mark", utf16("Hello \r\n\r\n", true),
        "part1.txt:1: error: the file is UTF-16 (it begins with the byte order mark FF "
-       "FE); save it as ANSI (Windows-1252), the encoding it came in\n"
+       "FE); save it as ANSI, the game's one-byte code page (1252 unless --codepage "
+       "names another), as it came\n"
        "part1.txt: no texts; 1 error\n"},
       {"UTF-16 without one", utf16("Hello \r\n\r\n", false),
        "part1.txt:1: error: zero bytes on this line: the file looks like UTF-16; save "
-       "it as ANSI (Windows-1252), the encoding it came in\n"
+       "it as ANSI, the game's one-byte code page (1252 unless --codepage names "
+       "another), as it came\n"
        "part1.txt: no texts; 1 error\n"},
   };
   for (const Case& c : cases) {
@@ -178,30 +183,91 @@ TEST_F(CheckTest, EncodingsThatEditorsSave) {
 
   SetUp();
   lines_[0] = "\xEF\xBB\xBF" + lines_[0];
-  set_line(4, "D\xC3\xA9j\xC3\xA0");  // "Déjà" in UTF-8
-  set_line(6, "Tr\xE8s");             // "Très" in Windows-1252
+  set_line(6, "Tr\xE8s");  // "Très" in Windows-1252
   EXPECT_EQ(
-      check(),
+      check(1252),
       "part1.txt:1: error: the file begins with a UTF-8 byte order mark (EF BB BF), "
-      "which would go into the first text; save it as ANSI (Windows-1252), without "
-      "one\n"
+      "which would go into the first text; save it in code page 1252 "
+      "(Windows-1252), without one\n"
       "part1.txt:1: warning: this original text no longer matches text 1 of org.txt\n"
       "part1.txt:1: error: 9 bytes in a slot of 8 (at most 7 fit)\n"
-      "part1.txt:4: error: '\xC3\xA9' (U+00E9) is UTF-8, 2 bytes for one character; "
-      "this block takes one byte a character: save the file as ANSI (Windows-1252)\n"
-      "part1.txt:4: warning: 0 line breaks (0x01 0x02) where the original text has 1\n"
       "part1.txt: 1 of 5 texts do not fit (each needs room for one zero byte); "
-      "3 errors and 2 warnings\n");
+      "2 errors and 1 warning\n");
 
-  // Texts of plain ASCII do not tell the code page: a warning only.
+  // Texts of plain ASCII with one character above it cannot tell the code
+  // page: a warning only.
   env_.files["org.txt"] = std::string(key_num1 - 1, 'a') + '\0';
   ASSERT_TRUE(format_block(env_, kBlock1, true).ok());
   lines_ = {std::string(key_num1 - 1, 'a'), "\xE2\x82\xAC"};
   save();
-  EXPECT_EQ(check(),
-            "part1.txt:2: warning: '\xE2\x82\xAC' (U+20AC) is UTF-8, 3 bytes for one "
-            "character, which the game may show as 3 characters\n"
+  EXPECT_EQ(check(1251),
+            "part1.txt:2: warning: '\xE2\x82\xAC' (U+20AC) takes 3 bytes on this line, "
+            "as in UTF-8; if the file was saved as UTF-8, save it in code page 1251 "
+            "(Windows-1251), or the game shows 3 characters for it\n"
             "part1.txt: all 1 text fits its slot; 1 warning\n");
+}
+
+// Real sentences of each code page, as a translator's editor saves them in
+// that code page. Their byte pairs are often well-formed UTF-8 ("Ві" in 1251
+// is C2 B3), which must never make them an error.
+struct CodePageSentence {
+  int code_page;
+  const char* text;
+};
+const CodePageSentence kSentences[] = {
+    {1251,
+     "\xC2\xB3\xF2\xE0\xFE! \xAB\xC2\xF1\xB8\xBB \x97 \xBF\xE6\xE0\xEA, "
+     "\xBA\xE2\xF0\xEE\x85"},  // Вітаю! «Всё» — їжак, євро…
+    {1251,
+     "\xC2\xD1\xA8 \x93\xE3\xEE\xF2\xEE\xE2\xEE\x94, \xB2\xE3\xEE\xF0"},  // ВСЁ “готово”,
+                                                                          // Ігор
+    {1250,
+     "CZ\xCA\x8C\xC6 \xDA\x9E"
+     "asn\xE9 \x96 \xAB\xD3\xB3\xF3"
+     "d\xBB\x85"},  // CZĘŚĆ Úžasné – «Ółód»…
+    {1252,
+     "Gr\xFC\xDF\x85 \xAB\xC9T\xC9\xBB \x93Stra\xDF"
+     "e\x94 \x97 \xE0 bient\xF4t"},  // Grüß… «ÉTÉ» “Straße” — à bientôt
+};
+
+TEST_F(CheckTest, CodePageTextIsNeverTakenForUtf8) {
+  for (const CodePageSentence& sentence : kSentences) {
+    SetUp();
+    set_line(10, sentence.text);
+    bool errors = true;
+    EXPECT_EQ(check(sentence.code_page, &errors),
+              "part1.txt: all 5 texts fit their slots\n")
+        << sentence.text;
+    EXPECT_FALSE(errors);
+  }
+}
+
+TEST_F(CheckTest, AFileSavedAsUtf8AsAWholeIsRefusedAtItsFirstSuchLine) {
+  // The translations of the table, then the whole file re-encoded as an
+  // editor saving it as UTF-8 would: "Вітаю" becomes D0 92 D1 96 ...
+  set_line(6, "\xCF\xF0\xE8\xE2\xB3\xF2");  // Привіт in 1251
+  set_line(10, kSentences[0].text);
+  std::string utf8;
+  for (char c : env_.files["part1.txt"]) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      utf8 += c;
+    } else {
+      char32_t code_point = byte_to_unicode(*find_code_page(1251), byte);
+      append_utf8(code_point, &utf8);
+    }
+  }
+  env_.files["part1.txt"] = utf8;
+  bool errors = false;
+  std::string said = check(1251, &errors);
+  EXPECT_EQ(
+      said.rfind("part1.txt:6: error: the file is saved as UTF-8 ('\xD0\x9F' (U+041F) "
+                 "takes 2 bytes on this line); the block takes one byte a character: "
+                 "save it in code page 1251 (Windows-1251)\n",
+                 0),
+      0u)
+      << said;
+  EXPECT_TRUE(errors);
 }
 
 TEST_F(CheckTest, WarningsLeaveTheExitStatus) {

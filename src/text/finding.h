@@ -14,12 +14,20 @@ struct Finding {
   long line = 0;  // from 1; 0 when it is about the file as a whole
   Severity severity = Severity::kError;
   std::string message;
+  std::string slot;  // "22@664" when it is told of a translation file's entry
 };
 
-// "FILE:LINE: error: MESSAGE", or "FILE: warning: MESSAGE" without a line.
+// "FILE:LINE: error: MESSAGE", or "FILE: warning: MESSAGE" without a line;
+// of an entry of a translation file, "FILE:LINE: slot ID: MESSAGE" for an
+// error and "FILE:LINE: slot ID: warning: MESSAGE" for a warning.
 inline std::string describe(const Finding& finding) {
   std::string text = finding.file + ":";
   if (finding.line > 0) text += std::to_string(finding.line) + ":";
+  if (!finding.slot.empty()) {
+    text += " slot " + finding.slot + ":";
+    return text + (finding.severity == Severity::kError ? " " : " warning: ") +
+           finding.message;
+  }
   text += finding.severity == Severity::kError ? " error: " : " warning: ";
   return text + finding.message;
 }

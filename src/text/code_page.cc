@@ -1,4 +1,4 @@
-#include "po/code_page.h"
+#include "text/code_page.h"
 
 namespace bftext {
 namespace {
@@ -87,6 +87,11 @@ std::string code_page_numbers() {
     numbers += std::to_string(kCodePages[i].number);
   }
   return numbers;
+}
+
+std::string code_page_name(int number) {
+  return "code page " + std::to_string(number) + " (Windows-" + std::to_string(number) +
+         ")";
 }
 
 char32_t byte_to_unicode(const CodePage& code_page, unsigned char byte) {

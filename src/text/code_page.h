@@ -7,8 +7,8 @@
 // best-fit tables of Unicode.org take them: those code points are held by no
 // other byte, so every byte comes back as itself and nothing a block holds is
 // ever lost on the way through Unicode.
-#ifndef BFTEXT_PO_CODE_PAGE_H_
-#define BFTEXT_PO_CODE_PAGE_H_
+#ifndef BFTEXT_TEXT_CODE_PAGE_H_
+#define BFTEXT_TEXT_CODE_PAGE_H_
 
 #include <string>
 
@@ -22,11 +22,21 @@ struct CodePage {
 // The code page used when none is chosen: Windows-1252, Western European.
 constexpr int kDefaultCodePage = 1252;
 
+// The code page of a run: the one given on the command line, else the one
+// remembered beside the data file, else none (0).
+struct CodePageChoice {
+  int number = 0;           // 0 when none was given or remembered
+  bool remembered = false;  // it came from the record beside the data file
+};
+
 // The code page of `number`, or null when it is not one of ours.
 const CodePage* find_code_page(int number);
 
 // The numbers of all code pages, for messages: "1250, 1251 or 1252".
 std::string code_page_numbers();
+
+// How messages name `number`: "code page 1251 (Windows-1251)".
+std::string code_page_name(int number);
 
 // The Unicode code point that `byte` stands for in `code_page`.
 char32_t byte_to_unicode(const CodePage& code_page, unsigned char byte);
@@ -37,4 +47,4 @@ bool unicode_to_byte(const CodePage& code_page, char32_t code_point, char* byte)
 
 }  // namespace bftext
 
-#endif  // BFTEXT_PO_CODE_PAGE_H_
+#endif  // BFTEXT_TEXT_CODE_PAGE_H_

@@ -1,0 +1,199 @@
+#include "po/csv_file.h"
+
+#include "po/excerpt.h"
+#include "po/pair_text.h"
+#include "text/utf8.h"
+
+namespace bftext {
+namespace {
+
+const char kColumns[][12] = {"slot", "limit", "original", "translation"};
+
+std::string quoted(const std::string& text) {
+  std::string field = "\"";
+  for (char c : text) {
+    if (c == '"') field += '"';
+    field += c;
+  }
+  return field + "\"";
+}
+
+// One field of a row as read, and the line it began on.
+struct Field {
+  std::string text;
+  long line = 0;
+};
+
+class CsvReader {
+ public:
+  CsvReader(const std::string& text, const std::string& file_name)
+      : text_(text), file_name_(file_name) {}
+
+  Status error(long line, const std::string& what) const {
+    return Status::error(file_name_ + ":" + std::to_string(line) + ": " + what);
+  }
+
+  // The separator that splits the first row into the most fields.
+  void choose_separator() {
+    std::size_t best = 0;
+    for (char candidate : {',', ';', '\t'}) {
+      std::size_t count = 0;
+      bool in_quotes = false;
+      for (std::size_t i = 0; i < text_.size() && (in_quotes || text_[i] != '\n'); ++i) {
+        if (text_[i] == '"') in_quotes = !in_quotes;
+        if (!in_quotes && text_[i] == candidate) ++count;
+      }
+      if (count > best) {
+        best = count;
+        separator_ = candidate;
+      }
+    }
+  }
+
+  bool at_end() const { return at_ >= text_.size(); }
+  long line() const { return line_; }
+
+  // Reads the next row into `*row`.
+  Status next_row(std::vector<Field>* row) {
+    row->clear();
+    for (;;) {
+      Field field;
+      field.line = line_;
+      if (at_ < text_.size() && text_[at_] == '"') {
+        ++at_;
+        for (;;) {
+          if (at_ >= text_.size())
+            return error(field.line, "a field without its closing quote");
+          char c = text_[at_++];
+          if (c == '"') {
+            if (at_ < text_.size() && text_[at_] == '"') {
+              field.text += '"';
+              ++at_;
+              continue;
+            }
+            break;
+          }
+          if (c == '\r' && at_ < text_.size() && text_[at_] == '\n') continue;
+          if (c == '\n') ++line_;
+          field.text += c;
+        }
+        while (at_ < text_.size() && text_[at_] == ' ') ++at_;
+      } else {
+        while (
+            at_ < text_.size() && text_[at_] != separator_ && text_[at_] != '\n' &&
+            !(text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n')) {
+          field.text += text_[at_++];
+        }
+      }
+      row->push_back(std::move(field));
+      if (at_ >= text_.size()) return Status();
+      if (text_[at_] == separator_) {
+        ++at_;
+        continue;
+      }
+      if (text_[at_] == '\r') ++at_;
+      if (at_ < text_.size() && text_[at_] == '\n') {
+        ++at_;
+        ++line_;
+        return Status();
+      }
+      return error(line_, "text after a closing quote: " +
+                              excerpt(std::string_view(text_).substr(at_, 40)));
+    }
+  }
+
+ private:
+  const std::string& text_;
+  const std::string& file_name_;
+  char separator_ = ',';
+  std::size_t at_ = 0;
+  long line_ = 1;
+};
+
+std::string lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  std::size_t first = text.find_first_not_of(" \t");
+  std::size_t last = text.find_last_not_of(" \t");
+  return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+std::string export_csv(const SlotList& list, const CodePage& code_page) {
+  std::string csv = "\xEF\xBB\xBF";
+  csv += std::string(kColumns[0]) + "," + kColumns[1] + "," + kColumns[2] + "," +
+         kColumns[3] + "\r\n";
+  for (const Slot& slot : list.slots) {
+    if (slot.length == 0 || slot.original.empty()) continue;
+    csv += slot.id() + "," + std::to_string(slot.length > 0 ? slot.length - 1 : 0) + "," +
+           quoted(pair_text_to_po(slot.original, code_page)) + "," +
+           quoted(pair_text_to_po(slot.replacement, code_page)) + "\r\n";
+  }
+  return csv;
+}
+
+Status parse_csv(const std::string& bytes, const std::string& file_name,
+                 const CodePage& code_page, std::vector<PoEntry>* entries) {
+  entries->clear();
+  std::string text = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
+  if (!is_utf8(text)) {
+    std::string converted;
+    converted.reserve(text.size() + text.size() / 2);
+    for (char c : text) {
+      append_utf8(byte_to_unicode(code_page, static_cast<unsigned char>(c)), &converted);
+    }
+    text = std::move(converted);
+  }
+  CsvReader reader(text, file_name);
+  reader.choose_separator();
+  std::vector<Field> row;
+  Status status = reader.next_row(&row);
+  if (!status.ok()) return status;
+  int column_of[4] = {-1, -1, -1, -1};
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    for (int k = 0; k < 4; ++k) {
+      if (lower(row[i].text) == kColumns[k] && column_of[k] < 0) {
+        column_of[k] = static_cast<int>(i);
+      }
+    }
+  }
+  if (column_of[0] < 0 || column_of[2] < 0 || column_of[3] < 0) {
+    return reader.error(1,
+                        "the first row must name the columns slot, original and "
+                        "translation (as 'bftext export --csv' writes them)");
+  }
+  while (!reader.at_end()) {
+    status = reader.next_row(&row);
+    if (!status.ok()) return status;
+    bool empty = true;
+    for (const Field& field : row) empty = empty && field.text.empty();
+    if (empty) continue;  // a blank row, as spreadsheets leave at the end
+    for (int k : {0, 2, 3}) {
+      if (column_of[k] >= static_cast<int>(row.size())) {
+        return reader.error(row[0].line,
+                            "a row without its " + std::string(kColumns[k]) + " column");
+      }
+    }
+    PoEntry entry;
+    const Field& translation = row[static_cast<std::size_t>(column_of[3])];
+    entry.line = row[0].line;
+    entry.has_msgctxt = true;
+    entry.msgctxt = lower(row[static_cast<std::size_t>(column_of[0])].text);
+    entry.msgid = row[static_cast<std::size_t>(column_of[2])].text;
+    entry.msgid_line = row[static_cast<std::size_t>(column_of[2])].line;
+    entry.msgstr = translation.text;
+    entry.msgstr_line = translation.line;
+    entry.msgstr_lines.emplace_back(0, translation.line);
+    for (std::size_t i = 0; i < entry.msgstr.size(); ++i) {
+      if (entry.msgstr[i] == '\n') {
+        entry.msgstr_lines.emplace_back(i + 1, entry.msgstr_lines.back().second + 1);
+      }
+    }
+    entries->push_back(std::move(entry));
+  }
+  return Status();
+}
+
+}  // namespace bftext

@@ -1,0 +1,21 @@
+// A piece of a file's text quoted in a message: short and printable, so that
+// a hostile line (megabytes of zero bytes, say) never floods the console.
+#ifndef BFTEXT_PO_EXCERPT_H_
+#define BFTEXT_PO_EXCERPT_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace bftext {
+
+// At most this many characters of a text go into a message.
+constexpr std::size_t kExcerptCharacters = 80;
+
+// `text` in single quotes, its control bytes and bytes that are not UTF-8
+// escaped (\n, \xHH), cut after kExcerptCharacters characters with "...".
+std::string excerpt(std::string_view text);
+
+}  // namespace bftext
+
+#endif  // BFTEXT_PO_EXCERPT_H_

@@ -1,0 +1,35 @@
+#include "po/slot_match.h"
+
+#include <cstdlib>
+
+namespace bftext {
+
+SlotMatcher::SlotMatcher(const SlotList& list, const Block& block)
+    : list_(list), reference_prefix_(std::string("#: ") + block.pair_file + ":") {
+  for (std::size_t i = 0; i < list.slots.size(); ++i) {
+    const Slot& slot = list.slots[i];
+    if (slot.length == 0 || slot.original.empty()) continue;
+    by_id_[slot.id()] = i;
+    by_line_[slot.original_line_number()] = i;
+  }
+}
+
+const Slot* SlotMatcher::find(const PoEntry& entry) const {
+  if (entry.has_msgctxt) {
+    auto found = by_id_.find(entry.msgctxt);
+    return found == by_id_.end() ? nullptr : &list_.slots[found->second];
+  }
+  for (const std::string& comment : entry.comments) {
+    if (comment.compare(0, reference_prefix_.size(), reference_prefix_) != 0) continue;
+    const std::string digits = comment.substr(reference_prefix_.size());
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    auto found = by_line_.find(std::atol(digits.c_str()));
+    if (found != by_line_.end()) return &list_.slots[found->second];
+  }
+  return nullptr;
+}
+
+}  // namespace bftext

@@ -1,0 +1,62 @@
+#include "po/translation_file.h"
+
+#include "io/input_limits.h"
+#include "po/csv_file.h"
+#include "po/po_reader.h"
+#include "po/raw_file.h"
+
+namespace bftext {
+namespace {
+
+std::string with_extension(const Block& block, const char* extension) {
+  std::string name = block.pair_file;
+  return name.substr(0, name.rfind('.')) + extension;
+}
+
+}  // namespace
+
+std::string po_file_name(const Block& block) { return with_extension(block, ".po"); }
+std::string template_file_name(const Block& block) {
+  return with_extension(block, ".pot");
+}
+std::string csv_file_name(const Block& block) { return with_extension(block, ".csv"); }
+
+bool is_csv_file(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string end = path.substr(path.size() - 4);
+  for (char& c : end) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return end == ".csv";
+}
+
+std::uint64_t max_translation_file_size(const Block& block) {
+  return 32 * static_cast<std::uint64_t>(block.read_count) + 64 * 1024;
+}
+
+Status read_translation_file(Env& env, const Block& block, const std::string& path,
+                             const CodePage& code_page, std::vector<PoEntry>* entries) {
+  const bool csv = is_csv_file(path);
+  if (!env.file_exists(path)) {
+    return Status::error(path + ": no such file; 'bftext export --block " +
+                         std::to_string(block.number) + (csv ? " --csv" : "") +
+                         "' writes it for translating");
+  }
+  std::uint64_t size = 0;
+  Status status = input_file_size(env, path, &size);
+  if (!status.ok()) return status;
+  if (size > max_translation_file_size(block)) {
+    return Status::error(path + ": " + std::to_string(size) +
+                         " bytes, more than a translation file of block " +
+                         std::to_string(block.number) + " can be (" +
+                         std::to_string(max_translation_file_size(block)) +
+                         "); is it the right file?");
+  }
+  std::string bytes;
+  status = read_file_bytes(env, path, &bytes);
+  if (!status.ok()) return status;
+  return csv ? parse_csv(bytes, path, code_page, entries)
+             : parse_po(bytes, path, entries);
+}
+
+}  // namespace bftext
