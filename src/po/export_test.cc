@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "io/mem_env.h"
+#include "po/po_header.h"
 #include "po/po_reader.h"
 
 namespace bftext {
@@ -221,6 +222,118 @@ TEST(ExportTest, FailsWithoutItsInputs) {
   env.write_budget = 100;
   EXPECT_FALSE(export_block(env, kBlock2, test_options()).ok());
   EXPECT_EQ(env.files.size(), 2u);
+}
+
+// Weblate's max-length check, as its documentation describes it: the flags
+// are comma separated, a flag's parameters colon separated, quoted with
+// backslash escapes; `replacements:"A":"B"` replaces A by B in the
+// translation before `max-length:N` counts its characters.
+bool weblate_accepts(const std::vector<std::string>& flags, const std::u32string& text) {
+  std::int64_t max_length = -1;
+  std::u32string replaced = text;
+  for (const std::string& flag : flags) {
+    if (flag.rfind("max-length:", 0) == 0) max_length = std::stoll(flag.substr(11));
+    if (flag.rfind("replacements:", 0) != 0) continue;
+    std::vector<std::u32string> values;
+    for (std::size_t at = 13; at < flag.size();) {
+      EXPECT_EQ(flag[at], '"') << flag;
+      std::u32string value;
+      for (++at; flag[at] != '"'; ++at) {
+        if (flag[at] == '\\')
+          value += flag[++at] == 'n' ? U'\n' : char32_t(flag[at]);
+        else
+          value += char32_t(flag[at]);
+      }
+      values.push_back(value);
+      at += 2;  // the closing quote and the colon
+    }
+    EXPECT_EQ(values.size(), 2u) << flag;
+    std::u32string out;
+    for (char32_t c : replaced) {
+      if (std::u32string(1, c) == values[0])
+        out += values[1];
+      else
+        out += c;
+    }
+    replaced = out;
+  }
+  return max_length >= 0 && static_cast<std::int64_t>(replaced.size()) <= max_length;
+}
+
+TEST(ExportTest, WeblateAcceptsExactlyWhatFitsTheSlot) {
+  struct Case {
+    const char* name;
+    std::int64_t slot;
+    std::u32string translation;
+  } cases[] = {
+      {"20 characters and 2 line breaks in 22 bytes", 22,
+       std::u32string(10, U'a') + U"\n" + std::u32string(9, U'b') + U"\n" + U"c"},
+      {"21 characters and no line break in 22 bytes", 22, std::u32string(21, U'\u0416')},
+      {"22 characters in 22 bytes", 22, std::u32string(22, U'a')},
+      {"19 characters and 1 line break in 22 bytes", 22,
+       std::u32string(9, U'a') + U"\n" + std::u32string(10, U'\u00e9')},
+      {"20 characters and 1 line break in 22 bytes", 22,
+       std::u32string(10, U'a') + U"\n" + std::u32string(10, U'b')},
+      {"a line break alone in 3 bytes", 3, U"\n"},
+      {"a line break alone in 2 bytes", 2, U"\n"},
+      {"nothing fits in 1 byte", 1, U"a"},
+  };
+  for (const Case& c : cases) {
+    Slot slot;
+    slot.length = c.slot;
+    slot.original = "Original\x01\x02text";
+    std::int64_t bytes = 0;  // as the slot holds it: a line break takes two
+    for (char32_t ch : c.translation) bytes += ch == U'\n' ? 2 : 1;
+    const bool fits = bytes + 1 <= c.slot;  // a zero byte must follow
+    EXPECT_EQ(weblate_accepts(limit_flags(slot), c.translation), fits) << c.name;
+  }
+}
+
+TEST(ExportTest, AFullyImportedPairFileIsExportedAgainWithoutAWord) {
+  MemEnv env;
+  env.files["part2.txt"] =
+      "\xCF\xF0\xE8\xE2\xB3\xF2\r\n\r\nBye\r\n\r\n";  // Привіт in 1251
+  env.files["char_num2.txt"] = "20\r\n9";
+  ASSERT_TRUE(export_block(env, kBlock2, test_options(1251)).ok());
+  // Translated in a tool that dropped the header's code page, then imported.
+  std::string po = env.files["part2.po"];
+  po.erase(po.find("\"X-Bftext-Codepage: 1251\\n\"\r\n"), 30);
+  po.replace(po.rfind("msgstr \"\""), 9,
+             "msgstr \"\xD0\x91\xD1\x83\xD0\xB2\xD0\xB0\xD0\xB9\"");
+  env.files["part2.po"] = po;
+  env.files["part2.txt"] =
+      "\xCF\xF0\xE8\xE2\xB3\xF2\r\n\r\nBye\r\n\xC1\xF3\xE2\xE0\xE9\r\n";
+  ASSERT_TRUE(export_block(env, kBlock2, test_options(1251)).ok());
+  EXPECT_EQ(env.files.count("part2.po.bak"), 0u);
+}
+
+TEST(ExportTest, TemplateAndHeaderAsTheCommonToolsReadThem) {
+  MemEnv env;
+  env.files["part2.txt"] = "Hello\r\nSalut\r\n";
+  env.files["char_num2.txt"] = "9";
+  ExportOptions options = test_options();
+  options.format = ExportFormat::kTemplate;
+  ASSERT_TRUE(export_block(env, kBlock2, options).ok());
+  const std::string& pot = env.files["part2.pot"];
+  for (const char* line : {"#, fuzzy\r\nmsgid \"\"\r\n",
+                           "\"POT-Creation-Date: 2026-12-15 13:30+0000\\n\"\r\n",
+                           "\"PO-Revision-Date: YEAR-MO-DA HO:MI+ZONE\\n\"\r\n",
+                           "msgid \"Hello\"\r\nmsgstr \"\"\r\n"}) {
+    EXPECT_NE(pot.find(line), std::string::npos) << line << pot;
+  }
+  EXPECT_EQ(pot.find("Language:"), std::string::npos) << "msginit writes it";
+
+  // A language given once is kept on the next export.
+  options = test_options();
+  options.language = "uk";
+  ASSERT_TRUE(export_block(env, kBlock2, options).ok());
+  ASSERT_TRUE(export_block(env, kBlock2, test_options()).ok());
+  EXPECT_NE(env.files["part2.po"].find("\"Language: uk\\n\""), std::string::npos);
+  EXPECT_TRUE(is_language_code("pt_BR"));
+  EXPECT_TRUE(is_language_code("sr@latin"));
+  for (const char* bad : {"", "u", "ukrainian", "uk\nX: 1", "uk_", "uk\"", "../x"}) {
+    EXPECT_FALSE(is_language_code(bad)) << bad;
+  }
 }
 
 }  // namespace

@@ -98,10 +98,11 @@ long take_translations(const std::vector<PoEntry>& entries, const SlotList& list
     const Slot* slot = matcher.find(entry);
     if (slot == nullptr) {
       problem(entry.line,
-              entry.has_msgctxt
+              entry.has_msgctxt && entry.msgctxt.find('@') != std::string::npos
                   ? "no slot " + excerpt(entry.msgctxt) + " in " + block.pair_file +
                         "; the file is from another extraction"
-                  : "an entry that names no slot (no msgctxt, and no reference '#: " +
+                  : "an entry that names no slot (no msgctxt of bftext, and no "
+                    "reference '#: " +
                         std::string(block.pair_file) + ":LINE')");
       continue;
     }

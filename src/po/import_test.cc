@@ -6,6 +6,7 @@
 
 #include "io/mem_env.h"
 #include "po/export.h"
+#include "po/translation_file.h"
 
 namespace bftext {
 namespace {
@@ -176,6 +177,148 @@ TEST_F(ImportTest, TakesAFileAsAnEditorWritesIt) {
   EXPECT_EQ(env_.files.size(), 4u) << "no temporary file left";
 }
 
+TEST_F(ImportTest, FindsTheSlotByItsReferenceWhenAToolDroppedTheContext) {
+  // translate-toolkit's CSV and XLIFF conversions drop msgctxt, and invent
+  // one of the reference for a msgid that occurs twice.
+  env_.files["part2.po"] =
+      "#: part2.txt:11\nmsgid \"Last\"\nmsgstr \"Fin\"\n\n"
+      "#: part2.txt:7\nmsgctxt \"part2.txt:7\"\n\"part2.txt:7\"\n"
+      "msgid \"Dots  end \"\nmsgstr \"Points\"\n";
+  Status status = import_po();
+  ASSERT_TRUE(status.ok()) << status.message() << problems_.str();
+  EXPECT_EQ(env_.files["part2.txt"],
+            "\r\n\r\n"
+            "Two\x01\x02lines\r\n\r\n"
+            "Say \"hi\" \\ now\r\nDis \"salut\" \\\r\n"
+            "Dots  end \r\nPoints\r\n"
+            "\x01\x02Lead\r\n\r\n"
+            "Last\r\nFin\r\n");
+  // A reference to a line that holds no original text names no slot.
+  env_.files["part2.po"] = "#: part2.txt:12\nmsgid \"Last\"\nmsgstr \"Fin\"\n";
+  EXPECT_FALSE(import_po().ok());
+  (void)status;
+  EXPECT_NE(problems_.str().find("part2.po:1: an entry that names no slot"),
+            std::string::npos)
+      << problems_.str();
+}
+
+TEST_F(ImportTest, ReadsCsvAsSpreadsheetsSaveIt) {
+  const std::string translated =
+      "\r\n\r\n"
+      "Two\x01\x02lines\r\nDeux\x01\x02lignes\r\n"
+      "Say \"hi\" \\ now\r\nDis \"salut\" \\\r\n"
+      "Dots  end \r\nPoints\x85\x81\x8D\r\n"
+      "\x01\x02Lead\r\n\r\n"
+      "Last\r\nFin;\r\n";
+  env_.files["part2.txt"] = translated;
+  ExportOptions options;
+  options.format = ExportFormat::kCsv;
+  ASSERT_TRUE(export_block(env_, kBlock2, options).ok());
+  const std::string exported = env_.files["part2.csv"];
+  EXPECT_EQ(exported,
+            "\xEF\xBB\xBFslot,limit,original,translation\r\n"
+            "2@3,11,\"Two\nlines\",\"Deux\nlignes\"\r\n"
+            "3@15,19,\"Say \"\"hi\"\" \\ now\",\"Dis \"\"salut\"\" \\\"\r\n"
+            "4@35,15,\"Dots  end \",\"Points\xE2\x80\xA6\xC2\x81\xC2\x8D\"\r\n"
+            "5@51,9,\"\nLead\",\"\"\r\n"
+            "6@61,7,\"Last\",\"Fin;\"\r\n");
+  struct Case {
+    const char* name;
+    std::string csv;
+  } cases[] = {
+      {"as exported", exported},
+      {"LibreOffice: semicolons, LF, no mark, columns moved, quotes only where needed",
+       "translation;slot;original\n\"Deux\nlignes\";2@3;\"Two\nlines\"\n"
+       "\"Dis \"\"salut\"\" \\\";3@15;\"Say \"\"hi\"\" \\ now\"\n"
+       "Points\xE2\x80\xA6\xC2\x81\xC2\x8D;4@35;Dots  end \n"
+       "\"Fin;\";6@61;Last\n;;\n"},
+      {"Excel's plain CSV: the code page, CR LF inside fields",
+       "slot,limit,original,translation\r\n2@3,11,\"Two\r\nlines\",\"Deux\r\nlignes\"\r\n"
+       "3@15,19,\"Say \"\"hi\"\" \\ now\",\"Dis \"\"salut\"\" \\\"\r\n"
+       "4@35,15,Dots  end ,Points\x85\x81\x8D\r\n6@61,7,Last,Fin;\r\n"},
+  };
+  for (const Case& c : cases) {
+    env_.files["part2.txt"] = kUntranslated;
+    env_.files["part2.csv"] = c.csv;
+    ImportOptions csv;
+    csv.code_page = {1252, true};
+    csv.path = "part2.csv";
+    ASSERT_TRUE(import_block(env_, kBlock2, csv, problems_, &report_).ok())
+        << c.name << ": " << problems_.str();
+    EXPECT_EQ(env_.files["part2.txt"], translated) << c.name;
+  }
+
+  // Problems are told at the row's line; with no code page known, nothing is read.
+  env_.files["part2.txt"] = kUntranslated;
+  env_.files["part2.csv"] =
+      "slot,original,translation\n2@3,\"Two\nlines\",\"\xD0\x96\"\n";
+  ImportOptions csv;
+  csv.path = "part2.csv";
+  Status status = import_block(env_, kBlock2, csv, problems_, &report_);
+  EXPECT_NE(status.message().find("part2.csv: no code page is given or remembered"),
+            std::string::npos)
+      << status.message();
+  csv.code_page = {1252, false};
+  problems_.str("");
+  EXPECT_FALSE(import_block(env_, kBlock2, csv, problems_, &report_).ok());
+  EXPECT_EQ(problems_.str(),
+            "part2.csv:3: slot 2@3: '\xD0\x96' (U+0416) is not in code page 1252\n");
+  env_.files["part2.csv"] = "Slot;Text\n1;2\n";
+  status = import_block(env_, kBlock2, csv, problems_, &report_);
+  EXPECT_EQ(status.message().rfind("part2.csv:1: the first row must name the columns", 0),
+            0u)
+      << status.message();
+  EXPECT_EQ(env_.files["part2.txt"], kUntranslated);
+}
+
+TEST_F(ImportTest, BoundsWhatAFileCanCost) {
+  // A file past the limit is refused unread.
+  env_.files["part2.po"] = std::string(max_translation_file_size(kBlock2) + 1, '#');
+  Status status = import_po();
+  EXPECT_EQ(status.message().rfind(
+                "part2.po: " + std::to_string(max_translation_file_size(kBlock2) + 1) +
+                    " bytes, more than a translation file of block 2 "
+                    "can be",
+                0),
+            0u)
+      << status.message();
+
+  // A message quotes some 80 characters of an offending line, escaped.
+  env_.files["part2.po"] = std::string(100000, '\0') + "\n";
+  status = import_po();
+  EXPECT_LT(status.message().size(), 500u) << status.message();
+  EXPECT_NE(status.message().find("part2.po:1: '\\x00\\x00"), std::string::npos)
+      << status.message();
+
+  // A translation longer than the block is refused; the pair file stays.
+  env_.files["part2.po"] = "msgctxt \"6@61\"\nmsgid \"Last\"\nmsgstr \"" +
+                           std::string(static_cast<std::size_t>(key_num2), 'x') + "\"\n";
+  EXPECT_FALSE(import_po().ok());
+  EXPECT_EQ(problems_.str(),
+            "part2.po:3: slot 6@61: a translation of 74060 bytes cannot fit a block of "
+            "74060\n");
+  EXPECT_EQ(env_.files["part2.txt"], kPairFile);
+
+  // Translations that would grow the pair file past what bftext reads are
+  // refused as a whole.
+  std::string pairs, counts, po;
+  for (int k = 0; k < 8; ++k) {
+    const std::string text(1, static_cast<char>('A' + k));
+    pairs += text + "\r\n\r\n";
+    counts += (k > 0 ? "\r\n" : "") + std::string("2");
+    po += "msgctxt \"" + std::to_string(k + 1) + "@" + std::to_string(2 * k) +
+          "\"\nmsgid \"" + text + "\"\nmsgstr \"" + std::string(70000, 'y') + "\"\n\n";
+  }
+  env_.files["part2.txt"] = pairs;
+  env_.files["char_num2.txt"] = counts;
+  env_.files["part2.po"] = po;
+  status = import_po();
+  EXPECT_NE(status.message().find("would make part2.txt larger than bftext reads"),
+            std::string::npos)
+      << status.message();
+  EXPECT_TRUE(env_.files["part2.txt"] == pairs);
+}
+
 TEST_F(ImportTest, AnEmptyTranslationEmptiesItsLine) {
   ASSERT_TRUE(export_po().ok());
   std::string po = env_.files["part2.po"];
@@ -227,8 +370,8 @@ TEST_F(ImportTest, RefusesAndChangesNothing) {
        "part2.po:1: no slot '1@0' in part2.txt; the file is from another "
        "extraction\n"},
       {"msgid \"Last\"\nmsgstr \"Fin\"\n",
-       "part2.po:1: an entry that names no slot (no msgctxt, and no reference '#: "
-       "part2.txt:LINE')\n"},
+       "part2.po:1: an entry that names no slot (no msgctxt of bftext, and no "
+       "reference '#: part2.txt:LINE')\n"},
       {entry_6 + "msgstr \"Fin\"\n\n" + entry_6 + "msgstr \"Fin\"\n",
        "part2.po:5: a second entry for slot 6@61 (the first is on line 1)\n"},
       {entry_6 + "msgid_plural \"Lasts\"\nmsgstr[0] \"Fin\"\nmsgstr[1] \"Fins\"\n",

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "po/excerpt.h"
 #include "text/utf8.h"
 
 namespace bftext {
@@ -108,7 +109,7 @@ class PoParser {
     } else if (keyword.compare(0, 7, "msgstr[") == 0 && keyword.back() == ']') {
       field = keyword == "msgstr[0]" ? Field::kMsgstr : Field::kOtherMsgstr;
     } else {
-      return error(line_number_, "'" + keyword + "' is no PO keyword");
+      return error(line_number_, excerpt(keyword) + " is no PO keyword");
     }
 
     if ((field == Field::kMsgctxt || field == Field::kMsgid) && seen_msgstr_) {
@@ -281,9 +282,9 @@ class PoParser {
       for (char& c : charset)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
       if (!charset.empty() && charset != "utf-8" && charset != "utf8") {
-        return error(entry.msgstr_line, "the header gives the charset '" +
-                                            header_charset(entry.msgstr) +
-                                            "'; bftext reads PO files in UTF-8 only");
+        return error(entry.msgstr_line, "the header gives the charset " +
+                                            excerpt(header_charset(entry.msgstr)) +
+                                            "; bftext reads PO files in UTF-8 only");
       }
     }
     for (const PoEntry& entry : *entries_) {

@@ -14,8 +14,22 @@ SlotMatcher::SlotMatcher(const SlotList& list, const Block& block)
   }
 }
 
+namespace {
+
+// True for a msgctxt of the form export writes, "22@664".
+bool is_slot_id(const std::string& context) {
+  std::size_t at = context.find('@');
+  return at != std::string::npos && at > 0 && at + 1 < context.size() &&
+         context.find_first_not_of("0123456789@") == std::string::npos &&
+         context.find('@', at + 1) == std::string::npos;
+}
+
+}  // namespace
+
 const Slot* SlotMatcher::find(const PoEntry& entry) const {
-  if (entry.has_msgctxt) {
+  // A msgctxt of another form is a tool's own (translate-toolkit makes one of
+  // the reference for a msgid that occurs twice): the reference then tells.
+  if (entry.has_msgctxt && is_slot_id(entry.msgctxt)) {
     auto found = by_id_.find(entry.msgctxt);
     return found == by_id_.end() ? nullptr : &list_.slots[found->second];
   }

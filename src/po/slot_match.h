@@ -1,7 +1,8 @@
 // Which slot of a pair file an entry of a PO or CSV file stands for: the
 // slot its msgctxt names ("22@664"), or, for an entry whose tool dropped the
 // msgctxt (translate-toolkit's CSV and XLIFF conversions do), the slot whose
-// original text is on the line of the pair file that its "#:" reference names.
+// original text is on the line of the pair file that its "#:" reference names
+// (also when a tool put a msgctxt of its own there).
 #ifndef BFTEXT_PO_SLOT_MATCH_H_
 #define BFTEXT_PO_SLOT_MATCH_H_
 
