@@ -135,7 +135,8 @@ std::string status_text(const FolderStatus& status) {
   if (status.code_page.number == 0) {
     text += "code page: none chosen yet ('--codepage 1250', 1251 or 1252 chooses it)\n";
   } else {
-    text += "code page: " + code_page_name(status.code_page.number) +
+    const std::string number = std::to_string(status.code_page.number);
+    text += "code page: " + number + " (Windows-" + number + ")" +
             (status.code_page.remembered ? ", remembered" : "") + "\n";
   }
   return text;

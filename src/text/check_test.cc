@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "io/mem_env.h"
+#include "testing/code_page_sentences.h"
 #include "text/code_page.h"
 #include "text/format.h"
 #include "text/pair_file.h"
@@ -206,29 +207,6 @@ TEST_F(CheckTest, EncodingsThatEditorsSave) {
             "(Windows-1251), or the game shows 3 characters for it\n"
             "part1.txt: all 1 text fits its slot; 1 warning\n");
 }
-
-// Real sentences of each code page, as a translator's editor saves them in
-// that code page. Their byte pairs are often well-formed UTF-8 ("Ві" in 1251
-// is C2 B3), which must never make them an error.
-struct CodePageSentence {
-  int code_page;
-  const char* text;
-};
-const CodePageSentence kSentences[] = {
-    {1251,
-     "\xC2\xB3\xF2\xE0\xFE! \xAB\xC2\xF1\xB8\xBB \x97 \xBF\xE6\xE0\xEA, "
-     "\xBA\xE2\xF0\xEE\x85"},  // Вітаю! «Всё» — їжак, євро…
-    {1251,
-     "\xC2\xD1\xA8 \x93\xE3\xEE\xF2\xEE\xE2\xEE\x94, \xB2\xE3\xEE\xF0"},  // ВСЁ “готово”,
-                                                                          // Ігор
-    {1250,
-     "CZ\xCA\x8C\xC6 \xDA\x9E"
-     "asn\xE9 \x96 \xAB\xD3\xB3\xF3"
-     "d\xBB\x85"},  // CZĘŚĆ Úžasné – «Ółód»…
-    {1252,
-     "Gr\xFC\xDF\x85 \xAB\xC9T\xC9\xBB \x93Stra\xDF"
-     "e\x94 \x97 \xE0 bient\xF4t"},  // Grüß… «ÉTÉ» “Straße” — à bientôt
-};
 
 TEST_F(CheckTest, CodePageTextIsNeverTakenForUtf8) {
   for (const CodePageSentence& sentence : kSentences) {
