@@ -187,7 +187,7 @@ class PoToolsTest(unittest.TestCase):
                 work = self.folder(name)
                 args = (work.dir, self.sample.translations) if chain is msginit_then_translate else (work.dir,)
                 imported = chain(*args)
-                result = work.bftext(*(["import", "--fuzzy"] + ([imported] if imported else [])))
+                result = work.bftext(*(["import"] + ([imported] if imported else [])))
                 got = work.read(ts.PAIR)
                 if outcome == "same":
                     self.assertEqual(result.rc, 0, result.describe())
@@ -211,11 +211,11 @@ class PoToolsTest(unittest.TestCase):
             os.remove(memory)
         with open(os.path.join(bare.dir, imported), "w", encoding="utf-8", newline="") as f:
             f.write(text)
-        result = bare.bftext("import", "--fuzzy", imported)
+        result = bare.bftext("import", imported)
         self.assertEqual(result.rc, 1, "%s dropped X-Bftext-Codepage; %s" % (name, result.describe()))
         self.assertEqual(bare.read(ts.PAIR), bare.untranslated)
         self.assertRegex(result.err, r"(?i)code ?page", result.describe())
-        with_option = bare.bftext("import", "--fuzzy", "--codepage", "1251", imported)
+        with_option = bare.bftext("import", "--codepage", "1251", imported)
         self.assertEqual(with_option.rc, 0, with_option.describe())
         self.assertTrue(bare.read(ts.PAIR) == bare.expected, name)
 
