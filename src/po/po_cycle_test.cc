@@ -3,6 +3,7 @@
 // unformat and reinsert.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -178,6 +179,27 @@ TEST_F(PoCycleTest, RefusalsAndTooLongTranslationsAreReported) {
             std::string::npos)
       << run.out;
   EXPECT_EQ(split_crlf_lines(read_bytes("part2.txt"))[1], std::string(200, 'L'));
+}
+
+TEST_F(PoCycleTest, HugeFilesAreRefusedUnread) {
+  make_files(13);
+  for (const char* name : {"part2.po", "part2.csv"}) {
+    write_bytes(name, "");
+    std::filesystem::resize_file(name, std::uintmax_t{1} << 30);  // sparse: 1 GiB
+    ProgramRun run = run_program("bftext", {"import", "--codepage", "1252", name});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_NE(run.err.find(std::string(name) + ": 1073741824 bytes, more than a "
+                                               "translation file of block 2 can be"),
+              std::string::npos)
+        << run.err;
+    std::filesystem::remove(name);
+  }
+  // export --force over one keeps it by renaming, never reading it.
+  write_bytes("part2.po", "");
+  std::filesystem::resize_file("part2.po", std::uintmax_t{1} << 30);
+  ProgramRun run = run_program("bftext", {"export", "--force"});
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(std::filesystem::file_size("part2.po.bak"), std::uintmax_t{1} << 30);
 }
 
 TEST_F(PoCycleTest, MsgfmtChecksTheExportedFiles) {

@@ -152,7 +152,14 @@ class CsvImportTest(unittest.TestCase):
         index = next(i for i, r in enumerate(rows) if i > 40 and r[3] == "")
         slot = self.sample.slots[ts_index(rows[index][0])]
         rows[index][3] = "ї" * slot
-        self.refused(rows, index, r"slot %s: %d bytes in a slot of %d" % (rows[index][0], slot, slot))
+        # Taken into the pair file, where check and apply hold it back, and
+        # told at the line of its row.
+        data = write_rows(rows, csv.excel, "\r\n", csv.QUOTE_MINIMAL, True, "\n")
+        work, result = self.import_csv(data)
+        self.assertEqual(result.rc, 1, result.describe())
+        line = record_start_lines(data)[index]
+        self.assertRegex(result.out, r"part2\.csv:%d: slot %s: %d bytes in a slot of %d"
+                         % (line, re.escape(rows[index][0]), slot, slot), result.describe())
 
 
 def ts_index(slot_name):

@@ -290,6 +290,7 @@ def po_header(text):
 def fill_po(text, translations):
     """Writes translations (pair-file line -> text) into the `msgstr ""` of
     the entries that refer to those lines, as an editor would."""
+    text = text.replace("\r\n", "\n")
     blocks = re.split(r"(\n[ \t]*\n)", text)
     for n, block in enumerate(blocks):
         refs = [int(x) for x in re.findall(r"^#:.*?part\d\.txt:(\d+)", block, re.M)]

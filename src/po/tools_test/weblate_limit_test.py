@@ -186,11 +186,11 @@ class WeblateLimitTest(unittest.TestCase):
         imported = work.bftext("import")
         fits_import = imported.rc == 0
         if not fits_import:
+            # Taken into the pair file, where check and apply hold it back,
+            # and told at the PO file's line with its slot.
             self.assertEqual(imported.rc, 1, imported.describe())
-            self.assertRegex(imported.err, r"part2\.po:\d+: slot %d@\d+: \d+ bytes in a slot of %d"
+            self.assertRegex(imported.out, r"part2\.po:\d+: slot %d@\d+: \d+ bytes in a slot of %d"
                              % (index + 1, self.sample.slots[index]), imported.describe())
-            self.assertEqual(work.read(ts.PAIR), self.sample.untranslated,
-                             "import wrote a pair file with a text too long")
         lines = self.sample.untranslated.split(b"\r\n")
         lines[line] = translation.replace("\n", "\x01\x02").encode(ts.CODE_PAGE)
         work.write(ts.PAIR, b"\r\n".join(lines))
