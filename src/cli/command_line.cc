@@ -48,6 +48,11 @@ Status store_json(const std::string&, CommandLine* line) {
   return Status();
 }
 
+Status store_original(const std::string&, CommandLine* line) {
+  line->original = true;
+  return Status();
+}
+
 Status store_fuzzy(const std::string&, CommandLine* line) {
   line->fuzzy = true;
   return Status();
@@ -62,6 +67,7 @@ const std::vector<OptionInfo>& options() {
       {"--codepage", "CP", "1250, 1251 or 1252", store_codepage},
       {"--fuzzy", nullptr, nullptr, store_fuzzy},
       {"--json", nullptr, nullptr, store_json},
+      {"--original", nullptr, nullptr, store_original},
   };
   return all;
 }
@@ -70,10 +76,14 @@ const std::vector<VerbInfo>& verbs() {
   static const std::vector<VerbInfo> all = {
       {"extract",
        "copy both blocks of loc_UK_cmn.bf into org.txt and org2.txt",
-       {},
-       "loc_UK_cmn.bf\n",
+       {{"--original",
+         "the blocks as first found, kept in loc_UK_cmn.bf.bftext-original\n"
+         "by the first write here, not as loc_UK_cmn.bf holds them now"}},
+       "loc_UK_cmn.bf; with --original, loc_UK_cmn.bf.bftext-original\n",
        "org.txt (block 1), org2.txt (block 2)\n",
-       "Both blocks are read and checked before either image is written.\n",
+       "Both blocks are read and checked before either image is written. After\n"
+       "an apply the blocks hold the translated build, and so do the images:\n"
+       "a note says so; --original gives the texts as first found.\n",
        "bftext extract"},
       {"format",
        "make a pair file and a count file from a block image (block 1)",

@@ -21,7 +21,8 @@ struct CommandLine {
   int codepage = 0;  // --codepage CP; 0 when not given
   bool fuzzy = false;
   bool json = false;
-  bool help = false;  // with a verb: that verb's help
+  bool original = false;  // --original
+  bool help = false;      // with a verb: that verb's help
   bool version = false;
 };
 

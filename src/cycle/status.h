@@ -25,15 +25,21 @@ struct BlockStatus {
 struct FolderStatus {
   BlockStatus blocks[2];
   bool data_file = false;
-  // "as first found", "last applied build", "undone" (as before the last
-  // change) or "something else"; empty when there is no data file.
+  // "as first found", "last applied build" (the last change, and what the
+  // folder's files build now), "changes not yet applied" (the last change, but
+  // the folder's files build something else or nothing), "undone" (as before
+  // the last change) or "something else"; empty when there is no data file.
   std::string data_blocks;
-  std::string undo;  // the change the undo record would undo; empty if none
+  // The folder's files build a block that differs from the data file's.
+  bool changes_pending = false;
+  std::string undo;          // the change the undo record would undo; empty if none
+  std::string undo_damaged;  // why the undo record is not usable; empty if it is
   bool original_kept = false;
+  std::string original_damaged;  // likewise for the record of the first found
 };
 
 // Looks at the folder without changing anything. Fails only when a file that
-// is there cannot be read.
+// is there cannot be read; a damaged record is said in `*status`.
 Status folder_status(Env& env, FolderStatus* status);
 
 // The status as lines of text, or as one JSON object.
