@@ -77,8 +77,8 @@ const std::vector<VerbInfo>& verbs() {
       {"extract",
        "copy both blocks of loc_UK_cmn.bf into org.txt and org2.txt",
        {{"--original",
-         "the blocks as first found, kept in loc_UK_cmn.bf.bftext-original\n"
-         "by the first write here, not as loc_UK_cmn.bf holds them now"}},
+         "the blocks as first found (loc_UK_cmn.bf.bftext-original),\n"
+         "not as loc_UK_cmn.bf holds them now"}},
        "loc_UK_cmn.bf; with --original, loc_UK_cmn.bf.bftext-original\n",
        "org.txt (block 1), org2.txt (block 2)\n",
        "Both blocks are read and checked before either image is written. After\n"
@@ -145,8 +145,10 @@ const std::vector<VerbInfo>& verbs() {
        "per block its pair and count files when both are there, else its\n"
        "extracted image (org.txt, org2.txt); loc_UK_cmn.bf\n",
        "loc_UK_cmn.bf, in place, through the journal; loc_UK_cmn.bf.bftext-undo\n",
-       "Each pair file is checked as check does and rebuilt as unformat does;\n"
-       "when either block has a problem, every finding is listed and nothing is\n"
+       "Each pair file is checked as check does; a text with a replacement gets\n"
+       "it as unformat writes it, every other keeps its bytes as first found\n"
+       "(0x85 and line breaks too), and a changed original text is not written.\n"
+       "When either block has a problem, every finding is listed and nothing is\n"
        "written. Never waits for a key. 'bftext undo' takes it back.\n",
        "bftext apply"},
       {"status",
@@ -157,7 +159,8 @@ const std::vector<VerbInfo>& verbs() {
        "nothing\n",
        "Per block: texts, translated, untranslated, too long, and problems; whether\n"
        "the data file holds the texts as first found, the last applied build or\n"
-       "something else; whether an undo record is there. Exits 0.\n",
+       "something else, and whether the files hold changes not yet applied;\n"
+       "whether an undo record is there, or damaged. Exits 0.\n",
        "bftext status --json"},
       {"unformat",
        "rebuild a block image from its pair and count files (block 2)",
@@ -200,7 +203,8 @@ const std::vector<VerbInfo>& verbs() {
        "loc_UK_cmn.bf, in place; loc_UK_cmn.bf.bftext-undo\n",
        "The first reinsertion in a folder keeps both blocks as it found them in\n"
        "loc_UK_cmn.bf.bftext-original, which is never replaced; restore puts\n"
-       "them back. 'bftext undo' takes a restore back.\n",
+       "them back. 'bftext undo' takes a restore back. On blocks that are as\n"
+       "first found already nothing is written and the undo record stays.\n",
        "bftext restore"},
   };
   return all;

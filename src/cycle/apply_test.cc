@@ -300,5 +300,30 @@ TEST_F(ApplyTest, RefusesWhereUntranslatedSlotsCannotBeKept) {
   }
 }
 
+TEST_F(ApplyTest, ExtractAfterApplySaysSoAndOriginalGivesTheTextsAsFirstFound) {
+  ASSERT_EQ(run({"extract"}), 0);
+  EXPECT_EQ(err_.str(), "");
+  ASSERT_EQ(run({"format", "--block", "2"}), 0);
+  translate_first(kBlock2, "Hola");
+  ASSERT_EQ(run({"apply"}), 0) << err_.str();
+  const std::string applied = env_.files[kDataFile];
+
+  ASSERT_EQ(run({"extract"}), 0) << err_.str();
+  EXPECT_EQ(err_.str(),
+            "bftext: note: loc_UK_cmn.bf holds texts that bftext wrote, not those it "
+            "first found: org2.txt now holds the translated build; 'bftext extract "
+            "--original' writes the texts as first found\n");
+  EXPECT_TRUE(env_.files["org2.txt"] == applied.substr(begain2, key_num2));
+
+  ASSERT_EQ(run({"extract", "--original"}), 0) << err_.str();
+  EXPECT_EQ(out_.str() + err_.str(), "");
+  EXPECT_TRUE(env_.files["org.txt"] == data_.substr(begain1, key_num1));
+  EXPECT_TRUE(env_.files["org2.txt"] == data_.substr(begain2, key_num2));
+  EXPECT_TRUE(env_.files[kDataFile] == applied);
+  // The pair file matches the images again: check has nothing to say.
+  ASSERT_EQ(run({"check"}), 0);
+  EXPECT_EQ(out_.str().find("warning"), std::string::npos) << out_.str();
+}
+
 }  // namespace
 }  // namespace bftext

@@ -13,7 +13,9 @@ Status read_original_block(Env& env, const Block& block, std::string* bytes) {
   const std::string record_file = kOriginalFile;
   if (!env.file_exists(kOriginalFile)) {
     return Status::error(record_file + ": not found: bftext has not written into " +
-                         kDataFile + " in this folder, so its blocks are as first found");
+                         kDataFile +
+                         " in this folder, so its blocks are as first found "
+                         "('bftext extract' copies them)");
   }
   BlockRecord record;
   bool damaged = false;
