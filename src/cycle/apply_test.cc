@@ -180,7 +180,9 @@ TEST_F(ApplyTest, StatusFollowsTheCycle) {
        {"\"undo\":null", "\"undo_damaged\":true,\"original_damaged\":false}"}},
   };
   for (const Step& step : steps) {
-    if (!step.command.empty()) ASSERT_EQ(run(step.command), 0) << err_.str();
+    if (!step.command.empty()) {
+      ASSERT_EQ(run(step.command), 0) << err_.str();
+    }
     if (step.edit == Edit::kTranslateFirst) translate_first(kBlock2, "Hola");
     if (step.edit == Edit::kTranslateSecond) {
       std::vector<std::string> lines = pair_lines(kBlock2);
@@ -259,7 +261,7 @@ TEST_F(ApplyTest, OnlyTranslatedSlotsChangeAndChangedOriginalsAreNotWritten) {
 }
 
 TEST_F(ApplyTest, RefusesWhereUntranslatedSlotsCannotBeKept) {
-  enum class Spoil { kMovedSlot, kDamagedRecord };
+  enum class Spoil { kMovedSlot, kLoneLineFeed, kDamagedRecord };
   struct Case {
     const char* name;
     Spoil spoil;  // after extract, format and a first apply
@@ -267,6 +269,10 @@ TEST_F(ApplyTest, RefusesWhereUntranslatedSlotsCannotBeKept) {
   } cases[] = {
       {"a slot of the block moved since the files were made", Spoil::kMovedSlot,
        "bftext: char_num2.txt:1: a slot of "},
+      {"an LF that formatting would count as a line break of two bytes",
+       Spoil::kLoneLineFeed,
+       "bftext: block 2 as loc_UK_cmn.bf holds it holds a 0x1A byte or an LF without "
+       "a CR before it, so its slots cannot be found by their lengths\n"},
       {"a damaged record of the blocks as first found", Spoil::kDamagedRecord,
        "bftext: loc_UK_cmn.bf.bftext-original: its last line is missing or its "
        "checksum does not match; it is incomplete or damaged\n"},
@@ -280,14 +286,17 @@ TEST_F(ApplyTest, RefusesWhereUntranslatedSlotsCannotBeKept) {
     ASSERT_EQ(run({"format", "--block", "2"}), 0);
     translate_first(kBlock2, "Hola");
     ASSERT_EQ(run({"apply"}), 0) << err_.str();
-    if (c.spoil == Spoil::kMovedSlot) {
-      // The blocks as first found, no record of any write, and one slot moved.
+    if (c.spoil != Spoil::kDamagedRecord) {
+      // The blocks as first found and no record of any write, but one slot
+      // moved, or a space of the first text an LF.
       env_.files[kDataFile] = data_;
       env_.files.erase(kOriginalFile);
       env_.files.erase(kUndoFile);
-      std::size_t end = begain2 + slots(kBlock2)[0] - 1;
-      ASSERT_EQ(env_.files[kDataFile][end], '\0');
-      env_.files[kDataFile][end] = 'X';
+      std::size_t at = c.spoil == Spoil::kMovedSlot
+                           ? begain2 + slots(kBlock2)[0] - 1
+                           : env_.files[kDataFile].find(' ', begain2);
+      ASSERT_EQ(env_.files[kDataFile][at], c.spoil == Spoil::kMovedSlot ? '\0' : ' ');
+      env_.files[kDataFile][at] = c.spoil == Spoil::kMovedSlot ? 'X' : '\n';
     } else {
       env_.files[kOriginalFile].pop_back();
     }

@@ -59,9 +59,10 @@ void keep_untranslated_slots(const Block& block, const std::string& found,
       ": the pair and count files were made from another image of the block, so "
       "untranslated texts cannot be kept as they are";
   if (!format_bytes(block, found, &found_pairs, &found_counts)) {
-    build->problems.push_back(found_name(block, *build) +
-                              " holds a 0x1A byte or a line break without CR, so its "
-                              "slots cannot be found by their lengths");
+    build->problems.push_back(
+        found_name(block, *build) +
+        " holds a 0x1A byte or an LF without a CR before it, so its "
+        "slots cannot be found by their lengths");
     return;
   }
   PairFileLines found_lines(found_pairs);

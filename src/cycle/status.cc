@@ -117,10 +117,13 @@ Status folder_status(Env& env, FolderStatus* status) {
     } else if (status->original_kept && data_matches(env, original, true)) {
       status->data_blocks = "as first found";
     } else if (have_undo && data_matches(env, undo, false)) {
-      status->data_blocks = undo.change == "undo" ? "undone"
-                            : all_built && !status->changes_pending
-                                ? "last applied build"
-                                : "changes not yet applied";
+      if (undo.change == "undo") {
+        status->data_blocks = "undone";
+      } else if (all_built && !status->changes_pending) {
+        status->data_blocks = "last applied build";
+      } else {
+        status->data_blocks = "changes not yet applied";
+      }
     } else {
       status->data_blocks = "something else";
     }

@@ -1,7 +1,8 @@
 // Where the translation stands at a glance: per block, how many texts are
 // translated and whether its files have problems; whether the data file
 // holds its texts as first found, the last applied build or something else;
-// and whether an undo record is there.
+// whether the folder's files hold changes not yet applied; and whether an undo
+// record is there, or damaged.
 #ifndef BFTEXT_CYCLE_STATUS_H_
 #define BFTEXT_CYCLE_STATUS_H_
 
