@@ -67,6 +67,15 @@ int run_unformat(Env& env, const Block& block, bool force, std::ostream& out,
   return kExitOk;
 }
 
+// A note follows an extraction of blocks that bftext has written into.
+int run_extract(Env& env, bool original, std::ostream& err) {
+  Status status = extract_blocks(env, original);
+  if (!status.ok()) return report(status, err);
+  std::string note = original ? "" : applied_build_note(env);
+  if (!note.empty()) err << "bftext: note: " << note << '\n';
+  return kExitOk;
+}
+
 int run_check(Env& env, const Block& block, int code_page, std::ostream& out,
               std::ostream& err) {
   CheckReport found;
@@ -172,7 +181,7 @@ bool takes_code_page(const VerbInfo& verb) {
 
 int run_verb(Env& env, const CommandLine& line, const CodePageChoice& code_page,
              std::ostream& out, std::ostream& err) {
-  if (line.verb == "extract") return report(extract_blocks(env), err);
+  if (line.verb == "extract") return run_extract(env, line.original, err);
   if (line.verb == "format") {
     return report(format_block(env, chosen_block(line, 1), line.force), err);
   }

@@ -70,6 +70,11 @@ Status store_json(const std::string&, CommandLine* line) {
   return Status();
 }
 
+Status store_original(const std::string&, CommandLine* line) {
+  line->original = true;
+  return Status();
+}
+
 Status store_fuzzy(const std::string&, CommandLine* line) {
   line->fuzzy = true;
   return Status();
@@ -87,6 +92,7 @@ const std::vector<OptionInfo>& options() {
       {"--template", nullptr, nullptr, store_template},
       {"--csv", nullptr, nullptr, store_csv},
       {"--json", nullptr, nullptr, store_json},
+      {"--original", nullptr, nullptr, store_original},
   };
   return all;
 }
@@ -95,10 +101,14 @@ const std::vector<VerbInfo>& verbs() {
   static const std::vector<VerbInfo> all = {
       {"extract",
        "copy both blocks of loc_UK_cmn.bf into org.txt and org2.txt",
-       {},
-       "loc_UK_cmn.bf\n",
+       {{"--original",
+         "the blocks as first found (loc_UK_cmn.bf.bftext-original),\n"
+         "not as loc_UK_cmn.bf holds them now"}},
+       "loc_UK_cmn.bf; with --original, loc_UK_cmn.bf.bftext-original\n",
        "org.txt (block 1), org2.txt (block 2)\n",
-       "Both blocks are read and checked before either image is written.\n",
+       "Both blocks are read and checked before either image is written. After\n"
+       "an apply the blocks hold the translated build, and so do the images:\n"
+       "a note says so; --original gives the texts as first found.\n",
        "bftext extract"},
       {"format",
        "make a pair file and a count file from a block image (block 1)",
@@ -182,8 +192,10 @@ const std::vector<VerbInfo>& verbs() {
        "per block its pair and count files when both are there, else its\n"
        "extracted image (org.txt, org2.txt); loc_UK_cmn.bf\n",
        "loc_UK_cmn.bf, in place, through the journal; loc_UK_cmn.bf.bftext-undo\n",
-       "Each pair file is checked as check does and rebuilt as unformat does;\n"
-       "when either block has a problem, every finding is listed and nothing is\n"
+       "Each pair file is checked as check does; a text with a replacement gets\n"
+       "it as unformat writes it, every other keeps its bytes as first found\n"
+       "(0x85 and line breaks too), and a changed original text is not written.\n"
+       "When either block has a problem, every finding is listed and nothing is\n"
        "written. Never waits for a key. 'bftext undo' takes it back.\n",
        "bftext apply"},
       {"status",
@@ -197,7 +209,8 @@ const std::vector<VerbInfo>& verbs() {
        "nothing\n",
        "Per block: texts, translated, untranslated, too long, and problems; whether\n"
        "the data file holds the texts as first found, the last applied build or\n"
-       "something else; whether an undo record is there. Exits 0.\n",
+       "something else, and whether the files hold changes not yet applied;\n"
+       "whether an undo record is there, or damaged. Exits 0.\n",
        "bftext status --json"},
       {"unformat",
        "rebuild a block image from its pair and count files (block 2)",
@@ -240,7 +253,8 @@ const std::vector<VerbInfo>& verbs() {
        "loc_UK_cmn.bf, in place; loc_UK_cmn.bf.bftext-undo\n",
        "The first reinsertion in a folder keeps both blocks as it found them in\n"
        "loc_UK_cmn.bf.bftext-original, which is never replaced; restore puts\n"
-       "them back. 'bftext undo' takes a restore back.\n",
+       "them back. 'bftext undo' takes a restore back. On blocks that are as\n"
+       "first found already nothing is written and the undo record stays.\n",
        "bftext restore"},
   };
   return all;

@@ -25,7 +25,8 @@ struct CommandLine {
   std::string input;           // the verb's FILE; empty when not given
   bool fuzzy = false;
   bool json = false;
-  bool help = false;  // with a verb: that verb's help
+  bool original = false;  // --original
+  bool help = false;      // with a verb: that verb's help
   bool version = false;
 };
 

@@ -19,6 +19,21 @@ std::string what_was_built(const Block& block, const BlockBuild& build) {
   return text + block.extracted_image + " as extracted";
 }
 
+// One warning for the original texts that were changed in the pair file
+// with no replacement entered: they are not written.
+std::string kept_originals_warning(const Block& block, const BlockBuild& build) {
+  return std::string("bftext: warning: ") + block.pair_file + ": " +
+         std::to_string(build.kept_originals) +
+         (build.kept_originals == 1 ? " original text differs"
+                                    : " original texts differ") +
+         " from block " + std::to_string(block.number) +
+         (build.from_original_record ? " as first found" : " as the data file holds it") +
+         " (an editor stripped trailing spaces, or it was typed over) and has no "
+         "replacement; " +
+         (build.kept_originals == 1 ? "its slot keeps" : "their slots keep") +
+         " the block's bytes: to change a text, enter a replacement under it\n";
+}
+
 }  // namespace
 
 Status apply_blocks(Env& env, std::ostream& out, std::ostream& err, int* problems,
@@ -35,6 +50,7 @@ Status apply_blocks(Env& env, std::ostream& out, std::ostream& err, int* problem
     if (build.from_pair_file && !build.report.findings.empty()) {
       err << check_summary(block, build.report) << "\n";
     }
+    if (build.kept_originals > 0) err << kept_originals_warning(block, build);
     if (!build.problems.empty()) ++*problems;
   }
   if (*problems > 0) {
@@ -52,10 +68,9 @@ Status apply_blocks(Env& env, std::ostream& out, std::ostream& err, int* problem
     std::string now;
     status = read_data_block(env, block, &now);
     if (!status.ok()) return status;
-    const std::string& bytes = builds[block.number - 1].bytes;
-    // A shorter image leaves the rest of its block as it is.
-    same = same && now.compare(0, bytes.size(), bytes) == 0;
-    writes.push_back({block.begin, bytes});
+    const BlockBuild& build = builds[block.number - 1];
+    same = same && holds_build(now, build);
+    writes.push_back({block.begin, build.bytes});
   }
   if (same) {
     for (const Block& block : kBlocks) {

@@ -14,9 +14,11 @@ namespace bftext {
 // through the journal. On a problem in either block, lists every finding on
 // `err` as `check` does and writes nothing; sets `*problems` to how many
 // blocks had one. On success says per block on `out` what was written, or
-// that the data file holds it already. Never waits for a key. Returns a
-// fault when a file cannot be read or the data file cannot be written.
-// Messages name `code_page`, the code page of the texts (0 when none was chosen).
+// that the data file holds it already, and warns on `err` once per block of
+// original texts changed in a pair file with no replacement (not written). Never waits
+// for a key. Returns a fault when a file cannot be read or the data file cannot be
+// written. Messages name `code_page`, the code page of the texts (0 when none
+// was chosen).
 Status apply_blocks(Env& env, std::ostream& out, std::ostream& err, int* problems,
                     int code_page = 0);
 

@@ -1,6 +1,7 @@
 // apply and status through the bftext command on files in memory.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,7 +10,9 @@
 #include "io/block_table.h"
 #include "io/mem_env.h"
 #include "sample/sample_data.h"
+#include "testing/crlf_lines.h"
 #include "testing/round_trip.h"
+#include "transfer/journal.h"
 
 namespace bftext {
 namespace {
@@ -33,10 +36,59 @@ class ApplyTest : public ::testing::Test {
     pairs.insert(pairs.find("\r\n") + 2, text);
   }
 
+  // The lines of `block`'s pair file, to edit, and back.
+  // The last text's replacement line is there too, though formatting leaves
+  // it out.
+  std::vector<std::string> pair_lines(const Block& block) {
+    std::vector<std::string> lines = split_crlf_lines(env_.files[block.pair_file]);
+    if (lines.size() % 2 == 1) lines.emplace_back();
+    return lines;
+  }
+  void put_pair_lines(const Block& block, const std::vector<std::string>& lines) {
+    env_.files[block.pair_file] = join_crlf_lines(lines);
+  }
+
+  // The slot lengths of `block`, from its count file.
+  std::vector<std::size_t> slots(const Block& block) {
+    std::vector<std::size_t> lengths;
+    for (const std::string& line : split_crlf_lines(env_.files[block.count_file]))
+      lengths.push_back(std::stoul(line));
+    return lengths;
+  }
+
+  // `data` with slot `k` of `block` holding `text` and zero bytes after it.
+  std::string with_slot(std::string data, const Block& block, std::size_t k,
+                        const std::string& text) {
+    std::vector<std::size_t> lengths = slots(block);
+    std::size_t at = static_cast<std::size_t>(block.begin);
+    for (std::size_t i = 0; i < k; ++i) at += lengths[i];
+    EXPECT_LT(text.size(), lengths[k]);
+    data.replace(at, lengths[k], text + std::string(lengths[k] - text.size(), '\0'));
+    return data;
+  }
+
+  // How often `part` occurs in `text`.
+  static std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + 1))
+      ++n;
+    return n;
+  }
+
   MemEnv env_;
   std::string data_;
   std::ostringstream out_, err_;
 };
+
+// The original text with its letters' case swapped: the same length, the same
+// line-break markers.
+std::string swapped_case(std::string text) {
+  for (char& c : text) {
+    if (std::isalpha(static_cast<unsigned char>(c))) c ^= 0x20;
+  }
+  return text;
+}
 
 TEST_F(ApplyTest, EditsReachTheDataFileAndABlockWithoutPairFileGoesBackAsExtracted) {
   ASSERT_EQ(run({"extract"}), 0) << err_.str();
@@ -48,11 +100,8 @@ TEST_F(ApplyTest, EditsReachTheDataFileAndABlockWithoutPairFileGoesBackAsExtract
   EXPECT_NE(out_.str().find("block 2: 1 of "), std::string::npos) << out_.str();
   EXPECT_EQ(env_.key_waits, 0);
 
-  std::string block2 = with_markers(data_.substr(begain2, key_num2));
-  std::size_t slot = std::stoul(env_.files["char_num2.txt"]);  // the first line
-  block2.replace(0, slot, "Hola" + std::string(slot - 4, '\0'));
-  std::string expected = data_;
-  expected.replace(begain2, key_num2, block2);
+  // Only the translated slot changed; every other keeps its 0x85 and CR LF.
+  const std::string expected = with_slot(data_, kBlock2, 0, "Hola");
   EXPECT_TRUE(env_.files[kDataFile] == expected);
 
   // Nothing changed: nothing written, and the undo record still undoes the edit.
@@ -81,35 +130,210 @@ TEST_F(ApplyTest, AProblemInOneBlockWritesNothing) {
 }
 
 TEST_F(ApplyTest, StatusFollowsTheCycle) {
+  // What is done before a status: a verb, or an edit of the folder's files.
+  enum class Edit { kNone, kTranslateFirst, kTranslateSecond, kDamageUndoRecord };
   struct Step {
     std::vector<std::string> command;
-    std::string text;  // a line the text status holds
-    std::string json;  // a part of the JSON status
+    Edit edit;
+    std::string text;               // a part of the text status
+    std::vector<std::string> json;  // parts of the JSON status
   } steps[] = {
-      {{}, "block 2: nothing to write back\n", "\"source\":\"none\""},
+      {{}, Edit::kNone, "block 2: nothing to write back\n", {"\"source\":\"none\""}},
       {{"extract"},
+       Edit::kNone,
        "block 2: no pair file; org2.txt goes back as extracted\n",
-       "\"data_blocks\":\"as first found\",\"undo\":null"},
-      {{"format", "--block", "2"}, " 1 translated, ", "\"translated\":1,"},
+       {"\"data_blocks\":\"as first found\",\"undo\":null", "\"changes_pending\":false"}},
+      {{"format", "--block", "2"},
+       Edit::kTranslateFirst,
+       " 1 translated, ",
+       {"\"translated\":1,", "\"changes_pending\":true"}},
+      {{},
+       Edit::kNone,
+       "loc_UK_cmn.bf: its blocks hold the texts as first found\n"
+       "  the folder's files hold changes not yet applied ('bftext apply' writes "
+       "them)\nno undo record\n",
+       {"\"data_blocks\":\"as first found\""}},
       {{"apply"},
-       "loc_UK_cmn.bf: its blocks hold the last applied build\n",
-       "\"data_blocks\":\"last applied build\",\"undo\":\"reinsertion\""},
+       Edit::kNone,
+       "loc_UK_cmn.bf: its blocks hold the last applied build\nundo record:",
+       {"\"data_blocks\":\"last applied build\",\"undo\":\"reinsertion\"",
+        "\"changes_pending\":false"}},
       {{"undo"},
+       Edit::kNone,
        "loc_UK_cmn.bf: its blocks hold the texts as first found\n",
-       "\"data_blocks\":\"as first "
-       "found\",\"undo\":\"undo\",\"original_kept\":true,\"code_page\":null}"},
+       {"\"data_blocks\":\"as first found\",\"undo\":\"undo\",\"original_kept\":true,"
+        "\"changes_pending\":true,\"undo_damaged\":false,\"original_damaged\":false,"
+        "\"code_page\":null}"}},
+      {{"apply"},
+       Edit::kTranslateSecond,
+       "loc_UK_cmn.bf: its blocks hold the last applied build, and the folder's files "
+       "hold changes not yet applied ('bftext apply' writes them)\n",
+       {"\"data_blocks\":\"changes not yet applied\"", "\"changes_pending\":true"}},
+      {{"apply"},
+       Edit::kNone,
+       "loc_UK_cmn.bf: its blocks hold the last applied build\n",
+       {"\"data_blocks\":\"last applied build\"", "\"changes_pending\":false"}},
+      {{},
+       Edit::kDamageUndoRecord,
+       "undo record: damaged, so 'bftext undo' cannot use it "
+       "(loc_UK_cmn.bf.bftext-undo: its last line is missing or its checksum does not "
+       "match; it is incomplete or damaged)\n",
+       {"\"undo\":null",
+        "\"undo_damaged\":true,\"original_damaged\":false,\"code_page\":null}"}},
   };
   for (const Step& step : steps) {
     if (!step.command.empty()) {
       ASSERT_EQ(run(step.command), 0) << err_.str();
-      if (step.command[0] == "format") translate_first(kBlock2, "Hola");
     }
-    ASSERT_EQ(run({"status"}), 0);
+    if (step.edit == Edit::kTranslateFirst) translate_first(kBlock2, "Hola");
+    if (step.edit == Edit::kTranslateSecond) {
+      std::vector<std::string> lines = pair_lines(kBlock2);
+      lines[3] = swapped_case(lines[2]);
+      put_pair_lines(kBlock2, lines);
+    }
+    if (step.edit == Edit::kDamageUndoRecord) {
+      env_.files[kUndoFile].pop_back();  // cut short
+    }
+    ASSERT_EQ(run({"status"}), 0) << err_.str();
     EXPECT_NE(out_.str().find(step.text), std::string::npos) << out_.str();
+    EXPECT_EQ(err_.str(), "");
     ASSERT_EQ(run({"status", "--json"}), 0);
-    EXPECT_NE(out_.str().find(step.json), std::string::npos) << out_.str();
+    for (const std::string& part : step.json)
+      EXPECT_NE(out_.str().find(part), std::string::npos) << part << "\n" << out_.str();
     EXPECT_EQ(out_.str().rfind("{\"blocks\":[{\"block\":1,", 0), 0u);
   }
+}
+
+TEST_F(ApplyTest, OnlyTranslatedSlotsChangeAndChangedOriginalsAreNotWritten) {
+  ASSERT_EQ(run({"extract"}), 0);
+  ASSERT_EQ(run({"format", "--block", "1"}), 0);
+  ASSERT_EQ(run({"format", "--block", "2"}), 0);
+  std::vector<std::string> lines1 = pair_lines(kBlock1);
+  std::vector<std::string> lines2 = pair_lines(kBlock2);
+  const std::size_t texts2 = lines2.size() / 2;
+  ASSERT_EQ(texts2, slots(kBlock2).size());
+
+  // Block 2: the first and the last text, and the first one with a line break,
+  // whose replacement keeps the marker 0x01 0x02; block 1: its second text.
+  std::size_t with_break = 0;
+  while (lines2[2 * with_break].find("\x01\x02") == std::string::npos) ++with_break;
+  std::string expected = data_;
+  for (std::size_t k : {std::size_t{0}, with_break, texts2 - 1}) {
+    lines2[2 * k + 1] = swapped_case(lines2[2 * k]);
+    expected = with_slot(expected, kBlock2, k, lines2[2 * k + 1]);
+  }
+  lines1[3] = swapped_case(lines1[2]);
+  expected = with_slot(expected, kBlock1, 1, lines1[3]);
+
+  // Two untranslated originals changed: one (whose text ends in 0x85) lost its
+  // trailing space, as an editor strips it; one was typed over.
+  std::size_t stripped = 1;
+  while (lines2[2 * stripped].back() != ' ' || stripped == with_break) ++stripped;
+  lines2[2 * stripped].pop_back();
+  std::size_t typo = stripped + 1;
+  while (typo == with_break) ++typo;
+  lines2[2 * typo][0] = '#';
+  put_pair_lines(kBlock1, lines1);
+  put_pair_lines(kBlock2, lines2);
+
+  ASSERT_EQ(run({"apply"}), 0) << err_.str();
+  EXPECT_TRUE(env_.files[kDataFile] == expected);
+  // The test means something: the block keeps bytes a pair file cannot hold.
+  std::string block2 = expected.substr(begain2, key_num2);
+  EXPECT_NE(block2.find("\r\n"), std::string::npos);
+  EXPECT_NE(block2.find('\x85'), std::string::npos);
+  EXPECT_NE(with_markers(block2), block2);
+  EXPECT_EQ(occurrences(err_.str(), "bftext: warning:"), 1u) << err_.str();
+  EXPECT_NE(err_.str().find("bftext: warning: part2.txt: 2 original texts differ from "
+                            "block 2 as the data file holds it"),
+            std::string::npos)
+      << err_.str();
+
+  // A translation taken out again: its slot goes back as first found.
+  lines2[1].clear();
+  put_pair_lines(kBlock2, lines2);
+  expected.replace(begain2, slots(kBlock2)[0], data_, begain2, slots(kBlock2)[0]);
+  ASSERT_EQ(run({"apply"}), 0) << err_.str();
+  EXPECT_TRUE(env_.files[kDataFile] == expected);
+  EXPECT_NE(err_.str().find("2 original texts differ from block 2 as first found"),
+            std::string::npos)
+      << err_.str();
+  ASSERT_EQ(run({"restore"}), 0) << err_.str();
+  EXPECT_TRUE(env_.files[kDataFile] == data_);
+}
+
+TEST_F(ApplyTest, RefusesWhereUntranslatedSlotsCannotBeKept) {
+  enum class Spoil { kMovedSlot, kLoneLineFeed, kDamagedRecord };
+  struct Case {
+    const char* name;
+    Spoil spoil;  // after extract, format and a first apply
+    std::string message;
+  } cases[] = {
+      {"a slot of the block moved since the files were made", Spoil::kMovedSlot,
+       "bftext: char_num2.txt:1: a slot of "},
+      {"an LF that formatting would count as a line break of two bytes",
+       Spoil::kLoneLineFeed,
+       "bftext: block 2 as loc_UK_cmn.bf holds it holds a 0x1A byte or an LF without "
+       "a CR before it, so its slots cannot be found by their lengths\n"},
+      {"a damaged record of the blocks as first found", Spoil::kDamagedRecord,
+       "bftext: loc_UK_cmn.bf.bftext-original: its last line is missing or its "
+       "checksum does not match; it is incomplete or damaged\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    env_.files.clear();
+    env_.files[kDataFile] = data_;
+    ASSERT_EQ(run({"extract"}), 0);
+    ASSERT_EQ(run({"format", "--block", "2"}), 0);
+    translate_first(kBlock2, "Hola");
+    ASSERT_EQ(run({"apply"}), 0) << err_.str();
+    if (c.spoil != Spoil::kDamagedRecord) {
+      // The blocks as first found and no record of any write, but one slot
+      // moved, or a space of the first text an LF.
+      env_.files[kDataFile] = data_;
+      env_.files.erase(kOriginalFile);
+      env_.files.erase(kUndoFile);
+      std::size_t at = c.spoil == Spoil::kMovedSlot
+                           ? begain2 + slots(kBlock2)[0] - 1
+                           : env_.files[kDataFile].find(' ', begain2);
+      ASSERT_EQ(env_.files[kDataFile][at], c.spoil == Spoil::kMovedSlot ? '\0' : ' ');
+      env_.files[kDataFile][at] = c.spoil == Spoil::kMovedSlot ? 'X' : '\n';
+    } else {
+      env_.files[kOriginalFile].pop_back();
+    }
+    const std::string before = env_.files[kDataFile];
+    EXPECT_EQ(run({"apply"}), 1);
+    EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
+    EXPECT_NE(err_.str().find("bftext: nothing was written to loc_UK_cmn.bf"),
+              std::string::npos);
+    EXPECT_TRUE(env_.files[kDataFile] == before);
+  }
+}
+
+TEST_F(ApplyTest, ExtractAfterApplySaysSoAndOriginalGivesTheTextsAsFirstFound) {
+  ASSERT_EQ(run({"extract"}), 0);
+  EXPECT_EQ(err_.str(), "");
+  ASSERT_EQ(run({"format", "--block", "2"}), 0);
+  translate_first(kBlock2, "Hola");
+  ASSERT_EQ(run({"apply"}), 0) << err_.str();
+  const std::string applied = env_.files[kDataFile];
+
+  ASSERT_EQ(run({"extract"}), 0) << err_.str();
+  EXPECT_EQ(err_.str(),
+            "bftext: note: loc_UK_cmn.bf holds texts that bftext wrote, not those it "
+            "first found: org2.txt now holds the translated build; 'bftext extract "
+            "--original' writes the texts as first found\n");
+  EXPECT_TRUE(env_.files["org2.txt"] == applied.substr(begain2, key_num2));
+
+  ASSERT_EQ(run({"extract", "--original"}), 0) << err_.str();
+  EXPECT_EQ(out_.str() + err_.str(), "");
+  EXPECT_TRUE(env_.files["org.txt"] == data_.substr(begain1, key_num1));
+  EXPECT_TRUE(env_.files["org2.txt"] == data_.substr(begain2, key_num2));
+  EXPECT_TRUE(env_.files[kDataFile] == applied);
+  // The pair file matches the images again: check has nothing to say.
+  ASSERT_EQ(run({"check"}), 0);
+  EXPECT_EQ(out_.str().find("warning"), std::string::npos) << out_.str();
 }
 
 }  // namespace

@@ -1,15 +1,109 @@
 #include "cycle/block_build.h"
 
+#include <cstdint>
 #include <memory>
 #include <sstream>
 
+#include "text/format.h"
 #include "text/pair_file.h"
 #include "text/pair_reader.h"
 #include "text/unformat.h"
+#include "transfer/journal.h"
+#include "transfer/original_blocks.h"
 #include "transfer/transfer_checks.h"
 
 namespace bftext {
 namespace {
+
+// How the block that the slots are kept from is named in messages.
+std::string found_name(const Block& block, const BlockBuild& build) {
+  return "block " + std::to_string(block.number) +
+         (build.from_original_record
+              ? " as first found (" + std::string(kOriginalFile) + ")"
+              : " as " + std::string(kDataFile) + " holds it");
+}
+
+// Sets `*pairs` and `*counts` to what formatting `bytes`, the whole of a
+// block, gives. False when a byte would not keep its place on the way (0x1A,
+// or an LF with no CR before it), so that the slots cannot be found by their
+// lengths.
+bool format_bytes(const Block& block, const std::string& bytes, std::string* pairs,
+                  std::vector<std::int64_t>* counts) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\x1a') return false;
+    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return false;
+  }
+  std::string chars;
+  if (!block_characters(block, bytes, "", &chars).ok()) return false;
+  std::istringstream image(chars);
+  std::ostringstream pairs_out, counts_out;
+  format_stream(image, pairs_out, counts_out);
+  *pairs = pairs_out.str();
+  Lines lines = count_file_lines(counts_out.str());
+  counts->clear();
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    counts->push_back(parse_count(std::string(lines[i])));
+  return true;
+}
+
+// Sets `build->bytes` to `found`, the block as first found, with the slot of
+// every pair that has a replacement taken from `rebuilt`. The checked counts
+// must lie on the slots of `found`; where they do not, nothing can be kept in
+// place, and that is a problem.
+void keep_untranslated_slots(const Block& block, const std::string& found,
+                             const PairFileLines& pairs, const Lines& count_lines,
+                             const std::string& rebuilt, BlockBuild* build) {
+  std::string found_pairs;
+  std::vector<std::int64_t> found_counts;
+  const std::string why =
+      ": the pair and count files were made from another image of the block, so "
+      "untranslated texts cannot be kept as they are";
+  if (!format_bytes(block, found, &found_pairs, &found_counts)) {
+    build->problems.push_back(
+        found_name(block, *build) +
+        " holds a 0x1A byte or an LF without a CR before it, so its "
+        "slots cannot be found by their lengths");
+    return;
+  }
+  PairFileLines found_lines(found_pairs);
+  if (found_counts.size() != count_lines.size() ||
+      found_lines.pairs() != static_cast<long>(found_counts.size())) {
+    build->problems.push_back(std::string(block.count_file) + ": " +
+                              std::to_string(count_lines.size()) + " slots, but " +
+                              found_name(block, *build) + " has " +
+                              std::to_string(found_counts.size()) + why);
+    return;
+  }
+  std::vector<std::int64_t> counts;
+  for (std::size_t i = 0; i < count_lines.size(); ++i) {
+    counts.push_back(parse_count(std::string(count_lines[i])));
+    if (counts[i] != found_counts[i]) {
+      build->problems.push_back(
+          std::string(block.count_file) + ":" + std::to_string(i + 1) + ": a slot of " +
+          std::to_string(counts[i]) + " bytes, but " + found_name(block, *build) +
+          " has one of " + std::to_string(found_counts[i]) + " there" + why);
+      return;
+    }
+  }
+  std::string bytes = found;
+  std::size_t at = 0;
+  for (long k = 0; k < pairs.pairs(); ++k) {
+    std::size_t slot = static_cast<std::size_t>(counts[static_cast<std::size_t>(k)]);
+    if (at + slot > bytes.size() || at + slot > rebuilt.size()) {
+      build->problems.push_back(std::string(block.count_file) +
+                                ": the slots run past the end of block " +
+                                std::to_string(block.number));
+      return;
+    }
+    if (!pairs.replacement(k).empty()) {
+      bytes.replace(at, slot, rebuilt, at, slot);
+    } else if (pairs.original(k) != found_lines.original(k)) {
+      ++build->kept_originals;
+    }
+    at += slot;
+  }
+  build->bytes = std::move(bytes);
+}
 
 Status build_from_pair_file(Env& env, const Block& block, BlockBuild* build,
                             int code_page) {
@@ -33,8 +127,24 @@ Status build_from_pair_file(Env& env, const Block& block, BlockBuild* build,
   std::ostringstream image;
   unformat_stream(
       formated_text, num_text, image, [](const Pair&) {}, build->report.texts);
-  std::string chars = image.str();
-  return block_bytes(block, block.pair_file, chars, &build->bytes);
+  std::string rebuilt;
+  status = block_bytes(block, block.pair_file, image.str(), &rebuilt);
+  if (!status.ok()) return status;
+  if (!env.file_exists(kOriginalFile) && !env.file_exists(kDataFile)) {
+    build->bytes = rebuilt;  // nothing to keep slots from
+    return Status();
+  }
+  build->from_original_record = env.file_exists(kOriginalFile);
+  std::string found;
+  status = build->from_original_record ? read_original_block(env, block, &found)
+                                       : read_data_block(env, block, &found);
+  if (!status.ok()) {
+    build->problems.push_back(status.message());
+    return Status();
+  }
+  keep_untranslated_slots(block, found, pairs, count_file_lines(count_chars), rebuilt,
+                          build);
+  return Status();
 }
 
 Status build_from_image(Env& env, const Block& block, BlockBuild* build) {
@@ -87,6 +197,10 @@ Status read_data_block(Env& env, const Block& block, std::string* bytes) {
                          std::to_string(block.number));
   }
   return closed;
+}
+
+bool holds_build(const std::string& now, const BlockBuild& build) {
+  return !build.bytes.empty() && now.compare(0, build.bytes.size(), build.bytes) == 0;
 }
 
 }  // namespace bftext

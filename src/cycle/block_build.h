@@ -1,5 +1,6 @@
-// What goes into one block of the data file: the texts of its pair and count
-// files, checked and rebuilt, or its extracted image as it stands.
+// What goes into one block of the data file: the replacements of its pair
+// file, checked and rebuilt, in the block as bftext first found it, or its
+// extracted image as it stands.
 #ifndef BFTEXT_CYCLE_BLOCK_BUILD_H_
 #define BFTEXT_CYCLE_BLOCK_BUILD_H_
 
@@ -17,20 +18,32 @@ struct BlockBuild {
   bool from_pair_file = false;        // else from the extracted image
   long texts = 0;                     // texts of the pair file
   long translated = 0;                // of them, with a replacement entered
+  long kept_originals = 0;            // original texts changed in the pair file
+                                      // with no replacement: their slots kept
+  bool from_original_record = false;  // the block as first found came from
+                                      // kOriginalFile, not the data file now
   CheckReport report;                 // what checking the pair file found
   std::string bytes;                  // the block's bytes; empty on a problem
   std::vector<std::string> problems;  // why there are no bytes
 };
 
 // Builds the bytes of `block`: from its pair and count files when both are
-// there (checked as `check` does, rebuilt as `unformat` does, never waiting),
-// else from its extracted image. Returns a fault only when a file that is
-// there cannot be read; what is wrong with the files goes to `problems`.
+// there, else from its extracted image. The pair file is checked as `check`
+// does; each slot with a replacement gets it as `unformat` writes it, every
+// other slot keeps its bytes as the block held them when bftext first wrote
+// into it (kOriginalFile), or as the data file holds them now before that.
+// With neither record nor data file the slots are rebuilt as `unformat` does.
+// Never waits. Returns a fault only when a pair, count or image file that is
+// there cannot be read; what is wrong goes to `problems`.
 // Messages name `code_page`, the code page of the texts (0 when none was chosen).
 Status build_block(Env& env, const Block& block, BlockBuild* build, int code_page = 0);
 
 // Reads the bytes of `block` as the data file holds them now.
 Status read_data_block(Env& env, const Block& block, std::string* bytes);
+
+// True when `now`, the bytes of a block as the data file holds them, hold
+// `build` already (a shorter image leaves the rest of its block as it is).
+bool holds_build(const std::string& now, const BlockBuild& build);
 
 }  // namespace bftext
 

@@ -11,8 +11,9 @@
 namespace bftext {
 namespace {
 
-Status block_status(Env& env, const Block& block, BlockStatus* out, int code_page) {
-  BlockBuild build;
+Status block_status(Env& env, const Block& block, BlockStatus* out, BlockBuild* built,
+                    int code_page) {
+  BlockBuild& build = *built;
   Status status = build_block(env, block, &build, code_page);
   if (!status.ok()) return status;
   out->block = block.number;
@@ -44,6 +45,22 @@ bool data_matches(Env& env, const BlockRecord& record, bool old_bytes) {
   return !record.ranges.empty();
 }
 
+// Reads the record `path` when it is there: `*have` says whether it is whole,
+// `*damaged` why it is not. Fails only when it cannot be read at all.
+Status look_at_record(Env& env, const char* path, BlockRecord* record, bool* have,
+                      std::string* damaged) {
+  *have = false;
+  if (!env.file_exists(path)) return Status();
+  bool is_damaged = false;
+  Status status = read_record(env, path, record, &is_damaged);
+  if (is_damaged) {
+    *damaged = status.message();
+    return Status();
+  }
+  *have = status.ok();
+  return status;
+}
+
 std::string json_string(const std::string& text) {
   std::string json = "\"";
   for (char c : text) {
@@ -66,26 +83,49 @@ std::string json_string(const std::string& text) {
 Status folder_status(Env& env, FolderStatus* status, const CodePageChoice& code_page) {
   *status = FolderStatus();
   status->code_page = code_page;
+  BlockBuild builds[2];
   for (const Block& block : kBlocks) {
-    Status read =
-        block_status(env, block, &status->blocks[block.number - 1], code_page.number);
+    Status read = block_status(env, block, &status->blocks[block.number - 1],
+                               &builds[block.number - 1], code_page.number);
     if (!read.ok()) return read;
   }
   status->data_file = env.file_exists(kDataFile);
   BlockRecord undo, original;
-  bool damaged = false;
-  bool have_undo =
-      env.file_exists(kUndoFile) && read_record(env, kUndoFile, &undo, &damaged).ok();
-  status->original_kept = env.file_exists(kOriginalFile) &&
-                          read_record(env, kOriginalFile, &original, &damaged).ok();
+  bool have_undo = false;
+  Status read = look_at_record(env, kUndoFile, &undo, &have_undo, &status->undo_damaged);
+  if (read.ok()) {
+    read = look_at_record(env, kOriginalFile, &original, &status->original_kept,
+                          &status->original_damaged);
+  }
+  if (!read.ok()) return read;
   if (have_undo) status->undo = undo.change;
   if (status->data_file) {
-    if (!status->original_kept && !have_undo) {
+    // What the folder's files build, held against what the data file holds.
+    bool all_built = true;
+    for (const Block& block : kBlocks) {
+      const BlockBuild& build = builds[block.number - 1];
+      std::string now;
+      if (build.bytes.empty() || !read_data_block(env, block, &now).ok()) {
+        all_built = false;
+      } else if (!holds_build(now, build)) {
+        status->changes_pending = true;
+      }
+    }
+    bool kept_anything = status->original_kept || have_undo ||
+                         !status->original_damaged.empty() ||
+                         !status->undo_damaged.empty();
+    if (!kept_anything) {
       status->data_blocks = "as first found";  // bftext never wrote them here
     } else if (status->original_kept && data_matches(env, original, true)) {
       status->data_blocks = "as first found";
     } else if (have_undo && data_matches(env, undo, false)) {
-      status->data_blocks = undo.change == "undo" ? "undone" : "last applied build";
+      if (undo.change == "undo") {
+        status->data_blocks = "undone";
+      } else if (all_built && !status->changes_pending) {
+        status->data_blocks = "last applied build";
+      } else {
+        status->data_blocks = "changes not yet applied";
+      }
     } else {
       status->data_blocks = "something else";
     }
@@ -122,6 +162,12 @@ std::string status_text(const FolderStatus& status) {
     text += "not in this folder\n";
   } else if (status.data_blocks == "last applied build") {
     text += "its blocks hold the last applied build\n";
+  } else if (status.data_blocks == "changes not yet applied") {
+    text += status.changes_pending
+                ? "its blocks hold the last applied build, and the folder's files hold "
+                  "changes not yet applied ('bftext apply' writes them)\n"
+                : "its blocks hold the last applied build, which the folder's files no "
+                  "longer build (see above)\n";
   } else if (status.data_blocks == "undone") {
     text += "its blocks hold what they held before the last change, which was undone\n";
   } else if (status.data_blocks == "as first found") {
@@ -129,9 +175,25 @@ std::string status_text(const FolderStatus& status) {
   } else {
     text += "its blocks hold something else than the last applied build\n";
   }
-  text += status.undo.empty()
-              ? "no undo record\n"
-              : "undo record: 'bftext undo' undoes the last " + status.undo + "\n";
+  if (status.changes_pending && status.data_blocks != "changes not yet applied") {
+    text +=
+        "  the folder's files hold changes not yet applied ('bftext apply' writes "
+        "them)\n";
+  }
+  if (!status.undo_damaged.empty()) {
+    text += "undo record: damaged, so 'bftext undo' cannot use it (" +
+            status.undo_damaged + ")\n";
+  } else {
+    text += status.undo.empty()
+                ? "no undo record\n"
+                : "undo record: 'bftext undo' undoes the last " + status.undo + "\n";
+  }
+  if (!status.original_damaged.empty()) {
+    text +=
+        "record of the blocks as first found: damaged, so 'bftext restore' cannot "
+        "use it (" +
+        status.original_damaged + ")\n";
+  }
   if (status.code_page.number == 0) {
     text += "code page: none chosen yet ('--codepage 1250', 1251 or 1252 chooses it)\n";
   } else {
@@ -165,6 +227,13 @@ std::string status_json(const FolderStatus& status) {
   json += ",\"undo\":" +
           (status.undo.empty() ? std::string("null") : json_string(status.undo));
   json += ",\"original_kept\":" + std::string(status.original_kept ? "true" : "false");
+  json += ",\"changes_pending\":" + std::string(!status.data_file        ? "null"
+                                                : status.changes_pending ? "true"
+                                                                         : "false");
+  json +=
+      ",\"undo_damaged\":" + std::string(status.undo_damaged.empty() ? "false" : "true");
+  json += ",\"original_damaged\":" +
+          std::string(status.original_damaged.empty() ? "false" : "true");
   json += ",\"code_page\":" + (status.code_page.number == 0
                                    ? std::string("null")
                                    : std::to_string(status.code_page.number));

@@ -1,28 +1,39 @@
 #include "transfer/extract.h"
 
 #include <string>
+#include <vector>
 
 #include "io/block_table.h"
 #include "io/replacing_file.h"
+#include "transfer/journal.h"
+#include "transfer/original_blocks.h"
 #include "transfer/transfer_checks.h"
 
 namespace bftext {
 namespace {
 
-Status read_block(Env& env, const Block& block, std::string* word) {
-  return read_block_characters(
-      env, kDataFile, block.begin, block,
-      std::string(kDataFile) + ": block " + std::to_string(block.number), word);
+// The characters of `block` as the data file holds it now or, with
+// `original`, as the first change in this folder found it.
+Status read_block(Env& env, const Block& block, bool original, std::string* word) {
+  const std::string name = ": block " + std::to_string(block.number);
+  if (original) {
+    std::string bytes;
+    Status status = read_original_block(env, block, &bytes);
+    if (!status.ok()) return status;
+    return block_characters(block, bytes, kOriginalFile + name, word);
+  }
+  return read_block_characters(env, kDataFile, block.begin, block, kDataFile + name,
+                               word);
 }
 
 }  // namespace
 
-Status extract_blocks(Env& env) {
+Status extract_blocks(Env& env, bool original) {
   std::string word;
   std::string word2;
   Status status = check_data_file(env);
-  if (status.ok()) status = read_block(env, kBlock1, &word);
-  if (status.ok()) status = read_block(env, kBlock2, &word2);
+  if (status.ok()) status = read_block(env, kBlock1, original, &word);
+  if (status.ok()) status = read_block(env, kBlock2, original, &word2);
   if (!status.ok()) return status;
 
   // Both images are written whole before either is put in place. An image
@@ -36,6 +47,27 @@ Status extract_blocks(Env& env) {
   if (status.ok()) status = org_text2.finish();
   if (status.ok()) status = ReplacingFile::commit_all({&org_text, &org_text2});
   return status;
+}
+
+std::string applied_build_note(Env& env) {
+  std::vector<std::string> images;
+  for (const Block& block : kBlocks) {
+    std::string first, now;
+    if (!read_original_block(env, block, &first).ok()) return "";
+    Status status =
+        read_block_characters(env, kDataFile, block.begin, block, kDataFile, &now);
+    std::string first_chars;
+    if (!status.ok() || !block_characters(block, first, kOriginalFile, &first_chars).ok())
+      return "";
+    if (now != first_chars) images.push_back(block.extracted_image);
+  }
+  if (images.empty()) return "";
+  std::string names = images.size() == 1 ? images[0] : images[0] + " and " + images[1];
+  return std::string(kDataFile) +
+         " holds texts that bftext wrote, not those it first found: " + names +
+         (images.size() == 1 ? " now holds" : " now hold") +
+         " the translated build; 'bftext extract --original' writes the texts as first "
+         "found";
 }
 
 Status read_file() { return extract_blocks(*Env::Default()); }

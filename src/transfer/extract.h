@@ -3,6 +3,8 @@
 #ifndef BFTEXT_TRANSFER_EXTRACT_H_
 #define BFTEXT_TRANSFER_EXTRACT_H_
 
+#include <string>
+
 #include "io/env.h"
 #include "io/status.h"
 
@@ -14,8 +16,15 @@ namespace bftext {
 // Both blocks are read and checked before either image is written: when the
 // data file is missing, not writable or too short, or a block gives fewer
 // characters than its write count, returns that fault and leaves both images
-// as they were.
-Status extract_blocks(Env& env);
+// as they were. With `original`, the blocks come from the record of the
+// blocks as first found instead (kOriginalFile); refused likewise when there
+// is none or it does not fit the data file.
+Status extract_blocks(Env& env, bool original = false);
+
+// When the data file's blocks differ from those first found here, says which
+// images an extraction fills with the translated build and how to get the
+// texts as first found; empty otherwise, or when that cannot be told.
+std::string applied_build_note(Env& env);
 
 // extract_blocks() in the current directory of the real file system.
 Status read_file();

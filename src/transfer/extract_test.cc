@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "io/block_table.h"
 #include "io/mem_env.h"
 #include "sample/sample_data.h"
+#include "transfer/journal.h"
 #include "transfer/reinsert.h"
+#include "transfer/undo.h"
 
 namespace bftext {
 namespace {
@@ -130,6 +133,77 @@ TEST_F(ExtractTest, AFullDiskLeavesBothImagesAsTheyWere) {
     EXPECT_EQ(env_.files["org2.txt"], "old 2") << budget;
     EXPECT_EQ(env_.files.size(), 3u) << "no temporary file is left";
   }
+}
+
+TEST_F(ExtractTest, AnAppliedBuildIsNamedAndOriginalGivesTheBlocksAsFirstFound) {
+  const std::string note_start =
+      "loc_UK_cmn.bf holds texts that bftext wrote, not those it first found: ";
+  const std::string note_end =
+      " the translated build; 'bftext extract --original' writes the texts as first "
+      "found";
+  struct Case {
+    const char* name;
+    std::vector<BlockBytes> writes;
+    std::string note;
+  } cases[] = {
+      {"nothing written", {}, ""},
+      {"block 2 written",
+       {{begain2 + 5, "Hola"}},
+       note_start + "org2.txt now holds" + note_end},
+      {"both written",
+       {{begain1, "Hola"}, {begain2, "Hola"}},
+       note_start + "org.txt and org2.txt now hold" + note_end},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    env_.files.erase(kOriginalFile);
+    if (!c.writes.empty()) {
+      ASSERT_TRUE(write_blocks_journaled(env_, c.writes, "reinsertion").ok());
+    }
+    const std::string data = env_.files[kDataFile];
+    ASSERT_TRUE(extract_blocks(env_).ok());
+    EXPECT_TRUE(env_.files["org2.txt"] == data.substr(begain2, key_num2));
+    EXPECT_EQ(applied_build_note(env_), c.note);
+
+    Status status = extract_blocks(env_, true);
+    if (c.writes.empty()) {
+      EXPECT_EQ(status.message(),
+                "loc_UK_cmn.bf.bftext-original: not found: bftext has not written into "
+                "loc_UK_cmn.bf in this folder, so its blocks are as first found ('bftext "
+                "extract' copies them)");
+      EXPECT_TRUE(env_.files["org2.txt"] == data.substr(begain2, key_num2));
+      continue;
+    }
+    ASSERT_TRUE(status.ok()) << status.message();
+    EXPECT_TRUE(env_.files["org.txt"] == sample().substr(begain1, key_num1));
+    EXPECT_TRUE(env_.files["org2.txt"] == sample().substr(begain2, key_num2));
+    EXPECT_TRUE(env_.files[kDataFile] == data) << "the data file is only read";
+
+    std::string report;
+    ASSERT_TRUE(restore_original_blocks(env_, &report).ok());
+    EXPECT_EQ(applied_build_note(env_), "") << "as first found again";
+  }
+}
+
+TEST_F(ExtractTest, OriginalIsRefusedForARecordOfAnotherDataFile) {
+  ASSERT_TRUE(write_blocks_journaled(env_, {{begain2, "Hola"}}, "reinsertion").ok());
+  env_.files["org.txt"] = "old 1";
+  env_.files["org2.txt"] = "old 2";
+  env_.files[kDataFile] += "more";
+  Status status = extract_blocks(env_, true);
+  EXPECT_EQ(status.message(),
+            "loc_UK_cmn.bf: it is 25743535 bytes long, but loc_UK_cmn.bf.bftext-original "
+            "was made when it was 25743531");
+  env_.files[kDataFile].resize(sample().size());
+  env_.files[kOriginalFile].pop_back();
+  status = extract_blocks(env_, true);
+  EXPECT_NE(status.message().find("loc_UK_cmn.bf.bftext-original: its last line is "
+                                  "missing or its checksum does not match"),
+            std::string::npos)
+      << status.message();
+  EXPECT_EQ(env_.files["org.txt"], "old 1");
+  EXPECT_EQ(env_.files["org2.txt"], "old 2");
 }
 
 }  // namespace

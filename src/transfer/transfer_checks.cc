@@ -30,6 +30,24 @@ Status read_block_characters(Env& env, const std::string& path, std::int64_t off
   return Status();
 }
 
+Status block_characters(const Block& block, const std::string& bytes,
+                        const std::string& source, std::string* chars) {
+  chars->clear();
+  std::size_t end = std::min(bytes.find('\x1a'), bytes.size());
+  for (std::size_t i = 0; i < end; ++i) {
+    if (bytes[i] == '\r' && i + 1 < end && bytes[i + 1] == '\n') continue;
+    *chars += bytes[i];
+  }
+  if (chars->size() < static_cast<std::size_t>(block.write_count)) {
+    return Status::error(source + ": its " + std::to_string(bytes.size()) +
+                         " bytes give " + std::to_string(chars->size()) +
+                         " characters; " + std::to_string(block.write_count) +
+                         " are needed" +
+                         (end < bytes.size() ? " (a 0x1A byte ends them)" : ""));
+  }
+  return Status();
+}
+
 Status block_bytes(const Block& block, const std::string& source,
                    const std::string& chars, std::string* bytes) {
   auto line_breaks = std::count(chars.begin(), chars.end(), '\n');

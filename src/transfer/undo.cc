@@ -55,6 +55,40 @@ Status check_data_file_for(Env& env, const BlockRecord& record, const std::strin
   return data->close();
 }
 
+// Sets `*holds` when every range of `record` holds its old bytes already.
+Status holds_old_bytes(Env& env, const BlockRecord& record, bool* holds) {
+  *holds = false;
+  std::unique_ptr<File> data;
+  Status status = env.open_file(kDataFile, OpenMode::kReadWriteExisting, &data);
+  if (!status.ok()) return status;
+  bool all = true;
+  for (const RangeRecord& range : record.ranges) {
+    std::string now(range.old_bytes.size(), '\0');
+    status = data->seek(static_cast<std::uint64_t>(range.offset));
+    std::size_t have = 0;
+    while (status.ok() && have < now.size()) {
+      std::size_t got = 0;
+      status = data->read(&now[have], now.size() - have, &got);
+      if (got == 0) break;
+      have += got;
+    }
+    if (!status.ok()) return status;
+    all = all && have == now.size() && now == range.old_bytes;
+  }
+  *holds = all;
+  return data->close();
+}
+
+// What `undo` would take back now, for a message; empty when there is no
+// usable undo record.
+std::string last_change(Env& env) {
+  BlockRecord record;
+  bool damaged = false;
+  if (!env.file_exists(kUndoFile) || !read_record(env, kUndoFile, &record, &damaged).ok())
+    return "";
+  return record.change;
+}
+
 }  // namespace
 
 Status undo_last_change(Env& env, std::string* report) {
@@ -78,6 +112,18 @@ Status restore_original_blocks(Env& env, std::string* report) {
       env, kOriginalFile, "there is nothing to restore: no reinsertion was made here",
       &record);
   if (status.ok()) status = check_data_file_for(env, record, kOriginalFile, false);
+  bool as_first_found = false;
+  if (status.ok()) status = holds_old_bytes(env, record, &as_first_found);
+  if (status.ok() && as_first_found) {
+    // Writing would only replace the undo record, and with it the way back.
+    std::string change = last_change(env);
+    *report =
+        std::string(kDataFile) +
+        ": both blocks hold the texts as first found already; nothing was written" +
+        (change.empty() ? std::string()
+                        : " ('bftext undo' still takes back the last " + change + ")");
+    return Status();
+  }
   if (status.ok()) status = write_blocks_journaled(env, old_blocks(record), "restore");
   if (!status.ok()) return status;
   *report = std::string(kDataFile) +

@@ -20,7 +20,8 @@ Status undo_last_change(Env& env, std::string* report);
 
 // Puts back both blocks as the first change in the folder found them,
 // journaled like a reinsertion (so undo takes it back). Sets `*report` to say
-// what was done. Fails, writing nothing, when there is no such record, it is
+// what was done. When they are so already, writes nothing and keeps the undo
+// record. Fails, writing nothing, when there is no such record, it is
 // damaged, or the data file's size has changed since.
 Status restore_original_blocks(Env& env, std::string* report);
 

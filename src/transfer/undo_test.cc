@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "io/block_table.h"
@@ -94,6 +95,37 @@ TEST_F(UndoTest, RefusesWithNothingToTakeBackOrBlocksChangedSince) {
   EXPECT_NE(status.message().find("it is incomplete or damaged"), std::string::npos)
       << status.message();
   EXPECT_EQ(report, "");
+}
+
+// Blocks already as first found: restore writes nothing, and the undo record
+// still leads back to the translated blocks.
+TEST_F(UndoTest, RestoreOnBlocksAsFirstFoundKeepsTheWayBack) {
+  struct Case {
+    const char* name;
+    bool by_undo;  // back as first found by undo, else by a restore
+    std::string last_change;
+  } cases[] = {{"a restore", false, "restore"}, {"an undo", true, "undo"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    env_.files.clear();
+    env_.files[kDataFile] = sample();
+    const std::string translated = change("translated");
+    std::string report;
+    ASSERT_TRUE((c.by_undo ? undo_last_change(env_, &report)
+                           : restore_original_blocks(env_, &report))
+                    .ok());
+    ASSERT_TRUE(env_.files[kDataFile] == sample());
+
+    const std::map<std::string, std::string> before = env_.files;
+    ASSERT_TRUE(restore_original_blocks(env_, &report).ok());
+    EXPECT_EQ(report,
+              "loc_UK_cmn.bf: both blocks hold the texts as first found already; nothing "
+              "was written ('bftext undo' still takes back the last " +
+                  c.last_change + ")");
+    EXPECT_TRUE(env_.files == before) << "nothing written, the undo record kept";
+    ASSERT_TRUE(undo_last_change(env_, &report).ok());
+    EXPECT_TRUE(env_.files[kDataFile] == translated);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+#include "transfer/original_blocks.h"
+
+#include <cstdint>
+
+#include "io/input_limits.h"
+#include "transfer/block_record.h"
+#include "transfer/journal.h"
+
+namespace bftext {
+
+Status read_original_block(Env& env, const Block& block, std::string* bytes) {
+  bytes->clear();
+  const std::string record_file = kOriginalFile;
+  if (!env.file_exists(kOriginalFile)) {
+    return Status::error(record_file + ": not found: bftext has not written into " +
+                         kDataFile +
+                         " in this folder, so its blocks are as first found "
+                         "('bftext extract' copies them)");
+  }
+  BlockRecord record;
+  bool damaged = false;
+  Status status = read_record(env, kOriginalFile, &record, &damaged);
+  if (!status.ok()) return status;
+  std::uint64_t size = 0;
+  status = input_file_size(env, kDataFile, &size);
+  if (!status.ok()) return status;
+  if (size != record.data_file_size) {
+    return Status::error(std::string(kDataFile) + ": it is " + std::to_string(size) +
+                         " bytes long, but " + record_file + " was made when it was " +
+                         std::to_string(record.data_file_size));
+  }
+  for (const RangeRecord& range : record.ranges) {
+    if (range.offset == block.begin &&
+        range.old_bytes.size() == static_cast<std::size_t>(block.read_count)) {
+      *bytes = range.old_bytes;
+      return Status();
+    }
+  }
+  return Status::error(record_file + ": it does not hold block " +
+                       std::to_string(block.number) + "; it is incomplete or damaged");
+}
+
+}  // namespace bftext
