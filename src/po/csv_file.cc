@@ -134,9 +134,8 @@ std::string export_csv(const SlotList& list, const CodePage& code_page) {
   return csv;
 }
 
-Status parse_csv(const std::string& bytes, const std::string& file_name,
-                 const CodePage& code_page, std::vector<PoEntry>* entries) {
-  entries->clear();
+Status read_csv_entries(const std::string& bytes, const std::string& file_name,
+                        const CodePage& code_page, const PoEntryVisitor& visit) {
   std::string text = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
   if (!is_utf8(text)) {
     std::string converted;
@@ -191,9 +190,19 @@ Status parse_csv(const std::string& bytes, const std::string& file_name,
         entry.msgstr_lines.emplace_back(i + 1, entry.msgstr_lines.back().second + 1);
       }
     }
-    entries->push_back(std::move(entry));
+    status = visit(entry);
+    if (!status.ok()) return status;
   }
   return Status();
+}
+
+Status parse_csv(const std::string& bytes, const std::string& file_name,
+                 const CodePage& code_page, std::vector<PoEntry>* entries) {
+  entries->clear();
+  return read_csv_entries(bytes, file_name, code_page, [&](PoEntry& entry) {
+    entries->push_back(std::move(entry));
+    return Status();
+  });
 }
 
 }  // namespace bftext

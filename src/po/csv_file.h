@@ -9,6 +9,7 @@
 
 #include "io/status.h"
 #include "po/po_entry.h"
+#include "po/po_reader.h"
 #include "po/slot_list.h"
 #include "text/code_page.h"
 
@@ -29,6 +30,12 @@ std::string export_csv(const SlotList& list, const CodePage& code_page);
 // "`file_name`:LINE: what is wrong" on a row it cannot read.
 Status parse_csv(const std::string& bytes, const std::string& file_name,
                  const CodePage& code_page, std::vector<PoEntry>* entries);
+
+// Reads the CSV file `bytes` as parse_csv() does, but hands each row's entry
+// to `visit` as soon as it is read and keeps none. Stops at the first fault
+// of the file or of `visit`, and returns it.
+Status read_csv_entries(const std::string& bytes, const std::string& file_name,
+                        const CodePage& code_page, const PoEntryVisitor& visit);
 
 }  // namespace bftext
 

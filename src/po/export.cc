@@ -66,12 +66,11 @@ PoEntry slot_entry(const Block& block, const Slot& slot, const CodePage& code_pa
   return entry;
 }
 
-// The code page that the PO file `entries` was exported for, else `fallback`.
-int recorded_code_page(const std::vector<PoEntry>& entries, int fallback) {
+// The code page that the PO file's `header` records, else `fallback`.
+int recorded_code_page(const PoEntry& header, int fallback) {
   std::string value;
-  if (!entries.empty() && entries[0].is_header() &&
-      header_field(entries[0].msgstr, "X-Bftext-Codepage", &value) &&
-      find_code_page(std::atoi(value.c_str())) != nullptr) {
+  if (header.is_header() && header_field(header.msgstr, "X-Bftext-Codepage", &value) &&
+      value.size() <= 5 && find_code_page(std::atoi(value.c_str())) != nullptr) {
     return std::atoi(value.c_str());
   }
   return fallback;
@@ -79,48 +78,52 @@ int recorded_code_page(const std::vector<PoEntry>& entries, int fallback) {
 
 // Fails when the PO or CSV file `path` holds a translation that the pair
 // file of `list` does not: work done in a translator's tool and not yet
-// imported. The translations are compared as the bytes they stand for.
+// imported. The translations are compared as the bytes they stand for, in
+// the code page the file was made in.
 Status check_no_lost_translations(Env& env, const Block& block, const std::string& path,
                                   const SlotList& list, int code_page_number) {
-  std::vector<PoEntry> entries;
-  Status status = read_translation_file(env, block, path,
-                                        *find_code_page(code_page_number), &entries);
-  if (!status.ok()) {
+  const SlotMatcher matcher(list, block);
+  const CodePage* code_page = find_code_page(code_page_number);
+  PoEntry header;
+  bool lost = false;  // a translation not in the pair file was found
+  Status status =
+      visit_translation_file(env, block, path, *code_page, &header, [&](PoEntry& entry) {
+        if (entry.is_header()) {
+          code_page = find_code_page(recorded_code_page(entry, code_page_number));
+          return Status();
+        }
+        if (entry.msgstr.empty()) return Status();
+        const Slot* slot = matcher.find(entry);
+        std::string bytes;
+        RefusedCharacter refused;
+        if (slot != nullptr &&
+            po_to_pair_text(entry.msgstr, *code_page, &bytes, &refused) &&
+            bytes == slot->replacement) {
+          return Status();
+        }
+        lost = true;
+        return Status::error(
+            path + ":" + std::to_string(entry.msgstr_line) + ": " +
+            (slot != nullptr ? "slot " + slot->id() + ": " : std::string()) +
+            "the translation " + excerpt(entry.msgstr) + " is not in " + block.pair_file +
+            "; run 'bftext import " + path + "' first, or add '--force' to replace " +
+            path + " (it is kept as " + path + ".bak)");
+      });
+  if (!status.ok() && !lost) {
     return Status::error(status.message() + "; " + path +
                          " is kept, as it may hold translations ('--force' replaces it)");
   }
-  const CodePage& code_page =
-      *find_code_page(recorded_code_page(entries, code_page_number));
-  const SlotMatcher matcher(list, block);
-  for (const PoEntry& entry : entries) {
-    if (entry.is_header() || entry.msgstr.empty()) continue;
-    const Slot* slot = matcher.find(entry);
-    std::string bytes;
-    RefusedCharacter refused;
-    if (slot != nullptr && po_to_pair_text(entry.msgstr, code_page, &bytes, &refused) &&
-        bytes == slot->replacement) {
-      continue;
-    }
-    return Status::error(path + ":" + std::to_string(entry.msgstr_line) + ": " +
-                         (slot != nullptr ? "slot " + slot->id() + ": " : std::string()) +
-                         "the translation " + excerpt(entry.msgstr) + " is not in " +
-                         block.pair_file + "; run 'bftext import " + path +
-                         "' first, or add '--force' to replace " + path +
-                         " (it is kept as " + path + ".bak)");
-  }
-  return Status();
+  return status;
 }
 
 // The Language of the PO file `path`, when it is there and names a valid one.
 std::string previous_language(Env& env, const Block& block, const std::string& path) {
-  std::vector<PoEntry> entries;
+  PoEntry header;
   std::string language;
-  if (!env.file_exists(path) ||
-      !read_translation_file(env, block, path, *find_code_page(kDefaultCodePage),
-                             &entries)
-           .ok() ||
-      entries.empty() || !entries[0].is_header() ||
-      !header_field(entries[0].msgstr, "Language", &language) ||
+  if (!env.file_exists(path)) return "";
+  visit_translation_file(env, block, path, *find_code_page(kDefaultCodePage), &header,
+                         [](PoEntry&) { return Status::error("only the header"); });
+  if (!header_field(header.msgstr, "Language", &language) ||
       !is_language_code(language)) {
     return "";
   }

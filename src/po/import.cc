@@ -21,13 +21,6 @@ std::string at_line(const std::string& file, long line) {
   return file + ":" + std::to_string(line) + ": ";
 }
 
-const PoEntry* find_header(const std::vector<PoEntry>& entries) {
-  for (const PoEntry& entry : entries) {
-    if (entry.is_header()) return &entry;
-  }
-  return nullptr;
-}
-
 // The code page of the file's texts: the one its header records (which must
 // agree with a code page given on the command line), else the one given or
 // remembered. Never a default: a wrong code page would write wrong bytes.
@@ -78,75 +71,106 @@ struct Taken {
   std::vector<long> line;                 // per slot: its msgstr line; 0 when not taken
 };
 
-// Matches every entry to its slot and converts its translation; lists what
-// does not belong on `problems` and returns how many there were.
-long take_translations(const std::vector<PoEntry>& entries, const SlotList& list,
-                       const Block& block, const CodePage& code_page,
-                       const ImportOptions& options, const std::string& path,
-                       std::ostream& problems, ImportReport* report, Taken* taken) {
-  long count = 0;
-  auto problem = [&](long line, const std::string& what) {
-    problems << at_line(path, line) << what << "\n";
-    ++count;
-  };
-  const SlotMatcher matcher(list, block);
-  taken->replacements.assign(list.slots.size(), std::string());
-  taken->line.assign(list.slots.size(), 0);
-  std::map<std::size_t, long> entry_line_of_slot;
-  for (const PoEntry& entry : entries) {
-    if (entry.is_header()) continue;
-    const Slot* slot = matcher.find(entry);
+// Problems listed at the most; the others are counted.
+constexpr long kMaxListedProblems = 1000;
+
+// Takes the entries of a translation file one at a time: matches each to its
+// slot and converts its translation, listing on `problems` what does not
+// belong. Holds no entry, so that memory does not grow with the file.
+class EntryTaker {
+ public:
+  EntryTaker(const SlotList& list, const Block& block, const ImportOptions& options,
+             const std::string& path, std::ostream& problems, ImportReport* report)
+      : list_(list),
+        block_(block),
+        options_(options),
+        path_(path),
+        problems_(problems),
+        report_(report),
+        matcher_(list, block) {
+    taken_.replacements.assign(list.slots.size(), std::string());
+    taken_.line.assign(list.slots.size(), 0);
+    entry_line_.assign(list.slots.size(), 0);
+  }
+
+  // Takes the entries in `code_page` from now on.
+  void set_code_page(const CodePage& code_page) { code_page_ = &code_page; }
+
+  void take(const PoEntry& entry) {
+    if (entry.is_header()) return;
+    const Slot* slot = matcher_.find(entry);
     if (slot == nullptr) {
       problem(entry.line,
               entry.has_msgctxt && entry.msgctxt.find('@') != std::string::npos
-                  ? "no slot " + excerpt(entry.msgctxt) + " in " + block.pair_file +
+                  ? "no slot " + excerpt(entry.msgctxt) + " in " + block_.pair_file +
                         "; the file is from another extraction"
                   : "an entry that names no slot (no msgctxt of bftext, and no "
                     "reference '#: " +
-                        std::string(block.pair_file) + ":LINE')");
-      continue;
+                        std::string(block_.pair_file) + ":LINE')");
+      return;
     }
     const std::size_t index = static_cast<std::size_t>(slot->number - 1);
-    auto first = entry_line_of_slot.emplace(index, entry.line);
-    if (!first.second) {
+    if (entry_line_[index] != 0) {
       problem(entry.line, "a second entry for slot " + slot->id() +
                               " (the first is on line " +
-                              std::to_string(first.first->second) + ")");
-      continue;
+                              std::to_string(entry_line_[index]) + ")");
+      return;
     }
-    if (entry.msgid != pair_text_to_po(slot->original, code_page)) {
+    entry_line_[index] = entry.line;
+    if (entry.msgid != pair_text_to_po(slot->original, *code_page_)) {
       problem(entry.msgid_line,
               "the original text of slot " + slot->id() + " is not the one on line " +
                   std::to_string(slot->original_line_number()) + " of " +
-                  block.pair_file + "; the file is from another extraction");
-      continue;
+                  block_.pair_file + "; the file is from another extraction");
+      return;
     }
-    if (entry.plural) {
-      problem(entry.line, "plural forms, which bftext does not use");
-      continue;
+    if (entry.plural)
+      return problem(entry.line, "plural forms, which bftext does not use");
+    if (entry.has_flag("fuzzy") && !options_.use_fuzzy) {
+      ++report_->fuzzy_skipped;
+      return;
     }
-    if (entry.has_flag("fuzzy") && !options.use_fuzzy) {
-      ++report->fuzzy_skipped;
-      continue;
-    }
-    RefusedCharacter refused;
-    std::string& text = taken->replacements[index];
-    if (!po_to_pair_text(entry.msgstr, code_page, &text, &refused)) {
-      problem(entry.line_of_msgstr_offset(refused.offset),
-              "slot " + slot->id() + ": " + refused.message);
-      continue;
-    }
-    if (text.size() >= static_cast<std::size_t>(block.read_count)) {
-      problem(entry.msgstr_line,
-              "slot " + slot->id() + ": a translation of " + std::to_string(text.size()) +
-                  " bytes cannot fit a block of " + std::to_string(block.read_count));
-      text.clear();
-      continue;
-    }
-    taken->line[index] = entry.msgstr_line;
+    take_translation(entry, *slot, index);
   }
-  return count;
-}
+
+  long problem_count() const { return count_; }
+  const Taken& taken() const { return taken_; }
+
+ private:
+  void problem(long line, const std::string& what) {
+    if (++count_ <= kMaxListedProblems) problems_ << at_line(path_, line) << what << "\n";
+  }
+
+  void take_translation(const PoEntry& entry, const Slot& slot, std::size_t index) {
+    RefusedCharacter refused;
+    std::string& text = taken_.replacements[index];
+    if (!po_to_pair_text(entry.msgstr, *code_page_, &text, &refused)) {
+      text.clear();
+      return problem(entry.line_of_msgstr_offset(refused.offset),
+                     "slot " + slot.id() + ": " + refused.message);
+    }
+    if (text.size() >= static_cast<std::size_t>(block_.read_count)) {
+      problem(entry.msgstr_line,
+              "slot " + slot.id() + ": a translation of " + std::to_string(text.size()) +
+                  " bytes cannot fit a block of " + std::to_string(block_.read_count));
+      text.clear();
+      return;
+    }
+    taken_.line[index] = entry.msgstr_line;
+  }
+
+  const SlotList& list_;
+  const Block& block_;
+  const ImportOptions& options_;
+  const std::string& path_;
+  std::ostream& problems_;
+  ImportReport* report_;
+  const SlotMatcher matcher_;
+  const CodePage* code_page_ = nullptr;
+  Taken taken_;
+  std::vector<long> entry_line_;  // per slot: the line of its entry; 0 when none yet
+  long count_ = 0;
+};
 
 // The findings of `report` about a translation taken from `path`, told at the
 // file's line with the slot.
@@ -181,31 +205,48 @@ Status import_block(Env& env, const Block& block, const ImportOptions& options,
                          "texts" +
                          unchanged);
   }
-  const int assumed = csv ? options.code_page.number : kDefaultCodePage;
-  std::vector<PoEntry> entries;
-  Status status =
-      read_translation_file(env, block, path, *find_code_page(assumed), &entries);
-  if (!status.ok()) return Status::error(status.message() + unchanged);
-
-  const PoEntry* header = csv ? nullptr : find_header(entries);
-  int number = options.code_page.number;
-  if (!csv) status = file_code_page(header, path, options.code_page, &number);
-  if (status.ok()) status = check_block_number(header, path, block);
-  if (!status.ok()) return Status::error(status.message() + unchanged);
-  report->code_page = number;
-  const CodePage& code_page = *find_code_page(number);
-
   SlotList list;
-  status = read_slot_list(env, block, &list);
+  Status status = read_slot_list(env, block, &list);
   if (!status.ok()) return status;
 
-  Taken taken;
-  long problem_count = take_translations(entries, list, block, code_page, options, path,
-                                         problems, report, &taken);
+  // The code page is known before the first entry other than the header: a
+  // CSV file's is the one given or remembered, a PO file's is in its header.
+  EntryTaker taker(list, block, options, path, problems, report);
+  bool code_page_known = false;
+  auto choose = [&](const PoEntry* header) {
+    int number = options.code_page.number;
+    Status chosen;
+    if (!csv) chosen = file_code_page(header, path, options.code_page, &number);
+    if (chosen.ok()) chosen = check_block_number(header, path, block);
+    if (!chosen.ok()) return chosen;
+    report->code_page = number;
+    taker.set_code_page(*find_code_page(number));
+    code_page_known = true;
+    return Status();
+  };
+  PoEntry header;
+  const int assumed = csv ? options.code_page.number : kDefaultCodePage;
+  status = visit_translation_file(
+      env, block, path, *find_code_page(assumed), &header, [&](PoEntry& entry) {
+        if (!code_page_known) {
+          Status chosen = choose(entry.is_header() ? &entry : nullptr);
+          if (!chosen.ok()) return chosen;
+        }
+        taker.take(entry);
+        return Status();
+      });
+  if (status.ok() && !code_page_known) status = choose(nullptr);  // no entries
+  if (!status.ok()) return Status::error(status.message() + unchanged);
+  const long problem_count = taker.problem_count();
+  if (problem_count > kMaxListedProblems) {
+    problems << path << ": " << problem_count - kMaxListedProblems
+             << " more problems not listed\n";
+  }
   if (problem_count > 0) {
     return Status::error(path + ": " + std::to_string(problem_count) +
                          (problem_count == 1 ? " problem" : " problems") + unchanged);
   }
+  const Taken& taken = taker.taken();
 
   const bool held_replacements = has_replacements(list);
   for (std::size_t i = 0; i < list.slots.size(); ++i) {
@@ -240,7 +281,7 @@ Status import_block(Env& env, const Block& block, const ImportOptions& options,
   std::string count_chars;
   status = read_characters(env, block.count_file, &count_chars);
   if (!status.ok()) return status;
-  report->check = check_with_image(env, block, chars, count_chars, number);
+  report->check = check_with_image(env, block, chars, count_chars, report->code_page);
   point_at_file(taken, list, block, path, &report->check);
   return Status();
 }

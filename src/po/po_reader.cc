@@ -17,10 +17,16 @@ int hex_value(char c) {
   return -1;
 }
 
+// Comment lines, flags and string lines kept per entry at the most: a real
+// entry has a handful, and a hostile file cannot make them cost memory
+// without bound. Those past it are read and dropped; a message about a
+// string line past it names the last line kept.
+constexpr std::size_t kMaxKeptLines = 256;
+
 class PoParser {
  public:
-  PoParser(const std::string& file_name, std::vector<PoEntry>* entries)
-      : file_name_(file_name), entries_(entries) {}
+  PoParser(const std::string& file_name, const PoEntryVisitor& visit)
+      : file_name_(file_name), visit_(visit) {}
 
   Status parse(const std::string& bytes) {
     std::size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
@@ -34,9 +40,7 @@ class PoParser {
       if (!status.ok()) return status;
       start = end + 1;
     }
-    Status status = finish_entry();
-    if (status.ok()) status = check_encoding();
-    return status;
+    return finish_entry();
   }
 
  private:
@@ -74,11 +78,13 @@ class PoParser {
         while (stop > begin &&
                std::isspace(static_cast<unsigned char>(comment[stop - 1])))
           --stop;
-        if (stop > begin) entry_.flags.push_back(comment.substr(begin, stop - begin));
+        if (stop > begin && entry_.flags.size() < kMaxKeptLines) {
+          entry_.flags.push_back(comment.substr(begin, stop - begin));
+        }
         start = end + 1;
       }
     } else {
-      entry_.comments.push_back(comment);
+      if (entry_.comments.size() < kMaxKeptLines) entry_.comments.push_back(comment);
     }
     return Status();
   }
@@ -178,7 +184,9 @@ class PoParser {
         entry_.msgid += value;
         break;
       case Field::kMsgstr:
-        entry_.msgstr_lines.emplace_back(entry_.msgstr.size(), line_number_);
+        if (entry_.msgstr_lines.size() < kMaxKeptLines) {
+          entry_.msgstr_lines.emplace_back(entry_.msgstr.size(), line_number_);
+        }
         entry_.msgstr += value;
         break;
       default:
@@ -261,23 +269,25 @@ class PoParser {
     return Status();
   }
 
+  // Hands the entry read so far, checked, to the visitor.
   Status finish_entry() {
     if (seen_msgid_ && !seen_msgstr_) {
       return error(entry_.msgid_line, "msgid without its msgstr");
     }
     if (entry_.has_msgctxt && !seen_msgid_)
       return error(entry_.line, "msgctxt without msgid");
-    if (seen_msgid_) entries_->push_back(std::move(entry_));
+    Status status;
+    if (seen_msgid_) status = check_encoding(entry_);
+    if (status.ok() && seen_msgid_) status = visit_(entry_);
     // Comments with no entry after them, at the end of the file, go.
     entry_ = PoEntry();
     seen_msgid_ = seen_msgstr_ = false;
     field_ = Field::kNone;
-    return Status();
+    return status;
   }
 
-  Status check_encoding() const {
-    for (const PoEntry& entry : *entries_) {
-      if (!entry.is_header()) continue;
+  Status check_encoding(const PoEntry& entry) const {
+    if (entry.is_header()) {
       std::string charset = header_charset(entry.msgstr);
       for (char& c : charset)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -287,23 +297,21 @@ class PoParser {
                                             "; bftext reads PO files in UTF-8 only");
       }
     }
-    for (const PoEntry& entry : *entries_) {
-      if (!is_utf8(entry.msgctxt) || !is_utf8(entry.msgid)) {
-        return error(entry.line, "bytes that are not UTF-8");
-      }
-      std::size_t at = 0;
-      char32_t ignored;
-      while (at < entry.msgstr.size() && decode_utf8(entry.msgstr, &at, &ignored)) {
-      }
-      if (at < entry.msgstr.size()) {
-        return error(entry.line_of_msgstr_offset(at), "bytes that are not UTF-8");
-      }
+    if (!is_utf8(entry.msgctxt) || !is_utf8(entry.msgid)) {
+      return error(entry.line, "bytes that are not UTF-8");
+    }
+    std::size_t at = 0;
+    char32_t ignored;
+    while (at < entry.msgstr.size() && decode_utf8(entry.msgstr, &at, &ignored)) {
+    }
+    if (at < entry.msgstr.size()) {
+      return error(entry.line_of_msgstr_offset(at), "bytes that are not UTF-8");
     }
     return Status();
   }
 
   const std::string& file_name_;
-  std::vector<PoEntry>* entries_;
+  const PoEntryVisitor& visit_;
   long line_number_ = 0;
   PoEntry entry_;
   bool seen_msgid_ = false;
@@ -313,11 +321,18 @@ class PoParser {
 
 }  // namespace
 
+Status read_po_entries(const std::string& bytes, const std::string& file_name,
+                       const PoEntryVisitor& visit) {
+  return PoParser(file_name, visit).parse(bytes);
+}
+
 Status parse_po(const std::string& bytes, const std::string& file_name,
                 std::vector<PoEntry>* entries) {
   entries->clear();
-  PoParser parser(file_name, entries);
-  return parser.parse(bytes);
+  return read_po_entries(bytes, file_name, [&](PoEntry& entry) {
+    entries->push_back(std::move(entry));
+    return Status();
+  });
 }
 
 }  // namespace bftext

@@ -4,6 +4,7 @@
 #ifndef BFTEXT_PO_PO_READER_H_
 #define BFTEXT_PO_PO_READER_H_
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,17 @@ namespace bftext {
 // msgid or msgstr, a charset other than UTF-8, or bytes that are not UTF-8.
 Status parse_po(const std::string& bytes, const std::string& file_name,
                 std::vector<PoEntry>* entries);
+
+// Takes an entry of a file as it is read; a fault stops the reading.
+using PoEntryVisitor = std::function<Status(PoEntry& entry)>;
+
+// Reads the PO file `bytes` as parse_po() does, but hands each entry to
+// `visit` as soon as it is read and keeps none, so that memory does not grow
+// with the number of entries. The charset and UTF-8 faults are found per
+// entry, so entries before a faulty one have been visited. Stops at the first
+// fault of the file or of `visit`, and returns it.
+Status read_po_entries(const std::string& bytes, const std::string& file_name,
+                       const PoEntryVisitor& visit);
 
 }  // namespace bftext
 

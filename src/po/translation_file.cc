@@ -34,8 +34,9 @@ std::uint64_t max_translation_file_size(const Block& block) {
   return 32 * static_cast<std::uint64_t>(block.read_count) + 64 * 1024;
 }
 
-Status read_translation_file(Env& env, const Block& block, const std::string& path,
-                             const CodePage& code_page, std::vector<PoEntry>* entries) {
+Status visit_translation_file(Env& env, const Block& block, const std::string& path,
+                              const CodePage& code_page, PoEntry* header,
+                              const PoEntryVisitor& visit) {
   const bool csv = is_csv_file(path);
   if (!env.file_exists(path)) {
     return Status::error(path + ": no such file; 'bftext export --block " +
@@ -55,8 +56,25 @@ Status read_translation_file(Env& env, const Block& block, const std::string& pa
   std::string bytes;
   status = read_file_bytes(env, path, &bytes);
   if (!status.ok()) return status;
-  return csv ? parse_csv(bytes, path, code_page, entries)
-             : parse_po(bytes, path, entries);
+  *header = PoEntry();
+  if (csv) return read_csv_entries(bytes, path, code_page, visit);
+  bool first = true;
+  return read_po_entries(bytes, path, [&](PoEntry& entry) {
+    if (first && entry.is_header()) *header = entry;
+    first = false;
+    return visit(entry);
+  });
+}
+
+Status read_translation_file(Env& env, const Block& block, const std::string& path,
+                             const CodePage& code_page, std::vector<PoEntry>* entries) {
+  entries->clear();
+  PoEntry header;
+  return visit_translation_file(env, block, path, code_page, &header,
+                                [&](PoEntry& entry) {
+                                  entries->push_back(std::move(entry));
+                                  return Status();
+                                });
 }
 
 }  // namespace bftext

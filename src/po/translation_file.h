@@ -12,6 +12,7 @@
 #include "io/env.h"
 #include "io/status.h"
 #include "po/po_entry.h"
+#include "po/po_reader.h"
 #include "text/code_page.h"
 
 namespace bftext {
@@ -38,6 +39,14 @@ std::uint64_t max_translation_file_size(const Block& block);
 // or is malformed (its line named).
 Status read_translation_file(Env& env, const Block& block, const std::string& path,
                              const CodePage& code_page, std::vector<PoEntry>* entries);
+
+// Reads the translation file `path` as read_translation_file() does, but
+// hands each entry to `visit` as it is read and keeps none; `*header` is set
+// to the PO file's header when it is its first entry, else left empty. The
+// file's bytes are read whole (they are bounded), the entries never held.
+Status visit_translation_file(Env& env, const Block& block, const std::string& path,
+                              const CodePage& code_page, PoEntry* header,
+                              const PoEntryVisitor& visit);
 
 }  // namespace bftext
 
