@@ -91,7 +91,7 @@ TEST_F(BftextProgramTest, ExitStatusesAndMessages) {
   std::filesystem::remove(kDataFile);
   ProgramRun run = run_program("bftext", {"extract"});
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.err.rfind("bftext: loc_UK_cmn.bf: cannot open", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.rfind("bftext: loc_UK_cmn.bf: not found; ", 0), 0u) << run.err;
 }
 
 TEST_F(BftextProgramTest, ASecondRunInTheFolderIsRefusedAtOnce) {

@@ -174,16 +174,20 @@ class WindowsEnv : public Env {
       }
     } else {
       int flags = _O_BINARY | _O_NOINHERIT;
-      flags |= mode == OpenMode::kReadWriteExisting ? _O_RDWR
-                                                    : _O_WRONLY | _O_CREAT | _O_TRUNC;
-      fd = ::_open(path.c_str(), flags, _S_IREAD | _S_IWRITE);
-      if (fd < 0) {
-        return errno_error(path, mode == OpenMode::kReadWriteExisting
-                                     ? "cannot open for reading and writing"
-                                     : "cannot create");
+      const char* what = "cannot create";
+      if (mode == OpenMode::kReadExisting) {
+        flags |= _O_RDONLY;
+        what = "cannot open for reading";
+      } else if (mode == OpenMode::kReadWriteExisting) {
+        flags |= _O_RDWR;
+        what = "cannot open for reading and writing";
+      } else {
+        flags |= _O_WRONLY | _O_CREAT | _O_TRUNC;
       }
+      fd = ::_open(path.c_str(), flags, _S_IREAD | _S_IWRITE);
+      if (fd < 0) return errno_error(path, what);
     }
-    if (mode == OpenMode::kReadWriteExisting) {
+    if (mode == OpenMode::kReadExisting || mode == OpenMode::kReadWriteExisting) {
       struct _stati64 st;
       if (::_fstati64(fd, &st) != 0) {
         ::_close(fd);
@@ -214,6 +218,13 @@ class WindowsEnv : public Env {
 
   bool file_exists(const std::string& path) override {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  bool is_folder(const std::string& path) override {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
   }
 
   // A rename is made durable by MOVEFILE_WRITE_THROUGH and a file by its
@@ -274,6 +285,10 @@ class WindowsEnv : public Env {
       SetStdHandle(which[fd], reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
     }
   }
+
+  // The console shows the OEM code page unless told otherwise; the tool's
+  // messages and texts are UTF-8. Output to a file or a pipe is not affected.
+  void use_utf8_console() override { SetConsoleOutputCP(CP_UTF8); }
 
   Status change_dir(const std::string& path) override {
     if (::_chdir(path.c_str()) != 0) return errno_error(path, "cannot change into it");

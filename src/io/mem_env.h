@@ -23,8 +23,8 @@ class MemEnv : public Env {
   // Paths that exist but cannot be opened for writing (read-only files).
   std::set<std::string> read_only;
 
-  // Paths that are not regular files, with what they are ("a FIFO"): opening
-  // them is refused.
+  // Paths that are not regular files, with what they are ("a FIFO", "a
+  // directory"): opening them is refused.
   std::map<std::string, std::string> not_regular;
 
   // Paths whose reads fail, as on a bad disk.
@@ -77,12 +77,14 @@ class MemEnv : public Env {
   Status rename_file(const std::string& from, const std::string& to) override;
   Status remove_file(const std::string& path) override;
   bool file_exists(const std::string& path) override;
+  bool is_folder(const std::string& path) override;
   Status sync_dir(const std::string& dir) override;
   Status list_dir(const std::string& dir, std::vector<std::string>* names) override;
   Status lock_file(const std::string& path, std::unique_ptr<FileLock>* lock,
                    bool* busy) override;
   unsigned long process_id() override { return 4242; }
   void open_closed_standard_streams() override {}
+  void use_utf8_console() override {}
   Status change_dir(const std::string& path) override;
   void wait_for_key(const std::string& prompt) override;
 

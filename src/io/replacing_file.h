@@ -4,8 +4,9 @@
 #ifndef BFTEXT_IO_REPLACING_FILE_H_
 #define BFTEXT_IO_REPLACING_FILE_H_
 
-#include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "io/env.h"
 #include "io/status.h"
@@ -20,10 +21,6 @@ std::string temporary_name(Env& env, const std::string& path);
 // True for a name that temporary_name() gives (or gave in earlier versions).
 bool is_temporary_name(const std::string& name);
 
-// Removes every temporary file that a killed run left in the working folder.
-// Safe only while the folder lock is held. Fails when one cannot be removed.
-Status remove_stale_temporaries(Env& env);
-
 // Replaces `path` by `bytes`, as ReplacingFile does. On failure returns it and
 // leaves `path` as it was.
 Status replace_file_bytes(Env& env, const std::string& path, const std::string& bytes);
@@ -36,6 +33,9 @@ class ReplacingFile {
   // Creates a temporary file (temporary_name()) as a text-mode stream, never
   // through an existing file or symbolic link.
   ReplacingFile(Env& env, const std::string& path);
+  // Likewise, a temporary file that holds `bytes` exactly, with no line-end
+  // translation; it has no stream().
+  ReplacingFile(Env& env, const std::string& path, const std::string& bytes);
   // Removes the temporary file unless commit() put it in place.
   ~ReplacingFile();
 
@@ -43,7 +43,10 @@ class ReplacingFile {
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
   // Where the file's text goes.
-  TextStream& stream() { return stream_; }
+  TextStream& stream() { return *stream_; }
+
+  // The file that this one replaces.
+  const std::string& path() const { return path_; }
 
   // Closes the stream, making the text durable; returns any fault met while
   // writing. Lets a caller see that several files are complete before it puts
@@ -55,10 +58,12 @@ class ReplacingFile {
   // met while writing or renaming, returns it; `path` is left as it was.
   Status commit();
 
-  // Commits each of `files` in turn as commit() does, but syncs their folders
-  // once, after the last rename, rather than once per file. Stops at the first
-  // fault and returns it, with the files renamed before it synced.
-  static Status commit_all(std::initializer_list<ReplacingFile*> files);
+  // Puts `files`, all in the working folder, in place together: finishes
+  // each, then, for more than one, records the set (file_set.h) before the
+  // first rename, renames each, syncs the folder once and removes the record.
+  // A fault before the first rename leaves every file as it was; a fault
+  // after it leaves the record, and the next run puts the rest in place.
+  static Status commit_all(const std::vector<ReplacingFile*>& files);
 
  private:
   // Finishes the file and renames it over `path`, without syncing the folder.
@@ -67,8 +72,9 @@ class ReplacingFile {
   Env& env_;
   std::string path_;
   std::string temporary_path_;
-  TextStream stream_;
+  std::unique_ptr<TextStream> stream_;  // null for a file of given bytes
   bool created_;
+  Status written_;  // for a file of given bytes: how writing them went
   Status finished_;
   bool closed_ = false;
   bool committed_ = false;

@@ -1,11 +1,14 @@
 #include "io/text_stream.h"
 
+#include "io/input_file.h"
+
 namespace bftext {
 
 std::unique_ptr<File> TextStream::open(Env& env, const std::string& path, OpenMode mode,
                                        Status* status) {
   std::unique_ptr<File> file;
-  *status = env.open_file(path, mode, &file);
+  *status = mode == OpenMode::kReadExisting ? open_input(env, path, &file)
+                                             : env.open_file(path, mode, &file);
   return file;
 }
 

@@ -1,13 +1,15 @@
 #include "po/export.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "io/backup_file.h"
+#include "io/input_file.h"
 #include "io/replacing_file.h"
 #include "po/pair_text.h"
 #include "po/po_reader.h"
 #include "po/po_writer.h"
-#include "po/raw_file.h"
 
 namespace bftext {
 
@@ -142,17 +144,20 @@ Status export_block(Env& env, const Block& block, const ExportOptions& options) 
   const std::string po = export_po(list, block, *code_page, options.generator);
 
   const std::string path = po_file_name(block);
+  std::unique_ptr<ReplacingFile> backup;
   if (env.file_exists(path)) {
     status = check_no_lost_translations(env, path, po);
     if (!status.ok() && !options.force) return status;
     if (!status.ok()) {
-      status = keep_backup(env, path);
+      status = start_backup(env, path, &backup);
       if (!status.ok()) return status;
     }
   }
   ReplacingFile po_file(env, path);
   po_file.stream().write(po.data(), static_cast<std::streamsize>(po.size()));
-  return po_file.commit();
+  std::vector<ReplacingFile*> files = {&po_file};
+  if (backup) files.push_back(backup.get());
+  return ReplacingFile::commit_all(files);
 }
 
 }  // namespace bftext

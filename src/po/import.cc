@@ -1,14 +1,16 @@
 #include "po/import.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "io/backup_file.h"
+#include "io/input_file.h"
 #include "io/replacing_file.h"
 #include "po/code_page.h"
 #include "po/export.h"
 #include "po/pair_text.h"
 #include "po/po_reader.h"
-#include "po/raw_file.h"
 #include "po/slot_list.h"
 #include "text/pair_reader.h"
 
@@ -169,16 +171,19 @@ Status import_block(Env& env, const Block& block, const ImportOptions& options,
   }
   if (report->changed == 0) return Status();
 
+  std::unique_ptr<ReplacingFile> backup;
   if (held_replacements) {
-    status = keep_backup(env, pair_file);
+    status = start_backup(env, pair_file, &backup);
     if (!status.ok()) return status;
-    report->backup_kept = true;
   }
   ReplacingFile formated_text(env, pair_file);
   const std::string chars = pair_file_characters(list);
   formated_text.stream().write(chars.data(), static_cast<std::streamsize>(chars.size()));
-  status = formated_text.commit();
+  std::vector<ReplacingFile*> files = {&formated_text};
+  if (backup) files.push_back(backup.get());
+  status = ReplacingFile::commit_all(files);
   report->written = status.ok();
+  report->backup_kept = status.ok() && backup;
   return status;
 }
 

@@ -20,7 +20,7 @@ Status read_block(Env& env, const Block& block, std::string* word) {
 Status extract_blocks(Env& env) {
   std::string word;
   std::string word2;
-  Status status = check_data_file(env);
+  Status status = check_data_file(env, false);
   if (status.ok()) status = read_block(env, kBlock1, &word);
   if (status.ok()) status = read_block(env, kBlock2, &word2);
   if (!status.ok()) return status;
