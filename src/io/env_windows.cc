@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "io/env.h"
@@ -59,6 +60,9 @@ Status windows_error(const std::string& path, const char* what) {
   }
   return errno_error(path, what);
 }
+
+// The output code page of the console before use_utf8_console().
+UINT console_code_page = 0;
 
 // The C runtime moves at most INT_MAX bytes per call; a gigabyte is plenty.
 unsigned clamp(std::size_t n) {
@@ -286,9 +290,16 @@ class WindowsEnv : public Env {
     }
   }
 
-  // The console shows the OEM code page unless told otherwise; the tool's
-  // messages and texts are UTF-8. Output to a file or a pipe is not affected.
-  void use_utf8_console() override { SetConsoleOutputCP(CP_UTF8); }
+  // A console shows the OEM code page unless told otherwise, and the tool's
+  // messages and texts are UTF-8. The console gets its own code page back at
+  // the end; output to a file or a pipe is not affected.
+  void use_utf8_console() override {
+    UINT previous = GetConsoleOutputCP();
+    if (previous == 0 || previous == CP_UTF8) return;  // no console, or no need
+    if (!SetConsoleOutputCP(CP_UTF8)) return;
+    console_code_page = previous;
+    std::atexit([] { SetConsoleOutputCP(console_code_page); });
+  }
 
   Status change_dir(const std::string& path) override {
     if (::_chdir(path.c_str()) != 0) return errno_error(path, "cannot change into it");
