@@ -171,6 +171,8 @@ Status MemEnv::open_file(const std::string& path, OpenMode mode,
   } else {
     if (read_only.count(path))
       return Status::error(path + ": cannot create: Permission denied");
+    if (read_only_folder && (!exists || mode == OpenMode::kCreateExclusive))
+      return Status::error(path + ": cannot create: Permission denied");
     if (mode == OpenMode::kCreateExclusive && (exists || not_regular.count(path)))
       return Status::error(path + ": cannot create: File exists");
     Status status = begin_operation("create", path);
@@ -188,6 +190,9 @@ Status MemEnv::open_file(const std::string& path, OpenMode mode,
 Status MemEnv::rename_file(const std::string& from, const std::string& to) {
   Status status = begin_operation("rename", from + " " + to);
   if (!status.ok()) return status;
+  if (read_only_folder) {
+    return Status::error(to + ": cannot replace it by " + from + ": Permission denied");
+  }
   if (refuse_renames || !files.count(from)) {
     return Status::error(to + ": cannot replace it by " + from);
   }
@@ -201,6 +206,7 @@ Status MemEnv::rename_file(const std::string& from, const std::string& to) {
 Status MemEnv::remove_file(const std::string& path) {
   Status status = begin_operation("remove", path);
   if (!status.ok()) return status;
+  if (read_only_folder) return Status::error(path + ": cannot remove: Permission denied");
   if (!files.erase(path)) return Status::error(path + ": cannot remove");
   ids_.erase(path);
   return Status();

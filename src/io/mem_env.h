@@ -37,6 +37,10 @@ class MemEnv : public Env {
   // When set, every rename fails and changes nothing.
   bool refuse_renames = false;
 
+  // When set, the folder is read-only: creating, renaming and removing files
+  // fail and change nothing (files may still be written in place).
+  bool read_only_folder = false;
+
   // Every operation that changes what is on disk (create, write, sync, close,
   // rename, remove, folder sync) gets the next number from 1, and is logged as
   // "what path".
