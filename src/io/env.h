@@ -84,6 +84,10 @@ class Env {
   // True when `path` names a folder itself (a symbolic link to one is no folder).
   virtual bool is_folder(const std::string& path) = 0;
 
+  // True when anything has the name `path`: a file, a folder or a symbolic
+  // link, one that leads nowhere included.
+  virtual bool name_taken(const std::string& path) = 0;
+
   // Makes the names created, renamed and removed in the directory `dir`
   // durable; fails when they may be lost.
   virtual Status sync_dir(const std::string& dir) = 0;

@@ -175,6 +175,11 @@ class PosixEnv : public Env {
     return ::stat(path.c_str(), &st) == 0;
   }
 
+  bool name_taken(const std::string& path) override {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+  }
+
   bool is_folder(const std::string& path) override {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -82,6 +82,7 @@ class MemEnv : public Env {
   Status remove_file(const std::string& path) override;
   bool file_exists(const std::string& path) override;
   bool is_folder(const std::string& path) override;
+  bool name_taken(const std::string& path) override { return file_exists(path); }
   Status sync_dir(const std::string& dir) override;
   Status list_dir(const std::string& dir, std::vector<std::string>* names) override;
   Status lock_file(const std::string& path, std::unique_ptr<FileLock>* lock,

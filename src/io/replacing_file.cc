@@ -20,8 +20,21 @@ std::string temporary_name(Env& env, const std::string& path) {
   std::string name;
   do {
     name = stem + std::to_string(++counter);
-  } while (env.file_exists(name));
+  } while (env.name_taken(name));
   return name;
+}
+
+Status create_temporary_file(Env& env, const std::string& path, std::string* temporary_path,
+                             std::unique_ptr<File>* file) {
+  // Another program may take the name between the choice and the creation:
+  // then the next name serves, a few times over.
+  Status status;
+  for (int tries = 0; tries < 8; ++tries) {
+    *temporary_path = temporary_name(env, path);
+    status = env.open_file(*temporary_path, OpenMode::kCreateExclusive, file);
+    if (status.ok() || !env.name_taken(*temporary_path)) break;
+  }
+  return status;
 }
 
 bool is_temporary_name(const std::string& name) {
@@ -35,9 +48,9 @@ std::string folder_of(const std::string& path) {
 }
 
 Status replace_file_bytes(Env& env, const std::string& path, const std::string& bytes) {
-  std::string temporary_path = temporary_name(env, path);
+  std::string temporary_path;
   std::unique_ptr<File> file;
-  Status status = env.open_file(temporary_path, OpenMode::kCreateExclusive, &file);
+  Status status = create_temporary_file(env, path, &temporary_path, &file);
   if (!status.ok()) return status;
   status = file->write(bytes.data(), bytes.size());
   Status closed = file->close();
@@ -50,17 +63,17 @@ Status replace_file_bytes(Env& env, const std::string& path, const std::string& 
   return env.sync_dir(folder_of(path));
 }
 
-ReplacingFile::ReplacingFile(Env& env, const std::string& path)
-    : env_(env),
-      path_(path),
-      temporary_path_(temporary_name(env, path)),
-      stream_(new TextStream(env, temporary_path_, OpenMode::kCreateExclusive)),
-      created_(stream_->is_open()) {}
+ReplacingFile::ReplacingFile(Env& env, const std::string& path) : env_(env), path_(path) {
+  std::unique_ptr<File> file;
+  Status status = create_temporary_file(env, path, &temporary_path_, &file);
+  created_ = status.ok();
+  stream_.reset(new TextStream(std::move(file), status));
+}
 
 ReplacingFile::ReplacingFile(Env& env, const std::string& path, const std::string& bytes)
-    : env_(env), path_(path), temporary_path_(temporary_name(env, path)) {
+    : env_(env), path_(path) {
   std::unique_ptr<File> file;
-  written_ = env.open_file(temporary_path_, OpenMode::kCreateExclusive, &file);
+  written_ = create_temporary_file(env, path, &temporary_path_, &file);
   created_ = written_.ok();
   if (!created_) return;
   written_ = file->write(bytes.data(), bytes.size());

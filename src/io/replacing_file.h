@@ -18,6 +18,12 @@ namespace bftext {
 // "`path`.bftext-new-PID-N".
 std::string temporary_name(Env& env, const std::string& path);
 
+// Creates a temporary file for `path` under a name that temporary_name()
+// gives, exclusively: never through an existing file or symbolic link. Sets
+// `*temporary_path` and `*file`; fails, naming it, when it cannot be created.
+Status create_temporary_file(Env& env, const std::string& path, std::string* temporary_path,
+                             std::unique_ptr<File>* file);
+
 // True for a name that temporary_name() gives (or gave in earlier versions).
 bool is_temporary_name(const std::string& name);
 
@@ -30,8 +36,7 @@ std::string folder_of(const std::string& path);
 
 class ReplacingFile {
  public:
-  // Creates a temporary file (temporary_name()) as a text-mode stream, never
-  // through an existing file or symbolic link.
+  // Creates a temporary file (create_temporary_file()) as a text-mode stream.
   ReplacingFile(Env& env, const std::string& path);
   // Likewise, a temporary file that holds `bytes` exactly, with no line-end
   // translation; it has no stream().
@@ -73,7 +78,7 @@ class ReplacingFile {
   std::string path_;
   std::string temporary_path_;
   std::unique_ptr<TextStream> stream_;  // null for a file of given bytes
-  bool created_;
+  bool created_ = false;
   Status written_;  // for a file of given bytes: how writing them went
   Status finished_;
   bool closed_ = false;

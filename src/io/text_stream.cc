@@ -18,6 +18,12 @@ TextStream::TextStream(Env& env, const std::string& path, OpenMode mode)
   if (!open_status_.ok()) setstate(std::ios_base::failbit);
 }
 
+TextStream::TextStream(std::unique_ptr<File> file, const Status& open_status)
+    : std::iostream(nullptr), open_status_(open_status), buf_(std::move(file)) {
+  rdbuf(&buf_);
+  if (!open_status_.ok()) setstate(std::ios_base::failbit);
+}
+
 Status TextStream::close() {
   Status status = open_status_.ok() ? buf_.close() : open_status_;
   if (!status.ok()) setstate(std::ios_base::failbit);

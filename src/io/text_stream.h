@@ -19,6 +19,10 @@ class TextStream : public std::iostream {
   // reads deliver nothing, writes and seeks do nothing, and status() says why.
   TextStream(Env& env, const std::string& path, OpenMode mode);
 
+  // Takes over `file`, opened already; a null `file` gives a stream that
+  // starts failed with `open_status`.
+  TextStream(std::unique_ptr<File> file, const Status& open_status);
+
   bool is_open() const { return buf_.is_open(); }
 
   // Writes out pending characters and closes the file. Returns the first
