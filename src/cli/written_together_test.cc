@@ -51,7 +51,7 @@ MemEnv cycle_files() {
 
 struct Verb {
   std::vector<std::string> args;
-  std::vector<std::string> written;  // the files it puts in place together
+  std::vector<std::string> written;      // the files it puts in place together
   std::function<void(MemEnv&)> prepare;  // makes each of them change
 };
 
@@ -70,10 +70,14 @@ const Verb kVerbs[] = {
      }},
     {{"import"},
      {"part2.txt", "part2.txt.bak"},
-     [](MemEnv& env) { env.files["part2.po"] = translated(env.files["part2.po"], "Yo"); }},
+     [](MemEnv& env) {
+       env.files["part2.po"] = translated(env.files["part2.po"], "Yo");
+     }},
     {{"export", "--force"},
      {"part2.po", "part2.po.bak"},
-     [](MemEnv& env) { env.files["part2.po"] = translated(env.files["part2.po"], "Yo"); }},
+     [](MemEnv& env) {
+       env.files["part2.po"] = translated(env.files["part2.po"], "Yo");
+     }},
 };
 
 enum class Stop { kFail, kPowerLoss, kKill };
@@ -123,7 +127,7 @@ TEST(WrittenTogetherTest, AllOldOrAllNewAfterEveryStop) {
         run(env, verb.args);
         const bool reached = env.operations >= at;
         const std::string where = name + "stopped at operation " + std::to_string(at) +
-                                  (stop == Stop::kFail       ? " (failed)"
+                                  (stop == Stop::kFail        ? " (failed)"
                                    : stop == Stop::kPowerLoss ? " (power loss)"
                                                               : " (killed)") +
                                   " of\n" + log_of(env);

@@ -66,8 +66,15 @@ bool is_file_set_record(const std::string& name) {
 
 Status write_file_set(Env& env, const std::string& record,
                       const std::vector<SetRename>& renames) {
+  if (env.is_folder(record)) {
+    return Status::error(record +
+                         ": a folder where bftext keeps the record of files it writes "
+                         "together; nothing was written: move the folder away and run "
+                         "again");
+  }
   std::string bytes = kRecordHeader;
-  for (const SetRename& rename : renames) bytes += rename.first + "\t" + rename.second + "\n";
+  for (const SetRename& rename : renames)
+    bytes += rename.first + "\t" + rename.second + "\n";
   // Its folder sync makes the temporary files' names durable too.
   return replace_file_bytes(env, record, bytes);
 }
@@ -80,7 +87,8 @@ Status complete_file_set(Env& env, const std::string& record,
   if (!status.ok()) return status;
   std::vector<SetRename> renames;
   if (!decode_renames(bytes, &renames)) {
-    const std::string first = record.substr(0, record.size() - std::string(kRecordMark).size());
+    const std::string first =
+        record.substr(0, record.size() - std::string(kRecordMark).size());
     return Status::error(record +
                          ": a damaged record of files written together, so they may "
                          "not belong together; remove it, then run again the verb that "

@@ -26,7 +26,7 @@ bool is_file_set_record(const std::string& name);
 
 // Writes the record `record` of `renames`, durably, together with the names
 // of the temporary files, which must be complete and in the working folder.
-// On failure no record is left.
+// On failure no record is left; a folder at `record` is refused, naming it.
 Status write_file_set(Env& env, const std::string& record,
                       const std::vector<SetRename>& renames);
 

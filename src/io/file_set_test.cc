@@ -18,9 +18,9 @@ MemEnv with_set_written() {
   env.files["b.txt"] = "old b";
   env.files["a.txt.bftext-new-9-1"] = "new a";
   env.files["b.txt.bftext-new-9-2"] = "new b";
-  EXPECT_TRUE(write_file_set(env, kRecord,
-                             {{"a.txt.bftext-new-9-1", "a.txt"},
-                              {"b.txt.bftext-new-9-2", "b.txt"}})
+  EXPECT_TRUE(write_file_set(
+                  env, kRecord,
+                  {{"a.txt.bftext-new-9-1", "a.txt"}, {"b.txt.bftext-new-9-2", "b.txt"}})
                   .ok());
   return env;
 }
@@ -35,7 +35,7 @@ TEST(FileSetTest, TheNextRunPutsTheRestInPlace) {
     std::vector<std::string> notes;
     ASSERT_TRUE(clear_interrupted_writes(env, &notes).ok());
     EXPECT_EQ(env.files, (std::map<std::string, std::string>{{"a.txt", "new a"},
-                                                              {"b.txt", "new b"}}));
+                                                             {"b.txt", "new b"}}));
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0], std::string(first_renamed ? "b.txt" : "a.txt and b.txt") +
                             ": put in place now, completing what an interrupted run "

@@ -14,7 +14,8 @@ std::string next_step_for(const std::string& path) {
     if (path == block.pair_file || path == block.count_file) {
       return "; run 'bftext format --block " + number + "' first";
     }
-    if (path == block.rebuilt_image) return "; run 'bftext unformat --block " + number + "' first";
+    if (path == block.rebuilt_image)
+      return "; run 'bftext unformat --block " + number + "' first";
   }
   return "";
 }

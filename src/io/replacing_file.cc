@@ -24,8 +24,8 @@ std::string temporary_name(Env& env, const std::string& path) {
   return name;
 }
 
-Status create_temporary_file(Env& env, const std::string& path, std::string* temporary_path,
-                             std::unique_ptr<File>* file) {
+Status create_temporary_file(Env& env, const std::string& path,
+                             std::string* temporary_path, std::unique_ptr<File>* file) {
   // Another program may take the name between the choice and the creation:
   // then the next name serves, a few times over.
   Status status;
@@ -118,7 +118,8 @@ Status ReplacingFile::commit_all(const std::vector<ReplacingFile*>& files) {
   std::string record;
   if (files.size() > 1) {
     std::vector<SetRename> renames;
-    for (ReplacingFile* file : files) renames.emplace_back(file->temporary_path_, file->path_);
+    for (ReplacingFile* file : files)
+      renames.emplace_back(file->temporary_path_, file->path_);
     record = file_set_record_name(files.front()->path_);
     status = write_file_set(env, record, renames);
     if (!status.ok()) return status;

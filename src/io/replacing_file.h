@@ -21,8 +21,8 @@ std::string temporary_name(Env& env, const std::string& path);
 // Creates a temporary file for `path` under a name that temporary_name()
 // gives, exclusively: never through an existing file or symbolic link. Sets
 // `*temporary_path` and `*file`; fails, naming it, when it cannot be created.
-Status create_temporary_file(Env& env, const std::string& path, std::string* temporary_path,
-                             std::unique_ptr<File>* file);
+Status create_temporary_file(Env& env, const std::string& path,
+                             std::string* temporary_path, std::unique_ptr<File>* file);
 
 // True for a name that temporary_name() gives (or gave in earlier versions).
 bool is_temporary_name(const std::string& name);

@@ -8,7 +8,7 @@ std::unique_ptr<File> TextStream::open(Env& env, const std::string& path, OpenMo
                                        Status* status) {
   std::unique_ptr<File> file;
   *status = mode == OpenMode::kReadExisting ? open_input(env, path, &file)
-                                             : env.open_file(path, mode, &file);
+                                            : env.open_file(path, mode, &file);
   return file;
 }
 

@@ -207,7 +207,8 @@ TEST(ExportTest, KeepsTranslationsNotYetImported) {
 TEST(ExportTest, FailsWithoutItsInputs) {
   MemEnv env;
   Status status = export_block(env, kBlock2, test_options());
-  EXPECT_EQ(status.message(), "part2.txt: not found; run 'bftext format --block 2' first");
+  EXPECT_EQ(status.message(),
+            "part2.txt: not found; run 'bftext format --block 2' first");
   env.files["part2.txt"] = "A\r\n";
   status = export_block(env, kBlock2, test_options());
   EXPECT_EQ(status.message(),

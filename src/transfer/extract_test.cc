@@ -111,7 +111,8 @@ TEST_F(ExtractTest, UnusableDataFilesAreRefused) {
   env_.files[kDataFile].resize(end2 - 1);
   expect_refused(kDataFile, "the blocks need at least 25739435");
   env_.files.erase(kDataFile);
-  expect_refused(kDataFile, "not found; copy the game's loc_UK_cmn.bf into this folder first");
+  expect_refused(kDataFile,
+                 "not found; copy the game's loc_UK_cmn.bf into this folder first");
 }
 
 // Extract only reads the data file: one copied from a disc serves.

@@ -1,7 +1,8 @@
-// Symbolic links planted at the names of the tool's files in progress, before a
-// run and while it runs, by another thread that watches the folder: every
-// verb that writes several files (backups included) refuses or goes round
-// them, and never writes through one. POSIX systems only: it makes links.
+// Folders and symbolic links at the names of the tool's files in progress.
+// Links are planted while verbs run, by another thread that watches the
+// folder: every verb that writes several files (backups included) refuses or
+// goes round them, and never writes through one. POSIX systems only: it makes
+// links.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -32,9 +33,16 @@ std::string translated(std::string po, const std::string& text) {
 
 // The names that a run writes, and so whose temporary files it makes.
 const char* const kWritten[] = {
-    "org.txt",      "org2.txt",           "part2.txt",           "char_num2.txt",
-    "part2.txt.bak", "part2.po",          "part2.po.bak",        "org.txt.bftext-set",
-    "part2.txt.bftext-set", "part2.po.bftext-set",
+    "org.txt",
+    "org2.txt",
+    "part2.txt",
+    "char_num2.txt",
+    "part2.txt.bak",
+    "part2.po",
+    "part2.po.bak",
+    "org.txt.bftext-set",
+    "part2.txt.bftext-set",
+    "part2.po.bftext-set",
 };
 
 // Until stopped, plants links at the temporary names that runs choose: at
@@ -96,7 +104,7 @@ class LinkPlanter {
   std::thread thread_;
 };
 
-TEST(RacedLinksTest, NoRunWritesThroughALinkAtANameOfItsFilesInProgress) {
+TEST(TemporaryNamesTest, NoRunWritesThroughALinkAtANameOfItsFilesInProgress) {
   ScratchDir dir;
   fs::create_directory("outside");
   const std::string victim = fs::absolute("outside/victim.bin").string();
@@ -110,13 +118,16 @@ TEST(RacedLinksTest, NoRunWritesThroughALinkAtANameOfItsFilesInProgress) {
   long planted = 0;
   {
     LinkPlanter planter(victim, missing);
-    const std::vector<std::string> round[] = {
-        {"import"}, {"import"}, {"export", "--force"}, {"format", "--block", "2", "--force"},
-        {"extract"}};
+    const std::vector<std::string> round[] = {{"import"},
+                                              {"import"},
+                                              {"export", "--force"},
+                                              {"format", "--block", "2", "--force"},
+                                              {"extract"}};
     const char* const translations[] = {"Hi", "Yo", "Zu"};
     for (int i = 0; i < 8; ++i) {
       for (std::size_t step = 0; step < 5; ++step) {
-        if (step < 3) write_bytes("part2.po", translated(read_bytes("part2.po"), translations[step]));
+        if (step < 3)
+          write_bytes("part2.po", translated(read_bytes("part2.po"), translations[step]));
         ProgramRun run = run_program("bftext", round[step]);
         SCOPED_TRACE(round[step][0] + " " + std::to_string(i) + ": " + run.err);
         if (run.exit_status == 0) {
@@ -143,13 +154,51 @@ TEST(RacedLinksTest, NoRunWritesThroughALinkAtANameOfItsFilesInProgress) {
   ASSERT_EQ(run_program("bftext", {"check"}).exit_status, 0);
   for (const auto& entry : fs::directory_iterator(".")) {
     EXPECT_EQ(entry.path().filename().string().find(".bftext-"),
-              entry.path().filename().string() == "loc_UK_cmn.bf.bftext-lock" ? 13u
-                                                                              : std::string::npos)
+              entry.path().filename().string() == "loc_UK_cmn.bf.bftext-lock"
+                  ? 13u
+                  : std::string::npos)
         << entry.path();
   }
   EXPECT_EQ(read_bytes(victim), "precious");
   std::cout << done << " runs done, " << refused << " refused, " << planted
             << " links planted\n";
+}
+
+// A folder at such a name is no file of a killed run: it is named and left,
+// and every verb goes on.
+TEST(TemporaryNamesTest, AFolderAtATemporaryNameStopsNoVerb) {
+  ScratchDir dir;
+  write_bytes(kDataFile, make_sample_data(33, kSampleDataSize));
+  for (const char* folder : {"part2.txt.bftext-new", "org.txt.bftext-new-1-1"}) {
+    fs::create_directory(folder);
+  }
+  const std::vector<std::string> verbs[] = {
+      {"status"}, {"extract"}, {"format", "--block", "2"}, {"check"}, {"export"}};
+  for (const std::vector<std::string>& args : verbs) {
+    ProgramRun run = run_program("bftext", args);
+    EXPECT_EQ(run.exit_status, 0) << args[0] << ": " << run.err;
+    EXPECT_NE(
+        run.err.find("bftext: part2.txt.bftext-new: a folder under a name that "
+                     "bftext gives its own files in progress; it is left as it is\n"),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("cannot remove"), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(fs::is_directory("part2.txt.bftext-new"));
+
+  // One at the name of a record of files written together refuses the verb
+  // that writes that record, naming it, before any file is put in place.
+  fs::create_directory("part2.txt.bftext-set");
+  const std::string count_file = read_bytes("char_num2.txt");
+  ProgramRun run = run_program("bftext", {"format", "--block", "2"});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_NE(run.err.find("bftext: part2.txt.bftext-set: a folder where bftext keeps the "
+                         "record of files it writes together; nothing was written: move "
+                         "the folder away and run again\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(read_bytes("char_num2.txt"), count_file);
+  EXPECT_EQ(run_program("bftext", {"status"}).exit_status, 0);
 }
 
 }  // namespace
