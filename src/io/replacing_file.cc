@@ -110,6 +110,7 @@ Status ReplacingFile::commit() { return commit_all({this}); }
 
 Status ReplacingFile::commit_all(const std::vector<ReplacingFile*>& files) {
   Status status;
+  if (files.empty()) return status;
   for (ReplacingFile* file : files) {
     status = file->finish();
     if (!status.ok()) return status;

@@ -50,9 +50,6 @@ class ReplacingFile {
   // Where the file's text goes.
   TextStream& stream() { return *stream_; }
 
-  // The file that this one replaces.
-  const std::string& path() const { return path_; }
-
   // Closes the stream, making the text durable; returns any fault met while
   // writing. Lets a caller see that several files are complete before it puts
   // any of them in place.
