@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
   bftext::Env& env = *bftext::Env::Default();
   env.open_closed_standard_streams();
+  env.use_utf8_console();
   std::vector<std::string> args(argv + 1, argv + argc);
   return bftext::run_bftext(env, args, std::cout, std::cerr);
 }

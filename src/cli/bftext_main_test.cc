@@ -91,7 +91,7 @@ TEST_F(BftextProgramTest, ExitStatusesAndMessages) {
   std::filesystem::remove(kDataFile);
   ProgramRun run = run_program("bftext", {"extract"});
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.err.rfind("bftext: loc_UK_cmn.bf: cannot open", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.rfind("bftext: loc_UK_cmn.bf: not found; ", 0), 0u) << run.err;
 }
 
 TEST_F(BftextProgramTest, ASecondRunInTheFolderIsRefusedAtOnce) {
@@ -143,6 +143,29 @@ TEST_F(BftextProgramTest, UndoAndRestoreSayWhatTheyDid) {
   EXPECT_NE(run.out.find("both blocks are back as the first reinsertion"),
             std::string::npos);
   EXPECT_TRUE(read_bytes(kDataFile) == data_);
+}
+
+// The sample maker never replaces a file by mistake: the real data file may
+// have that name. With --force it replaces it whole.
+TEST_F(BftextProgramTest, MakeSampleReplacesAFileOnlyWithForce) {
+  ProgramRun run = run_program("bftext-make-sample", {"--seed", "3"});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err,
+            "bftext-make-sample: loc_UK_cmn.bf: it exists and is left as it is; add "
+            "--force to replace it by a sample\n");
+  EXPECT_TRUE(read_bytes(kDataFile) == data_);
+
+  run = run_program("bftext-make-sample", {"--seed", "3", "--force"});
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_TRUE(read_bytes(kDataFile) == make_sample_data(3, kSampleDataSize));
+
+  run = run_program("bftext-make-sample", {"other.bf"});
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_TRUE(read_bytes("other.bf") == make_sample_data(1, kSampleDataSize));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                          std::filesystem::directory_iterator()),
+            2)
+      << "no temporary file is left";
 }
 
 }  // namespace

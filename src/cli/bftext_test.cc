@@ -73,8 +73,8 @@ TEST(CommandLineTest, RefusedVerbsExitOneWithTheirMessage) {
   std::ostringstream out, err;
   EXPECT_EQ(run_bftext(env, {"extract"}, out, err), kExitProblem);
   EXPECT_EQ(err.str(),
-            "bftext: loc_UK_cmn.bf: cannot open for reading and writing: "
-            "No such file or directory\n");
+            "bftext: loc_UK_cmn.bf: not found; copy the game's loc_UK_cmn.bf into this "
+            "folder first\n");
   EXPECT_TRUE(env.files.empty());
 }
 

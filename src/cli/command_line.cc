@@ -293,8 +293,7 @@ Status unknown_verb(const std::string& typed) {
 }
 
 Status unknown_option(const std::string& typed, const VerbInfo* verb) {
-  std::vector<std::string> names = {"--help", "--version"};
-  if (verb == nullptr) names.push_back("-C");
+  std::vector<std::string> names = {"--help", "--version", "-C"};
   if (verb != nullptr) {
     for (const VerbOption& taken : verb->options) names.push_back(taken.name);
   }
@@ -319,7 +318,7 @@ Status parse_command_line(const std::vector<std::string>& args, CommandLine* lin
       line->version = true;
       continue;
     }
-    if (arg == "-C" && verb == nullptr) {
+    if (arg == "-C") {  // before the verb or after it, as every verb's help shows
       if (i + 1 == args.size()) return Status::error("-C needs a directory");
       line->dir = args[++i];
       continue;

@@ -100,6 +100,26 @@ TEST(CommandLineTest, HelpAndWrongCommandLines) {
   }
 }
 
+// Every verb's help lists -C DIR among its options, so -C is taken after the
+// verb as well as before it.
+TEST(CommandLineTest, DirectoryBeforeOrAfterTheVerb) {
+  const std::vector<std::string> lines[] = {
+      {"-C", "game", "check", "--block", "1"},
+      {"check", "-C", "game", "--block", "1"},
+      {"check", "--block", "1", "-C", "game"},
+  };
+  for (const std::vector<std::string>& args : lines) {
+    CommandLine line;
+    Status status = parse_command_line(args, &line);
+    ASSERT_TRUE(status.ok()) << status.message();
+    EXPECT_EQ(line.dir, "game");
+    EXPECT_EQ(line.verb, "check");
+    EXPECT_EQ(line.block, 1);
+  }
+  CommandLine line;
+  EXPECT_EQ(parse_command_line({"check", "-C"}, &line).message(), "-C needs a directory");
+}
+
 // Every verb's help names the files it reads and writes, lists each option it
 // takes, and gives an example that is a right command line for that verb.
 TEST(CommandLineTest, EveryVerbHasItsHelp) {

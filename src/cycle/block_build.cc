@@ -179,7 +179,7 @@ Status build_block(Env& env, const Block& block, BlockBuild* build, int code_pag
 
 Status read_data_block(Env& env, const Block& block, std::string* bytes) {
   std::unique_ptr<File> file;
-  Status status = env.open_file(kDataFile, OpenMode::kReadWriteExisting, &file);
+  Status status = env.open_file(kDataFile, OpenMode::kReadExisting, &file);
   if (!status.ok()) return status;
   bytes->assign(static_cast<std::size_t>(block.read_count), '\0');
   std::size_t have = 0;

@@ -17,6 +17,8 @@ namespace bftext {
 // How a file is opened. Files are always opened as raw bytes: the only
 // translation of line ends is our own (text_mode_buf.h).
 enum class OpenMode {
+  kReadExisting,       // must exist and be a regular file; opened for reading
+                       // only, position 0. Never waits (a FIFO is refused).
   kReadWriteExisting,  // must exist, be a regular file and be writable; not
                        // truncated; position 0. Never waits (a FIFO is refused).
   kWriteNew,           // created, or truncated to zero length when it exists
@@ -79,6 +81,13 @@ class Env {
   // True when `path` names an existing file.
   virtual bool file_exists(const std::string& path) = 0;
 
+  // True when `path` names a folder itself (a symbolic link to one is no folder).
+  virtual bool is_folder(const std::string& path) = 0;
+
+  // True when anything has the name `path`: a file, a folder or a symbolic
+  // link, one that leads nowhere included.
+  virtual bool name_taken(const std::string& path) = 0;
+
   // Makes the names created, renamed and removed in the directory `dir`
   // durable; fails when they may be lost.
   virtual Status sync_dir(const std::string& dir) = 0;
@@ -98,6 +107,10 @@ class Env {
   // Opens the null device on any of standard input, output and error that is
   // closed, so that no file opened later takes its place.
   virtual void open_closed_standard_streams() = 0;
+
+  // Makes a console on the standard output and error show the UTF-8 text that
+  // the tool writes; does nothing where no console needs it.
+  virtual void use_utf8_console() = 0;
 
   // Makes `path` the working directory, or fails and keeps the old one.
   virtual Status change_dir(const std::string& path) = 0;

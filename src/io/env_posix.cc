@@ -110,12 +110,17 @@ class PosixFileLock : public FileLock {
   int fd_;
 };
 
-// Opens `path` for reading and writing as a regular file. O_NONBLOCK keeps
-// the open of a FIFO from waiting; the file is refused before it is read.
-int open_regular_file(const std::string& path, int flags, Status* status) {
-  int fd = ::open(path.c_str(), flags | O_RDWR | O_NONBLOCK | O_CLOEXEC, 0666);
+// Opens `path` as a regular file, for reading and writing or, when
+// `read_only`, for reading. O_NONBLOCK keeps the open of a FIFO from waiting;
+// the file is refused before it is read.
+int open_regular_file(const std::string& path, int flags, Status* status,
+                      bool read_only = false) {
+  const char* what =
+      read_only ? "cannot open for reading" : "cannot open for reading and writing";
+  flags |= read_only ? O_RDONLY : O_RDWR;
+  int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) {
-    *status = errno_error(path, "cannot open for reading and writing");
+    *status = errno_error(path, what);
     return -1;
   }
   struct stat st;
@@ -125,7 +130,7 @@ int open_regular_file(const std::string& path, int flags, Status* status) {
     *status = Status::error(path + ": it is " + kind_of(st.st_mode) +
                             ", not a regular file; refused");
   } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    *status = errno_error(path, "cannot open for reading and writing");
+    *status = errno_error(path, what);
   } else {
     return fd;
   }
@@ -139,9 +144,9 @@ class PosixEnv : public Env {
                    std::unique_ptr<File>* file) override {
     file->reset();
     int fd;
-    if (mode == OpenMode::kReadWriteExisting) {
+    if (mode == OpenMode::kReadExisting || mode == OpenMode::kReadWriteExisting) {
       Status status;
-      fd = open_regular_file(path, 0, &status);
+      fd = open_regular_file(path, 0, &status, mode == OpenMode::kReadExisting);
       if (fd < 0) return status;
     } else {
       int flags = mode == OpenMode::kWriteNew ? O_WRONLY | O_CREAT | O_TRUNC
@@ -168,6 +173,16 @@ class PosixEnv : public Env {
   bool file_exists(const std::string& path) override {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
+  }
+
+  bool name_taken(const std::string& path) override {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+  }
+
+  bool is_folder(const std::string& path) override {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   }
 
   Status sync_dir(const std::string& dir) override {
@@ -223,6 +238,9 @@ class PosixEnv : public Env {
       }
     }
   }
+
+  // A terminal here takes the bytes as they are, UTF-8 being the norm.
+  void use_utf8_console() override {}
 
   Status change_dir(const std::string& path) override {
     if (::chdir(path.c_str()) != 0) return errno_error(path, "cannot change into it");

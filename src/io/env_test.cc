@@ -95,6 +95,8 @@ TEST_F(EnvTest, FailuresNameThePathAndTheReason) {
   } cases[] = {
       {"missing.txt", OpenMode::kReadWriteExisting,
        "missing.txt: cannot open for reading and writing: No such file or directory"},
+      {"missing.txt", OpenMode::kReadExisting,
+       "missing.txt: cannot open for reading: No such file or directory"},
       {"no-dir/new.txt", OpenMode::kWriteNew,
        "no-dir/new.txt: cannot create: No such file or directory"},
   };
@@ -153,11 +155,47 @@ TEST_F(EnvTest, ExclusiveCreationNeverTouchesAnExistingFile) {
 
 TEST_F(EnvTest, OnlyRegularFilesAreOpenedForReading) {
   std::filesystem::create_directory("folder");
+  for (OpenMode mode : {OpenMode::kReadWriteExisting, OpenMode::kReadExisting}) {
+    std::unique_ptr<File> file;
+    Status status = env_.open_file("folder", mode, &file);
+    EXPECT_FALSE(status.ok());
+    EXPECT_EQ(status.message().rfind("folder: ", 0), 0u) << status.message();
+    EXPECT_EQ(file, nullptr);
+  }
+}
+
+// An input opened for reading only can be read, and never be written.
+TEST_F(EnvTest, ReadingOnlyNeverWrites) {
+  write_bytes("in.txt", "abc");
   std::unique_ptr<File> file;
-  Status status = env_.open_file("folder", OpenMode::kReadWriteExisting, &file);
-  EXPECT_FALSE(status.ok());
-  EXPECT_EQ(status.message().rfind("folder: ", 0), 0u) << status.message();
-  EXPECT_EQ(file, nullptr);
+  ASSERT_TRUE(env_.open_file("in.txt", OpenMode::kReadExisting, &file).ok());
+  char buffer[8];
+  std::size_t got = 0;
+  ASSERT_TRUE(file->read(buffer, sizeof(buffer), &got).ok());
+  EXPECT_EQ(std::string(buffer, got), "abc");
+  EXPECT_FALSE(file->write("x", 1).ok());
+  EXPECT_TRUE(file->close().ok());
+  EXPECT_EQ(read_bytes("in.txt"), "abc");
+}
+
+// What has a name, not following symbolic links: a link that leads nowhere
+// takes its name too, and a link to a folder is no folder.
+TEST_F(EnvTest, NamesTakenAndFolders) {
+  write_bytes("file.txt", "");
+  std::filesystem::create_directory("folder");
+  EXPECT_TRUE(env_.name_taken("file.txt"));
+  EXPECT_FALSE(env_.is_folder("file.txt"));
+  EXPECT_TRUE(env_.name_taken("folder"));
+  EXPECT_TRUE(env_.is_folder("folder"));
+  EXPECT_FALSE(env_.name_taken("missing"));
+  EXPECT_FALSE(env_.is_folder("missing"));
+  std::error_code error;
+  std::filesystem::create_symlink("missing", "nowhere", error);
+  std::filesystem::create_directory_symlink("folder", "to-folder", error);
+  if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+  EXPECT_TRUE(env_.name_taken("nowhere"));
+  EXPECT_FALSE(env_.file_exists("nowhere"));
+  EXPECT_FALSE(env_.is_folder("to-folder"));
 }
 
 TEST_F(EnvTest, ALockIsHeldByOneHolderAtATime) {

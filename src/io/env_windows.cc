@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "io/env.h"
@@ -59,6 +60,9 @@ Status windows_error(const std::string& path, const char* what) {
   }
   return errno_error(path, what);
 }
+
+// The output code page of the console before use_utf8_console().
+UINT console_code_page = 0;
 
 // The C runtime moves at most INT_MAX bytes per call; a gigabyte is plenty.
 unsigned clamp(std::size_t n) {
@@ -174,16 +178,20 @@ class WindowsEnv : public Env {
       }
     } else {
       int flags = _O_BINARY | _O_NOINHERIT;
-      flags |= mode == OpenMode::kReadWriteExisting ? _O_RDWR
-                                                    : _O_WRONLY | _O_CREAT | _O_TRUNC;
-      fd = ::_open(path.c_str(), flags, _S_IREAD | _S_IWRITE);
-      if (fd < 0) {
-        return errno_error(path, mode == OpenMode::kReadWriteExisting
-                                     ? "cannot open for reading and writing"
-                                     : "cannot create");
+      const char* what = "cannot create";
+      if (mode == OpenMode::kReadExisting) {
+        flags |= _O_RDONLY;
+        what = "cannot open for reading";
+      } else if (mode == OpenMode::kReadWriteExisting) {
+        flags |= _O_RDWR;
+        what = "cannot open for reading and writing";
+      } else {
+        flags |= _O_WRONLY | _O_CREAT | _O_TRUNC;
       }
+      fd = ::_open(path.c_str(), flags, _S_IREAD | _S_IWRITE);
+      if (fd < 0) return errno_error(path, what);
     }
-    if (mode == OpenMode::kReadWriteExisting) {
+    if (mode == OpenMode::kReadExisting || mode == OpenMode::kReadWriteExisting) {
       struct _stati64 st;
       if (::_fstati64(fd, &st) != 0) {
         ::_close(fd);
@@ -214,6 +222,18 @@ class WindowsEnv : public Env {
 
   bool file_exists(const std::string& path) override {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  // The attributes of a symbolic link are its own, wherever it leads.
+  bool name_taken(const std::string& path) override {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  bool is_folder(const std::string& path) override {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
   }
 
   // A rename is made durable by MOVEFILE_WRITE_THROUGH and a file by its
@@ -273,6 +293,17 @@ class WindowsEnv : public Env {
       }
       SetStdHandle(which[fd], reinterpret_cast<HANDLE>(::_get_osfhandle(fd)));
     }
+  }
+
+  // A console shows the OEM code page unless told otherwise, and the tool's
+  // messages and texts are UTF-8. The console gets its own code page back at
+  // the end; output to a file or a pipe is not affected.
+  void use_utf8_console() override {
+    UINT previous = GetConsoleOutputCP();
+    if (previous == 0 || previous == CP_UTF8) return;  // no console, or no need
+    if (!SetConsoleOutputCP(CP_UTF8)) return;
+    console_code_page = previous;
+    std::atexit([] { SetConsoleOutputCP(console_code_page); });
   }
 
   Status change_dir(const std::string& path) override {

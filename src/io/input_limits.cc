@@ -2,11 +2,13 @@
 
 #include <memory>
 
+#include "io/input_file.h"
+
 namespace bftext {
 
 Status input_file_size(Env& env, const std::string& path, std::uint64_t* size) {
   std::unique_ptr<File> file;
-  Status status = env.open_file(path, OpenMode::kReadWriteExisting, &file);
+  Status status = open_input(env, path, &file);
   if (!status.ok()) return status;
   status = file->size(size);
   Status closed = file->close();

@@ -17,8 +17,8 @@ namespace bftext {
 // count file of 111 KB; an image is never longer than twice its block.
 constexpr std::uint64_t kMaxTextFileSize = 512 * 1024;
 
-// Sets `*size` to the length of `path`, opened as an input is (it must exist
-// and be writable). Fails, naming `path`, when it cannot be opened or sized.
+// Sets `*size` to the length of `path`, opened as an input is (open_input()).
+// Fails, naming `path`, when it cannot be opened or sized.
 Status input_file_size(Env& env, const std::string& path, std::uint64_t* size);
 
 // Fails, naming `path`, when it cannot be opened as a regular file or is

@@ -153,15 +153,16 @@ Status MemEnv::open_file(const std::string& path, OpenMode mode,
                          std::unique_ptr<File>* file) {
   file->reset();
   bool exists = files.count(path) > 0;
-  if (mode == OpenMode::kReadWriteExisting) {
+  if (mode == OpenMode::kReadExisting || mode == OpenMode::kReadWriteExisting) {
     if (dead_) return stopped(path);
-    if (!exists) {
-      return Status::error(
-          path + ": cannot open for reading and writing: No such file or directory");
+    const std::string what = mode == OpenMode::kReadExisting
+                                 ? ": cannot open for reading"
+                                 : ": cannot open for reading and writing";
+    if (!exists && !not_regular.count(path)) {
+      return Status::error(path + what + ": No such file or directory");
     }
-    if (read_only.count(path)) {
-      return Status::error(path +
-                           ": cannot open for reading and writing: Permission denied");
+    if (read_only.count(path) && mode == OpenMode::kReadWriteExisting) {
+      return Status::error(path + what + ": Permission denied");
     }
     if (not_regular.count(path)) {
       return Status::error(path + ": it is " + not_regular[path] +
@@ -169,6 +170,8 @@ Status MemEnv::open_file(const std::string& path, OpenMode mode,
     }
   } else {
     if (read_only.count(path))
+      return Status::error(path + ": cannot create: Permission denied");
+    if (read_only_folder && (!exists || mode == OpenMode::kCreateExclusive))
       return Status::error(path + ": cannot create: Permission denied");
     if (mode == OpenMode::kCreateExclusive && (exists || not_regular.count(path)))
       return Status::error(path + ": cannot create: File exists");
@@ -187,6 +190,9 @@ Status MemEnv::open_file(const std::string& path, OpenMode mode,
 Status MemEnv::rename_file(const std::string& from, const std::string& to) {
   Status status = begin_operation("rename", from + " " + to);
   if (!status.ok()) return status;
+  if (read_only_folder) {
+    return Status::error(to + ": cannot replace it by " + from + ": Permission denied");
+  }
   if (refuse_renames || !files.count(from)) {
     return Status::error(to + ": cannot replace it by " + from);
   }
@@ -200,6 +206,7 @@ Status MemEnv::rename_file(const std::string& from, const std::string& to) {
 Status MemEnv::remove_file(const std::string& path) {
   Status status = begin_operation("remove", path);
   if (!status.ok()) return status;
+  if (read_only_folder) return Status::error(path + ": cannot remove: Permission denied");
   if (!files.erase(path)) return Status::error(path + ": cannot remove");
   ids_.erase(path);
   return Status();
@@ -207,6 +214,11 @@ Status MemEnv::remove_file(const std::string& path) {
 
 bool MemEnv::file_exists(const std::string& path) {
   return files.count(path) > 0 || not_regular.count(path) > 0;
+}
+
+bool MemEnv::is_folder(const std::string& path) {
+  auto found = not_regular.find(path);
+  return found != not_regular.end() && found->second == "a directory";
 }
 
 Status MemEnv::sync_dir(const std::string& dir) {
@@ -226,6 +238,7 @@ Status MemEnv::list_dir(const std::string& dir, std::vector<std::string>* names)
   names->clear();
   if (dead_) return stopped(dir);
   for (const auto& file : files) names->push_back(file.first);
+  for (const auto& other : not_regular) names->push_back(other.first);
   return Status();
 }
 

@@ -23,8 +23,8 @@ class MemEnv : public Env {
   // Paths that exist but cannot be opened for writing (read-only files).
   std::set<std::string> read_only;
 
-  // Paths that are not regular files, with what they are ("a FIFO"): opening
-  // them is refused.
+  // Paths that are not regular files, with what they are ("a FIFO", "a
+  // directory"): opening them is refused.
   std::map<std::string, std::string> not_regular;
 
   // Paths whose reads fail, as on a bad disk.
@@ -36,6 +36,10 @@ class MemEnv : public Env {
 
   // When set, every rename fails and changes nothing.
   bool refuse_renames = false;
+
+  // When set, the folder is read-only: creating, renaming and removing files
+  // fail and change nothing (files may still be written in place).
+  bool read_only_folder = false;
 
   // Every operation that changes what is on disk (create, write, sync, close,
   // rename, remove, folder sync) gets the next number from 1, and is logged as
@@ -77,12 +81,15 @@ class MemEnv : public Env {
   Status rename_file(const std::string& from, const std::string& to) override;
   Status remove_file(const std::string& path) override;
   bool file_exists(const std::string& path) override;
+  bool is_folder(const std::string& path) override;
+  bool name_taken(const std::string& path) override { return file_exists(path); }
   Status sync_dir(const std::string& dir) override;
   Status list_dir(const std::string& dir, std::vector<std::string>* names) override;
   Status lock_file(const std::string& path, std::unique_ptr<FileLock>* lock,
                    bool* busy) override;
   unsigned long process_id() override { return 4242; }
   void open_closed_standard_streams() override {}
+  void use_utf8_console() override {}
   Status change_dir(const std::string& path) override;
   void wait_for_key(const std::string& prompt) override;
 

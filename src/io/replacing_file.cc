@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "io/file_set.h"
+
 namespace bftext {
 namespace {
 
@@ -18,26 +20,25 @@ std::string temporary_name(Env& env, const std::string& path) {
   std::string name;
   do {
     name = stem + std::to_string(++counter);
-  } while (env.file_exists(name));
+  } while (env.name_taken(name));
   return name;
+}
+
+Status create_temporary_file(Env& env, const std::string& path,
+                             std::string* temporary_path, std::unique_ptr<File>* file) {
+  // Another program may take the name between the choice and the creation:
+  // then the next name serves, a few times over.
+  Status status;
+  for (int tries = 0; tries < 8; ++tries) {
+    *temporary_path = temporary_name(env, path);
+    status = env.open_file(*temporary_path, OpenMode::kCreateExclusive, file);
+    if (status.ok() || !env.name_taken(*temporary_path)) break;
+  }
+  return status;
 }
 
 bool is_temporary_name(const std::string& name) {
   return name.find(kTemporaryMark) != std::string::npos;
-}
-
-Status remove_stale_temporaries(Env& env) {
-  std::vector<std::string> names;
-  Status status = env.list_dir(".", &names);
-  if (!status.ok()) return status;
-  bool removed = false;
-  for (const std::string& name : names) {
-    if (!is_temporary_name(name)) continue;
-    status = env.remove_file(name);
-    if (!status.ok()) return status;
-    removed = true;
-  }
-  return removed ? env.sync_dir(".") : Status();
 }
 
 std::string folder_of(const std::string& path) {
@@ -47,9 +48,9 @@ std::string folder_of(const std::string& path) {
 }
 
 Status replace_file_bytes(Env& env, const std::string& path, const std::string& bytes) {
-  std::string temporary_path = temporary_name(env, path);
+  std::string temporary_path;
   std::unique_ptr<File> file;
-  Status status = env.open_file(temporary_path, OpenMode::kCreateExclusive, &file);
+  Status status = create_temporary_file(env, path, &temporary_path, &file);
   if (!status.ok()) return status;
   status = file->write(bytes.data(), bytes.size());
   Status closed = file->close();
@@ -62,16 +63,27 @@ Status replace_file_bytes(Env& env, const std::string& path, const std::string& 
   return env.sync_dir(folder_of(path));
 }
 
-ReplacingFile::ReplacingFile(Env& env, const std::string& path)
-    : env_(env),
-      path_(path),
-      temporary_path_(temporary_name(env, path)),
-      stream_(env, temporary_path_, OpenMode::kCreateExclusive),
-      created_(stream_.is_open()) {}
+ReplacingFile::ReplacingFile(Env& env, const std::string& path) : env_(env), path_(path) {
+  std::unique_ptr<File> file;
+  Status status = create_temporary_file(env, path, &temporary_path_, &file);
+  created_ = status.ok();
+  stream_.reset(new TextStream(std::move(file), status));
+}
+
+ReplacingFile::ReplacingFile(Env& env, const std::string& path, const std::string& bytes)
+    : env_(env), path_(path) {
+  std::unique_ptr<File> file;
+  written_ = create_temporary_file(env, path, &temporary_path_, &file);
+  created_ = written_.ok();
+  if (!created_) return;
+  written_ = file->write(bytes.data(), bytes.size());
+  Status closed = file->close();
+  if (written_.ok()) written_ = closed;
+}
 
 ReplacingFile::~ReplacingFile() {
   if (committed_) return;
-  if (stream_.is_open()) stream_.close();
+  if (stream_ && stream_->is_open()) stream_->close();
   // Only a file that this object created: a failed exclusive creation means
   // that something else has the name.
   if (created_ && env_.file_exists(temporary_path_)) env_.remove_file(temporary_path_);
@@ -80,24 +92,41 @@ ReplacingFile::~ReplacingFile() {
 Status ReplacingFile::finish() {
   if (closed_) return finished_;
   closed_ = true;
-  bool written = static_cast<bool>(stream_);
-  finished_ = stream_.close();
+  if (!stream_) return finished_ = written_;
+  bool written = static_cast<bool>(*stream_);
+  finished_ = stream_->close();
   if (finished_.ok() && !written)
     finished_ = Status::error(temporary_path_ + ": cannot write");
   return finished_;
 }
 
 Status ReplacingFile::rename_into_place() {
-  Status status = finish();
-  if (status.ok()) status = env_.rename_file(temporary_path_, path_);
+  Status status = env_.rename_file(temporary_path_, path_);
   if (status.ok()) committed_ = true;
   return status;
 }
 
 Status ReplacingFile::commit() { return commit_all({this}); }
 
-Status ReplacingFile::commit_all(std::initializer_list<ReplacingFile*> files) {
+Status ReplacingFile::commit_all(const std::vector<ReplacingFile*>& files) {
   Status status;
+  if (files.empty()) return status;
+  for (ReplacingFile* file : files) {
+    status = file->finish();
+    if (!status.ok()) return status;
+  }
+  Env& env = files.front()->env_;
+  std::string record;
+  if (files.size() > 1) {
+    std::vector<SetRename> renames;
+    for (ReplacingFile* file : files)
+      renames.emplace_back(file->temporary_path_, file->path_);
+    record = file_set_record_name(files.front()->path_);
+    status = write_file_set(env, record, renames);
+    if (!status.ok()) return status;
+    // From here on the temporary files belong to the record.
+    for (ReplacingFile* file : files) file->committed_ = true;
+  }
   std::vector<std::string> folders;
   for (ReplacingFile* file : files) {
     status = file->rename_into_place();
@@ -108,10 +137,19 @@ Status ReplacingFile::commit_all(std::initializer_list<ReplacingFile*> files) {
     }
   }
   for (const std::string& folder : folders) {
-    Status synced = (*files.begin())->env_.sync_dir(folder);
+    Status synced = env.sync_dir(folder);
     if (status.ok()) status = synced;
   }
-  return status;
+  if (record.empty()) return status;
+  if (!status.ok()) {
+    return Status::error(status.message() + "; " + record +
+                         " keeps the files not yet in place, and the next run of bftext "
+                         "puts them there");
+  }
+  // Every file is in place and durable; a record left behind by a failed
+  // removal only makes the next run find nothing to do.
+  env.remove_file(record);
+  return Status();
 }
 
 }  // namespace bftext

@@ -4,8 +4,9 @@
 #ifndef BFTEXT_IO_REPLACING_FILE_H_
 #define BFTEXT_IO_REPLACING_FILE_H_
 
-#include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "io/env.h"
 #include "io/status.h"
@@ -17,12 +18,14 @@ namespace bftext {
 // "`path`.bftext-new-PID-N".
 std::string temporary_name(Env& env, const std::string& path);
 
+// Creates a temporary file for `path` under a name that temporary_name()
+// gives, exclusively: never through an existing file or symbolic link. Sets
+// `*temporary_path` and `*file`; fails, naming it, when it cannot be created.
+Status create_temporary_file(Env& env, const std::string& path,
+                             std::string* temporary_path, std::unique_ptr<File>* file);
+
 // True for a name that temporary_name() gives (or gave in earlier versions).
 bool is_temporary_name(const std::string& name);
-
-// Removes every temporary file that a killed run left in the working folder.
-// Safe only while the folder lock is held. Fails when one cannot be removed.
-Status remove_stale_temporaries(Env& env);
 
 // Replaces `path` by `bytes`, as ReplacingFile does. On failure returns it and
 // leaves `path` as it was.
@@ -33,9 +36,11 @@ std::string folder_of(const std::string& path);
 
 class ReplacingFile {
  public:
-  // Creates a temporary file (temporary_name()) as a text-mode stream, never
-  // through an existing file or symbolic link.
+  // Creates a temporary file (create_temporary_file()) as a text-mode stream.
   ReplacingFile(Env& env, const std::string& path);
+  // Likewise, a temporary file that holds `bytes` exactly, with no line-end
+  // translation; it has no stream().
+  ReplacingFile(Env& env, const std::string& path, const std::string& bytes);
   // Removes the temporary file unless commit() put it in place.
   ~ReplacingFile();
 
@@ -43,7 +48,7 @@ class ReplacingFile {
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
   // Where the file's text goes.
-  TextStream& stream() { return stream_; }
+  TextStream& stream() { return *stream_; }
 
   // Closes the stream, making the text durable; returns any fault met while
   // writing. Lets a caller see that several files are complete before it puts
@@ -55,10 +60,12 @@ class ReplacingFile {
   // met while writing or renaming, returns it; `path` is left as it was.
   Status commit();
 
-  // Commits each of `files` in turn as commit() does, but syncs their folders
-  // once, after the last rename, rather than once per file. Stops at the first
-  // fault and returns it, with the files renamed before it synced.
-  static Status commit_all(std::initializer_list<ReplacingFile*> files);
+  // Puts `files`, all in the working folder, in place together: finishes
+  // each, then, for more than one, records the set (file_set.h) before the
+  // first rename, renames each, syncs the folder once and removes the record.
+  // A fault before the first rename leaves every file as it was; a fault
+  // after it leaves the record, and the next run puts the rest in place.
+  static Status commit_all(const std::vector<ReplacingFile*>& files);
 
  private:
   // Finishes the file and renames it over `path`, without syncing the folder.
@@ -67,8 +74,9 @@ class ReplacingFile {
   Env& env_;
   std::string path_;
   std::string temporary_path_;
-  TextStream stream_;
-  bool created_;
+  std::unique_ptr<TextStream> stream_;  // null for a file of given bytes
+  bool created_ = false;
+  Status written_;  // for a file of given bytes: how writing them went
   Status finished_;
   bool closed_ = false;
   bool committed_ = false;

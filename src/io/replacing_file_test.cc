@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "io/file_set.h"
 #include "io/mem_env.h"
 
 namespace bftext {
@@ -46,10 +47,11 @@ TEST(ReplacingFileTest, FaultsLeaveTheOldFileWholeAndNoTemporaryFile) {
   }
 }
 
-// Two files put in place together survive a power loss right after, with one
-// sync of their folder after both renames; when the second rename fails, the
-// first file is made durable all the same and the second stays as it was.
-TEST(ReplacingFileTest, CommitAllSyncsTheFolderOnceAfterTheRenames) {
+// Two files put in place together: the set is recorded durably before the
+// first rename, the folder is synced once after the last, and then the record
+// goes. When the second rename fails, the record keeps the second file for
+// the next run, which puts it in place even after a power loss.
+TEST(ReplacingFileTest, CommitAllRecordsTheSetAndSyncsTheFolderOnceAfterTheRenames) {
   for (bool refuse_second : {false, true}) {
     MemEnv env;
     env.files["a.txt"] = "old a";
@@ -64,17 +66,29 @@ TEST(ReplacingFileTest, CommitAllSyncsTheFolderOnceAfterTheRenames) {
       ASSERT_TRUE(a.finish().ok());
       ASSERT_TRUE(b.finish().ok());
       std::size_t before = env.log.size();
-      env.fail_at = refuse_second ? env.operations + 2 : 0;
-      EXPECT_EQ(ReplacingFile::commit_all({&a, &b}).ok(), !refuse_second);
+      env.fail_at = refuse_second ? env.operations + 7 : 0;
+      Status status = ReplacingFile::commit_all({&a, &b});
+      EXPECT_EQ(status.ok(), !refuse_second) << status.message();
       commit_log.assign(env.log.begin() + static_cast<long>(before), env.log.end());
     }
-    ASSERT_EQ(commit_log.size(), 3u) << refuse_second;
-    EXPECT_EQ(commit_log[0].rfind("rename a.txt.", 0), 0u) << commit_log[0];
-    EXPECT_EQ(commit_log[1].rfind("rename b.txt.", 0), 0u) << commit_log[1];
-    EXPECT_EQ(commit_log[2], "sync .");
+    ASSERT_EQ(commit_log.size(), refuse_second ? 8u : 9u) << refuse_second;
+    EXPECT_EQ(commit_log[0].rfind("create a.txt.bftext-set.bftext-new-", 0), 0u);
+    EXPECT_EQ(commit_log[3].rfind("rename a.txt.bftext-set.bftext-new-", 0), 0u);
+    EXPECT_EQ(commit_log[4], "sync .");
+    EXPECT_EQ(commit_log[5].rfind("rename a.txt.", 0), 0u) << commit_log[5];
+    EXPECT_EQ(commit_log[6].rfind("rename b.txt.", 0), 0u) << commit_log[6];
+    EXPECT_EQ(commit_log[7], "sync .");
+    if (!refuse_second) {
+      EXPECT_EQ(commit_log[8], "remove a.txt.bftext-set");
+    }
     env.restart(MemEnv::Restart::kDurableOnly);
     EXPECT_EQ(env.files["a.txt"], "new a");
-    EXPECT_EQ(env.files["b.txt"], refuse_second ? "old b" : "new b");
+    // The record's removal is not synced: a record whose renames are all
+    // made costs the next run one removal.
+    std::vector<std::string> notes;
+    ASSERT_TRUE(clear_interrupted_writes(env, &notes).ok());
+    EXPECT_EQ(env.files["b.txt"], "new b");
+    EXPECT_EQ(env.files.size(), 2u);
   }
 }
 

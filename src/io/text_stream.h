@@ -15,9 +15,14 @@ namespace bftext {
 
 class TextStream : public std::iostream {
  public:
-  // Opens `path` in `mode`. When the open fails the stream starts failed:
-  // reads deliver nothing, writes and seeks do nothing, and status() says why.
+  // Opens `path` in `mode`, an input as open_input() does. When the open fails the stream
+  // starts failed: reads deliver nothing, writes and seeks do nothing, and status() says
+  // why.
   TextStream(Env& env, const std::string& path, OpenMode mode);
+
+  // Takes over `file`, opened already; a null `file` gives a stream that
+  // starts failed with `open_status`.
+  TextStream(std::unique_ptr<File> file, const Status& open_status);
 
   bool is_open() const { return buf_.is_open(); }
 

@@ -1,8 +1,12 @@
 #include "po/export.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "io/backup_file.h"
+#include "io/input_file.h"
+#include "io/input_limits.h"
 #include "io/replacing_file.h"
 #include "po/csv_file.h"
 #include "po/excerpt.h"
@@ -191,19 +195,30 @@ Status export_block(Env& env, const Block& block, const ExportOptions& options) 
                          "); nothing was written");
   }
 
+  std::unique_ptr<ReplacingFile> backup;
   if (options.format != ExportFormat::kTemplate && env.file_exists(path)) {
     status = check_no_lost_translations(env, block, path, list, options.code_page);
     if (!status.ok() && !options.force) return status;
-    if (!status.ok()) {
-      // Kept by renaming: byte for byte, and never read, however large it is.
-      status = env.rename_file(path, path + ".bak");
-      if (!status.ok()) return status;
+    std::uint64_t size = 0;
+    if (!status.ok() && input_file_size(env, path, &size).ok() &&
+        size > max_translation_file_size(block)) {
+      // A file larger than any export is kept by renaming, never read.
+      status = env.rename_file(path, backup_name(path));
+    } else if (!status.ok()) {
+      status = start_backup(env, path, &backup);
     }
+    if (!status.ok()) return status;
   }
-  if (options.format == ExportFormat::kCsv) return replace_file_bytes(env, path, text);
-  ReplacingFile file(env, path);
-  file.stream().write(text.data(), static_cast<std::streamsize>(text.size()));
-  return file.commit();
+  std::unique_ptr<ReplacingFile> file;
+  if (options.format == ExportFormat::kCsv) {
+    file = std::make_unique<ReplacingFile>(env, path, text);
+  } else {
+    file = std::make_unique<ReplacingFile>(env, path);
+    file->stream().write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  std::vector<ReplacingFile*> files = {file.get()};
+  if (backup) files.push_back(backup.get());
+  return ReplacingFile::commit_all(files);
 }
 
 }  // namespace bftext

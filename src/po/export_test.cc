@@ -210,11 +210,12 @@ TEST(ExportTest, KeepsTranslationsNotYetImported) {
 TEST(ExportTest, FailsWithoutItsInputs) {
   MemEnv env;
   Status status = export_block(env, kBlock2, test_options());
-  EXPECT_EQ(status.message().rfind("part2.txt: cannot open", 0), 0u) << status.message();
+  EXPECT_EQ(status.message(),
+            "part2.txt: not found; run 'bftext format --block 2' first");
   env.files["part2.txt"] = "A\r\n";
   status = export_block(env, kBlock2, test_options());
-  EXPECT_EQ(status.message().rfind("char_num2.txt: cannot open", 0), 0u)
-      << status.message();
+  EXPECT_EQ(status.message(),
+            "char_num2.txt: not found; run 'bftext format --block 2' first");
   EXPECT_EQ(env.files.size(), 1u);
 
   // A full disk leaves no PO file behind.

@@ -1,13 +1,14 @@
 #include "po/import.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "io/backup_file.h"
 #include "io/input_limits.h"
 #include "io/replacing_file.h"
 #include "po/excerpt.h"
 #include "po/pair_text.h"
-#include "po/raw_file.h"
 #include "po/slot_list.h"
 #include "po/slot_match.h"
 #include "po/translation_file.h"
@@ -266,17 +267,20 @@ Status import_block(Env& env, const Block& block, const ImportOptions& options,
                            " larger than bftext reads (" +
                            std::to_string(kMaxTextFileSize) + " bytes)" + unchanged);
     }
+    std::unique_ptr<ReplacingFile> backup;
     if (held_replacements) {
-      status = keep_backup(env, pair_file);
+      status = start_backup(env, pair_file, &backup);
       if (!status.ok()) return status;
-      report->backup_kept = true;
     }
     ReplacingFile formated_text(env, pair_file);
     formated_text.stream().write(chars.data(),
                                  static_cast<std::streamsize>(chars.size()));
-    status = formated_text.commit();
+    std::vector<ReplacingFile*> files = {&formated_text};
+    if (backup) files.push_back(backup.get());
+    status = ReplacingFile::commit_all(files);
     if (!status.ok()) return status;
     report->written = true;
+    report->backup_kept = backup != nullptr;
   }
   std::string count_chars;
   status = read_characters(env, block.count_file, &count_chars);

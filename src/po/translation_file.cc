@@ -1,9 +1,9 @@
 #include "po/translation_file.h"
 
+#include "io/input_file.h"
 #include "io/input_limits.h"
 #include "po/csv_file.h"
 #include "po/po_reader.h"
-#include "po/raw_file.h"
 
 namespace bftext {
 namespace {

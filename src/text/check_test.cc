@@ -304,7 +304,8 @@ TEST(CheckBlockTest, MissingInputsAreFaults) {
   CheckReport report;
   Status status = check_block(env, kBlock2, out, &report);
   ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.message().rfind("char_num2.txt: cannot open", 0), 0u);
+  EXPECT_EQ(status.message(),
+            "char_num2.txt: not found; run 'bftext format --block 2' first");
   EXPECT_EQ(out.str(), "");
 }
 

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "io/backup_file.h"
 #include "io/input_limits.h"
 #include "io/replacing_file.h"
 #include "io/text_stream.h"
@@ -125,16 +127,12 @@ long first_replacement_line(const std::string& pair_chars) {
   return 0;
 }
 
-std::string backup_name(const Block& block) {
-  return std::string(block.pair_file) + ".bak";
-}
-
 }  // namespace
 
 Status format_block(Env& env, const Block& block, bool force) {
   Status checked = check_input_size(env, block.extracted_image, kMaxTextFileSize);
   if (!checked.ok()) return checked;
-  TextStream org_text(env, block.extracted_image, OpenMode::kReadWriteExisting);
+  TextStream org_text(env, block.extracted_image, OpenMode::kReadExisting);
   if (!org_text.is_open()) return org_text.status();
   bool pair_file_exists = false;
   std::string old_pairs;
@@ -146,22 +144,25 @@ Status format_block(Env& env, const Block& block, bool force) {
         std::string(block.pair_file) + ":" + std::to_string(replaced_line) +
         ": a replacement has been entered here; 'bftext format --block " +
         std::to_string(block.number) +
-        " --force' replaces the file all the same, keeping it as " + backup_name(block));
+        " --force' replaces the file all the same, keeping it as " +
+        backup_name(block.pair_file));
   }
 
+  // The translator's work is kept byte for byte, put in place together with
+  // the new files.
+  std::unique_ptr<ReplacingFile> backup;
+  if (replaced_line > 0) {
+    status = start_backup(env, block.pair_file, &backup);
+    if (!status.ok()) return status;
+  }
   ReplacingFile formated_text(env, block.pair_file);
   ReplacingFile num_text(env, block.count_file);
   format_stream(org_text, formated_text.stream(), num_text.stream());
   status = org_text.close();
-  if (status.ok()) status = formated_text.finish();
-  if (status.ok()) status = num_text.finish();
-  if (status.ok() && replaced_line > 0) {
-    // The translator's work moves aside, byte for byte, before the new file
-    // takes its name; a crash between the two renames leaves it in the backup.
-    status = env.rename_file(block.pair_file, backup_name(block));
-  }
-  if (status.ok()) status = ReplacingFile::commit_all({&formated_text, &num_text});
-  return status;
+  if (!status.ok()) return status;
+  std::vector<ReplacingFile*> files = {&formated_text, &num_text};
+  if (backup) files.push_back(backup.get());
+  return ReplacingFile::commit_all(files);
 }
 
 Status format_text() { return format_block(*Env::Default(), kBlock1, false); }

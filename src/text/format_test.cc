@@ -63,7 +63,7 @@ TEST(FormatTest, MissingImageCreatesNothing) {
   env.files["part1.txt"] = "old";
   Status status = format_block(env, kBlock1, false);
   ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.message().rfind("org.txt: cannot open", 0), 0u) << status.message();
+  EXPECT_EQ(status.message(), "org.txt: not found; run 'bftext extract' first");
   EXPECT_EQ(env.files.size(), 1u);
   EXPECT_EQ(env.files["part1.txt"], "old");
 }

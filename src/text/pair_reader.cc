@@ -27,7 +27,7 @@ Status read_characters(Env& env, const std::string& path, std::string* chars,
                        bool* hit_end_marker) {
   Status checked = check_input_size(env, path, kMaxTextFileSize);
   if (!checked.ok()) return checked;
-  TextStream file(env, path, OpenMode::kReadWriteExisting);
+  TextStream file(env, path, OpenMode::kReadExisting);
   if (!file.is_open()) return file.status();
   std::ostringstream all;
   all << file.rdbuf();  // an empty file inserts nothing, which fails only `all`

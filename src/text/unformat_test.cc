@@ -104,8 +104,10 @@ TEST(UnformatTest, RefusalsWriteNothing) {
     bool pair_file, count_file;
     std::string counts, message;
   } cases[] = {
-      {"no pair file", false, true, "3", "part2.txt: cannot open"},
-      {"no count file", true, false, "3", "char_num2.txt: cannot open"},
+      {"no pair file", false, true, "3",
+       "part2.txt: not found; run 'bftext format --block 2' first"},
+      {"no count file", true, false, "3",
+       "char_num2.txt: not found; run 'bftext format --block 2' first"},
       {"impossible count", true, true, "3\r\n74061",
        "char_num2.txt:2: a slot of 74061 cannot be: no block is longer than 74060 bytes"},
   };

@@ -103,7 +103,7 @@ Status read_record(Env& env, const std::string& path, BlockRecord* record,
                    bool* damaged) {
   *damaged = false;
   std::unique_ptr<File> file;
-  Status status = env.open_file(path, OpenMode::kReadWriteExisting, &file);
+  Status status = env.open_file(path, OpenMode::kReadExisting, &file);
   if (!status.ok()) return status;
   std::uint64_t size = 0;
   status = file->size(&size);

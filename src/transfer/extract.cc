@@ -31,7 +31,7 @@ Status read_block(Env& env, const Block& block, bool original, std::string* word
 Status extract_blocks(Env& env, bool original) {
   std::string word;
   std::string word2;
-  Status status = check_data_file(env);
+  Status status = check_data_file(env, false);
   if (status.ok()) status = read_block(env, kBlock1, original, &word);
   if (status.ok()) status = read_block(env, kBlock2, original, &word2);
   if (!status.ok()) return status;

@@ -113,10 +113,16 @@ TEST_F(ExtractTest, BlocksThatGiveTooFewCharactersAreRefused) {
 TEST_F(ExtractTest, UnusableDataFilesAreRefused) {
   env_.files[kDataFile].resize(end2 - 1);
   expect_refused(kDataFile, "the blocks need at least 25739435");
-  env_.read_only.insert(kDataFile);
-  expect_refused(kDataFile, "Permission denied");
   env_.files.erase(kDataFile);
-  expect_refused(kDataFile, "No such file");
+  expect_refused(kDataFile,
+                 "not found; copy the game's loc_UK_cmn.bf into this folder first");
+}
+
+// Extract only reads the data file: one copied from a disc serves.
+TEST_F(ExtractTest, AReadOnlyDataFileServes) {
+  env_.read_only.insert(kDataFile);
+  ASSERT_TRUE(extract_blocks(env_).ok());
+  EXPECT_EQ(env_.files["org.txt"].size(), static_cast<std::size_t>(key_num1));
 }
 
 TEST_F(ExtractTest, AFullDiskLeavesBothImagesAsTheyWere) {

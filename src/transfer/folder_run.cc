@@ -1,6 +1,6 @@
 #include "transfer/folder_run.h"
 
-#include "io/replacing_file.h"
+#include "io/file_set.h"
 #include "transfer/journal.h"
 
 namespace bftext {
@@ -14,7 +14,7 @@ Status start_folder_run(Env& env, bool uses_data_file, std::unique_ptr<FileLock>
                          std::string(kLockFile) +
                          "); nothing was done: try again once it has finished");
   }
-  if (status.ok()) status = remove_stale_temporaries(env);
+  if (status.ok()) status = clear_interrupted_writes(env, notes);
   std::string report;
   if (status.ok() && uses_data_file) status = recover_interrupted_write(env, &report);
   if (!report.empty()) notes->push_back(report);

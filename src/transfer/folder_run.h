@@ -17,8 +17,9 @@ namespace bftext {
 constexpr const char* kLockFile = "loc_UK_cmn.bf.bftext-lock";
 
 // Starts a run in the working folder: takes the lock into `*lock` (held until
-// it is destroyed; the system drops it should the process die), removes stale
-// temporary files and, when `uses_data_file`, recovers an interrupted write
+// it is destroyed; the system drops it should the process die), completes the
+// file sets and removes the temporary files of killed runs
+// (clear_interrupted_writes()) and, when `uses_data_file`, recovers an interrupted write
 // (recover_interrupted_write()). Adds to `*notes` what the user should be told.
 // Fails at once, holding nothing, when another run holds the lock, or when
 // what was left cannot be cleared away.

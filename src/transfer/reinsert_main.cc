@@ -11,6 +11,7 @@
 int main() {
   bftext::Env& env = *bftext::Env::Default();
   env.open_closed_standard_streams();
+  env.use_utf8_console();
   std::unique_ptr<bftext::FileLock> lock;
   std::vector<std::string> notes;
   bftext::Status status = bftext::start_folder_run(env, true, &lock, &notes);

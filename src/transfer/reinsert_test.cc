@@ -94,9 +94,9 @@ TEST_F(ReinsertTest, UneditedBlocksGoBackUnchanged) {
 
 TEST_F(ReinsertTest, MissingImagesAreRefused) {
   env_.files.erase("unformated02.txt");
-  expect_refused("unformated02.txt", "No such file");
+  expect_refused("unformated02.txt", "not found; run 'bftext unformat --block 2' first");
   env_.files.erase("unformated01.txt");
-  expect_refused("unformated01.txt", "No such file");
+  expect_refused("unformated01.txt", "not found; run 'bftext unformat --block 1' first");
 }
 
 TEST_F(ReinsertTest, ImagesThatGiveTooFewCharactersAreRefused) {

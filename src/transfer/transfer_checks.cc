@@ -13,7 +13,7 @@ Status read_block_characters(Env& env, const std::string& path, std::int64_t off
                              const Block& block, const std::string& source,
                              std::string* chars) {
   chars->assign(kTransferBufferSize, '\0');
-  TextStream file(env, path, OpenMode::kReadWriteExisting);
+  TextStream file(env, path, OpenMode::kReadExisting);
   file.seekg(offset);
   file.read(&(*chars)[0], block.read_count);
   std::streamsize delivered = file.gcount();
@@ -83,10 +83,15 @@ Status check_image_size(Env& env, const std::string& path, const Block& block) {
   return Status();
 }
 
-Status check_data_file(Env& env) {
+Status check_data_file(Env& env, bool to_write) {
   std::uint64_t size = 0;
   Status status = input_file_size(env, kDataFile, &size);
   if (!status.ok()) return status;
+  if (to_write) {
+    std::unique_ptr<File> file;
+    status = env.open_file(kDataFile, OpenMode::kReadWriteExisting, &file);
+    if (!status.ok()) return status;
+  }
   if (size < static_cast<std::uint64_t>(kMinDataFileSize)) {
     return Status::error(std::string(kDataFile) + ": it is " + std::to_string(size) +
                          " bytes long; the blocks need at least " +

@@ -36,9 +36,10 @@ Status block_bytes(const Block& block, const std::string& source,
 // block's image). Returns ok, or a fault that names `path`.
 Status check_image_size(Env& env, const std::string& path, const Block& block);
 
-// Checks that the data file exists, can be opened for reading and writing
-// and reaches the end of block 2. Returns ok, or the fault.
-Status check_data_file(Env& env);
+// Checks that the data file exists, can be opened for reading (and, when
+// `to_write`, for writing too) and reaches the end of block 2. Returns ok, or
+// the fault.
+Status check_data_file(Env& env, bool to_write = true);
 
 }  // namespace bftext
 

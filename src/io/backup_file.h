@@ -1,0 +1,28 @@
+// Keeping the previous version of a file as "NAME.bak" when a verb replaces
+// it: the copy is a replacement of its own (replacing_file.h), exclusive and
+// never through a symbolic link, put in place together with the new file.
+#ifndef BFTEXT_IO_BACKUP_FILE_H_
+#define BFTEXT_IO_BACKUP_FILE_H_
+
+#include <memory>
+#include <string>
+
+#include "io/env.h"
+#include "io/replacing_file.h"
+#include "io/status.h"
+
+namespace bftext {
+
+// The name of the backup of `path`: "`path`.bak".
+std::string backup_name(const std::string& path);
+
+// Copies the bytes of `path` into a new replacement of its backup, held in
+// `*backup` for ReplacingFile::commit_all() to put in place together with the
+// file that replaces `path`. Fails, naming the file, when `path` cannot be
+// read or the copy cannot be written; an earlier backup then stays as it was.
+Status start_backup(Env& env, const std::string& path,
+                    std::unique_ptr<ReplacingFile>* backup);
+
+}  // namespace bftext
+
+#endif  // BFTEXT_IO_BACKUP_FILE_H_
