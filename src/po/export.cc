@@ -174,7 +174,7 @@ Status export_block(Env& env, const Block& block, const ExportOptions& options) 
                          "; bftext knows " + code_page_numbers());
   }
   SlotList list;
-  Status status = read_slot_list(env, block, &list);
+  Status status = read_slot_list(env, block, &list, options.code_page);
   if (!status.ok()) return status;
   const std::string path = export_file_name(block, options);
   std::string text;

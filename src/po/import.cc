@@ -207,7 +207,7 @@ Status import_block(Env& env, const Block& block, const ImportOptions& options,
                          unchanged);
   }
   SlotList list;
-  Status status = read_slot_list(env, block, &list);
+  Status status = read_slot_list(env, block, &list, options.code_page.number);
   if (!status.ok()) return status;
 
   // The code page is known before the first entry other than the header: a

@@ -4,6 +4,7 @@
 
 #include "io/text_stream.h"
 #include "text/check.h"
+#include "text/code_page.h"
 #include "text/pair_file.h"
 #include "text/pair_reader.h"
 
@@ -20,7 +21,7 @@ std::string Slot::id() const {
   return std::to_string(number) + "@" + std::to_string(offset);
 }
 
-Status read_slot_list(Env& env, const Block& block, SlotList* list) {
+Status read_slot_list(Env& env, const Block& block, SlotList* list, int code_page) {
   const std::string pair_file = block.pair_file, count_file = block.count_file;
   std::string pair_chars, count_chars;
   bool pair_end_marker = false, count_end_marker = false;
@@ -38,8 +39,10 @@ Status read_slot_list(Env& env, const Block& block, SlotList* list) {
       pair_chars.compare(0, 2, "\xFF\xFE") == 0 ||
       pair_chars.compare(0, 2, "\xFE\xFF") == 0) {
     return Status::error(pair_file +
-                         ":1: begins with a byte order mark: save the file as ANSI "
-                         "(Windows-1252), not as Unicode or UTF-8");
+                         ":1: begins with a byte order mark: save the file as " +
+                         (code_page != 0 ? "ANSI in " + code_page_name(code_page)
+                                         : std::string("ANSI, the game's code page")) +
+                         ", not as Unicode or UTF-8");
   }
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].find('\0') != std::string::npos) {

@@ -43,7 +43,8 @@ struct SlotList {
 // bftext), or a byte order mark; when a count is negative or longer than any
 // block; or when the files do not hold one count per pair (empty lines after
 // the last pair are no pairs).
-Status read_slot_list(Env& env, const Block& block, SlotList* list);
+// Messages name `code_page` (0 when none was chosen).
+Status read_slot_list(Env& env, const Block& block, SlotList* list, int code_page = 0);
 
 // True when some pair of `list` has a replacement entered.
 bool has_replacements(const SlotList& list);
