@@ -133,10 +133,13 @@ int run_undo(Env& env, bool restore, std::ostream& out, std::ostream& err) {
   return kExitOk;
 }
 
-// The verbs that work on text files only need not recover the data file.
-bool uses_data_file(const std::string& verb) {
-  return verb != "format" && verb != "check" && verb != "unformat" && verb != "export" &&
-         verb != "import";
+// The verbs that work on text files only need not recover the data file;
+// status only reports on it.
+DataFileUse data_file_use(const std::string& verb) {
+  if (verb == "format" || verb == "check" || verb == "unformat" || verb == "export" ||
+      verb == "import")
+    return DataFileUse::kNone;
+  return verb == "status" ? DataFileUse::kReports : DataFileUse::kDepends;
 }
 
 int run_verb(Env& env, const CommandLine& line, std::ostream& out, std::ostream& err) {
@@ -197,7 +200,7 @@ int run_bftext(Env& env, const std::vector<std::string>& args, std::ostream& out
   }
   std::unique_ptr<FileLock> lock;
   std::vector<std::string> notes;
-  status = start_folder_run(env, uses_data_file(line.verb), &lock, &notes);
+  status = start_folder_run(env, data_file_use(line.verb), &lock, &notes);
   for (const std::string& note : notes) err << "bftext: " << note << '\n';
   if (!status.ok()) return report(status, err);
   return flushed(out, err, run_verb(env, line, out, err));
