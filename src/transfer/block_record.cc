@@ -46,6 +46,11 @@ std::string encode_record(const BlockRecord& record) {
   std::string bytes = with_new_bytes ? kFirstLineWithNewBytes : kFirstLine;
   bytes += "change " + record.change + "\n";
   bytes += "data-file-size " + std::to_string(record.data_file_size) + "\n";
+  if (with_new_bytes && !record.blocks_after.empty()) {
+    bytes += "blocks-after";
+    for (std::uint32_t crc : record.blocks_after) bytes += " " + hex(crc);
+    bytes += "\n";
+  }
   for (const RangeRecord& range : record.ranges) {
     bytes += "range " + std::to_string(range.offset) + " " +
              std::to_string(range.old_bytes.size()) + " " + hex(crc32(range.old_bytes)) +
@@ -91,7 +96,20 @@ Status decode_record(const std::string& bytes, const std::string& path,
   record->change = change;
   record->data_file_size = size;
   std::vector<std::pair<std::size_t, std::uint32_t>> old_sums;
-  while (next_line(bytes, &at, &line) && line != "bytes") {
+  bool more = next_line(bytes, &at, &line);
+  if (with_new_bytes && more && line.compare(0, 12, "blocks-after") == 0) {
+    for (std::size_t from = 12; from < line.size(); from += 9) {
+      unsigned crc = 0;
+      char text[9] = "";
+      if (line[from] != ' ' || line.size() < from + 9 ||
+          std::sscanf(line.c_str() + from + 1, "%8[0-9a-f]", text) != 1 ||
+          std::string(text).size() != 8 || std::sscanf(text, "%8x", &crc) != 1)
+        return damaged("its header is not readable");
+      record->blocks_after.push_back(crc);
+    }
+    more = next_line(bytes, &at, &line);
+  }
+  for (; more && line != "bytes"; more = next_line(bytes, &at, &line)) {
     long long offset = 0;
     unsigned long long length = 0;
     unsigned old_crc = 0, new_crc = 0;

@@ -26,12 +26,16 @@ struct BlockRecord {
   std::string change;  // "reinsertion", "undo" or "restore"
   std::uint64_t data_file_size = 0;
   std::vector<RangeRecord> ranges;
+  // CRC-32 of each whole block as the change leaves it; empty in records made
+  // before records kept it.
+  std::vector<std::uint32_t> blocks_after;
 };
 
 // No record is larger: it holds the two blocks twice, 153,394 bytes.
 constexpr std::uint64_t kMaxRecordSize = 1 << 20;
 
-// The record as bytes: lines of text that describe it, the old bytes of
+// The record as bytes: lines of text that describe it (with the CRC-32 of
+// the whole blocks after the change, when it has them), the old bytes of
 // every range, then the new bytes of every range when every range has them,
 // and a last line with the CRC-32 of all that comes before it.
 std::string encode_record(const BlockRecord& record);

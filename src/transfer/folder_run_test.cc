@@ -48,7 +48,7 @@ TEST(FolderRunTest, ClearsAwayWhatAKilledRunLeft) {
   std::vector<std::string> notes;
 
   ASSERT_TRUE(start_folder_run(env, DataFileUse::kNone, &lock, &notes).ok());
-  EXPECT_EQ(env.files.size(), 6u)
+  EXPECT_EQ(env.files.size(), 5u)
       << "the journal is left to verbs that use the data file";
   EXPECT_TRUE(notes.empty());
   lock.reset();

@@ -1,6 +1,7 @@
 #include "transfer/journal.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "io/block_table.h"
@@ -140,7 +141,7 @@ Status why_not_ours(Env& env, const BlockRecord& journal, std::string* reason) {
 }
 
 // Sets `*as_left` when the blocks hold what the records beside the data file
-// say the last change left there: what the undo record's change wrote or,
+// say the last change left there: what the undo record's change left or,
 // before any change, the blocks as first found.
 Status blocks_as_last_left(Env& env, bool* as_left) {
   *as_left = false;
@@ -150,6 +151,22 @@ Status blocks_as_last_left(Env& env, bool* as_left) {
   const char* path = undo ? kUndoFile : kOriginalFile;
   if (!env.file_exists(path) || !read_record(env, path, &record, &damaged).ok())
     return Status();
+  if (undo && record.blocks_after.size() == std::size(kBlocks)) {
+    // The whole blocks, since a change may write part of one.
+    BlockRecord blocks = record;
+    blocks.ranges.clear();
+    for (const Block& block : kBlocks)
+      blocks.ranges.push_back({block.begin, std::string(block.read_count, '\0'), 0, ""});
+    std::uint64_t size = 0;
+    std::vector<std::string> now;
+    Status status = read_now(env, blocks, &size, &now);
+    if (!status.ok() || size != record.data_file_size) return status;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      if (crc32(now[i]) != record.blocks_after[i]) return Status();
+    }
+    *as_left = true;
+    return Status();
+  }
   std::uint64_t size = 0;
   std::vector<std::string> now;
   Status status = read_now(env, record, &size, &now);
@@ -183,35 +200,47 @@ std::string what_to_do_with_kept_journal() {
          "file, remove it. Then run bftext again";
 }
 
-// The first change in a folder keeps both whole blocks as it finds them.
-Status keep_original(Env& env, File& data, const BlockRecord& journal,
-                     const std::vector<BlockBytes>& blocks) {
-  if (env.file_exists(kOriginalFile)) return Status();
-  BlockRecord original;
-  original.change = journal.change;
-  original.data_file_size = journal.data_file_size;
+// Reads both whole blocks into `*before`, and sets `*after` to them as
+// `blocks` leave them.
+Status read_whole_blocks(File& data, const std::vector<BlockBytes>& blocks,
+                         std::vector<std::string>* before,
+                         std::vector<std::string>* after) {
+  before->clear();
+  after->clear();
   for (const Block& block : kBlocks) {
-    RangeRecord range;
-    range.offset = block.begin;
+    before->emplace_back();
     Status status = read_range(
-        data, block.begin, static_cast<std::size_t>(block.read_count), &range.old_bytes);
+        data, block.begin, static_cast<std::size_t>(block.read_count), &before->back());
     if (!status.ok()) return status;
-    std::string after = range.old_bytes;
+    std::string bytes = before->back();
+    const std::int64_t block_end = block.begin + std::int64_t{block.read_count};
     for (const BlockBytes& write : blocks) {
       std::int64_t from = std::max<std::int64_t>(write.offset, block.begin);
       std::int64_t to = std::min<std::int64_t>(
-          write.offset + static_cast<std::int64_t>(write.bytes.size()), block.end);
+          write.offset + static_cast<std::int64_t>(write.bytes.size()), block_end);
       if (from < to) {
-        after.replace(static_cast<std::size_t>(from - block.begin),
+        bytes.replace(static_cast<std::size_t>(from - block.begin),
                       static_cast<std::size_t>(to - from),
                       write.bytes.substr(static_cast<std::size_t>(from - write.offset),
                                          static_cast<std::size_t>(to - from)));
       }
     }
-    range.new_crc = crc32(after);
-    range.new_bytes = after;
-    original.ranges.push_back(range);
+    after->push_back(bytes);
   }
+  return Status();
+}
+
+// The first change in a folder keeps both whole blocks as it finds them.
+Status keep_original(Env& env, const BlockRecord& journal,
+                     const std::vector<std::string>& before,
+                     const std::vector<std::string>& after) {
+  if (env.file_exists(kOriginalFile)) return Status();
+  BlockRecord original;
+  original.change = journal.change;
+  original.data_file_size = journal.data_file_size;
+  original.blocks_after = journal.blocks_after;
+  for (std::size_t i = 0; i < before.size(); ++i)
+    original.ranges.push_back({kBlocks[i].begin, before[i], crc32(after[i]), after[i]});
   return replace_file_bytes(env, kOriginalFile, encode_record(original));
 }
 
@@ -296,7 +325,11 @@ Status write_blocks_journaled(Env& env, const std::vector<BlockBytes>& blocks,
     if (!status.ok()) return status;
     record.ranges.push_back(range);
   }
-  status = keep_original(env, *data, record, blocks);
+  std::vector<std::string> before, after;
+  status = read_whole_blocks(*data, blocks, &before, &after);
+  if (!status.ok()) return status;
+  for (const std::string& block : after) record.blocks_after.push_back(crc32(block));
+  status = keep_original(env, record, before, after);
   if (status.ok()) status = write_journal(env, record);
   if (!status.ok()) return Status::error(status.message() + "; nothing was written");
 

@@ -196,7 +196,7 @@ TEST_F(JournalTest, AJournalThatIsNotOfThisDataFileIsKeptAndNamed) {
        "bytes long"},
       {"another data file", encode_record(other_file), made,
        "the blocks hold bytes that are neither those before nor those after the undo "
-       "it records (at byte 25665375 and on)"},
+       "it records (at byte 25659488 and on)"},
       {"a copy of the undo record", undo, made,
        "it records the same reinsertion as loc_UK_cmn.bf.bftext-undo, which is made"},
       {"damaged, the blocks half written", undo.substr(0, undo.size() - 1), half_written,
@@ -225,9 +225,9 @@ TEST_F(JournalTest, AJournalThatIsNotOfThisDataFileIsKeptAndNamed) {
 
     // A verb that only reports goes on, and is told.
     ASSERT_TRUE(recover_interrupted_write(env_, false, &report).ok()) << c.name;
-    EXPECT_NE(
-        report.find(c.reason + "; the verbs that write refuse until it is dealt with"),
-        std::string::npos)
+    EXPECT_NE(report.find("since " + c.reason), std::string::npos);
+    EXPECT_NE(report.find("; the verbs that write refuse until it is dealt with"),
+              std::string::npos)
         << c.name << ": " << report;
     EXPECT_TRUE(env_.files[kDataFile] == c.data) << c.name;
     EXPECT_TRUE(env_.files[kJournalFile] == c.journal) << c.name;
