@@ -107,7 +107,12 @@ Status MemEnv::begin_operation(const std::string& what, const std::string& path)
   }
   bool fail = operations == fail_at;
   for (auto fault = faults.begin(); fault != faults.end();) {
-    if (fault->operation != log.back() || --fault->nth > 0) {
+    const std::string& line = log.back();
+    const std::string& named = fault->operation;
+    bool hit = !named.empty() && named.back() == '*'
+                   ? line.compare(0, named.size() - 1, named, 0, named.size() - 1) == 0
+                   : line == named;
+    if (!hit || --fault->nth > 0) {
       ++fault;
       continue;
     }

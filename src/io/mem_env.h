@@ -51,8 +51,9 @@ class MemEnv : public Env {
   long crash_at = 0;
 
   // A fault by what it hits rather than by number: the `nth` operation whose
-  // log line is `operation` ("sync .", "write loc_UK_cmn.bf") fails and
-  // changes nothing, or, with `crash`, stops the machine as crash_at does.
+  // log line is `operation` ("sync .", "write loc_UK_cmn.bf"), or begins with
+  // it when it ends in '*', fails and changes nothing, or, with `crash`, stops
+  // the machine as crash_at does.
   // Each fault counts its own operations; it is dropped once it has struck.
   struct Fault {
     std::string operation;
