@@ -165,10 +165,13 @@ int run_undo(Env& env, bool restore, std::ostream& out, std::ostream& err) {
   return kExitOk;
 }
 
-// The verbs that work on text files only need not recover the data file.
-bool uses_data_file(const std::string& verb) {
-  return verb != "format" && verb != "check" && verb != "unformat" && verb != "export" &&
-         verb != "import";
+// The verbs that work on text files only need not recover the data file;
+// status only reports on it.
+DataFileUse data_file_use(const std::string& verb) {
+  if (verb == "format" || verb == "check" || verb == "unformat" || verb == "export" ||
+      verb == "import")
+    return DataFileUse::kNone;
+  return verb == "status" ? DataFileUse::kReports : DataFileUse::kDepends;
 }
 
 // True when `verb` takes --codepage: it converts or counts characters.
@@ -243,7 +246,7 @@ int run_bftext(Env& env, const std::vector<std::string>& args, std::ostream& out
   }
   std::unique_ptr<FileLock> lock;
   std::vector<std::string> notes;
-  status = start_folder_run(env, uses_data_file(line.verb), &lock, &notes);
+  status = start_folder_run(env, data_file_use(line.verb), &lock, &notes);
   CodePageChoice code_page;
   if (status.ok() && takes_code_page(*verb)) {
     status = choose_code_page(env, line.codepage, &code_page, &notes);

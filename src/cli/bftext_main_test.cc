@@ -95,13 +95,13 @@ TEST_F(BftextProgramTest, ExitStatusesAndMessages) {
 }
 
 TEST_F(BftextProgramTest, ASecondRunInTheFolderIsRefusedAtOnce) {
-  // This test holds the folder's lock as a running verb would.
+  // This test holds the data file's lock as a running verb would.
   std::unique_ptr<FileLock> lock;
   bool busy = false;
-  ASSERT_TRUE(Env::Default()->lock_file(kLockFile, &lock, &busy).ok());
+  ASSERT_TRUE(Env::Default()->lock_existing(kDataFile, &lock, &busy).ok());
   const std::string refused =
-      "another run of bftext is working in this folder (it holds "
-      "loc_UK_cmn.bf.bftext-lock); nothing was done: try again once it has finished\n";
+      "another run of bftext is working on loc_UK_cmn.bf (it holds its lock); nothing "
+      "was done: try again once it has finished\n";
   ProgramRun run = run_program("bftext", {"extract"});
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.err, "bftext: " + refused);

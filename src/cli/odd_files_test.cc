@@ -91,12 +91,22 @@ TEST_F(OddFilesTest, SymbolicLinksAtTheNamesWrittenAreNeverFollowed) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(kJournalFile)));
   EXPECT_FALSE(fs::exists(fs::symlink_status("org.txt.bftext-new-1-1")));
 
-  // A link at the lock's name stops every run, and is not followed either.
-  fs::remove(kLockFile);
-  fs::create_symlink(victim, kLockFile);
-  EXPECT_EQ(shell(bin("bftext") + " check 2>err.txt"), 1);
-  EXPECT_EQ(read_bytes("err.txt").rfind("bftext: loc_UK_cmn.bf.bftext-lock: ", 0), 0u)
-      << read_bytes("err.txt");
+  // Links and folders at the name of the lock file of earlier versions stop
+  // nothing, and are left alone.
+  for (bool folder : {false, true}) {
+    fs::remove(kOldLockFile);
+    if (folder) {
+      fs::create_directory(kOldLockFile);
+    } else {
+      fs::create_symlink(kOldLockFile, kOldLockFile);  // a loop of links
+    }
+    EXPECT_EQ(shell(bin("bftext") + " check >/dev/null 2>err.txt"), 0)
+        << read_bytes("err.txt");
+    EXPECT_EQ(shell(bin("bftext") + " status >/dev/null 2>err.txt"), 0)
+        << read_bytes("err.txt");
+    EXPECT_EQ(folder, fs::is_directory(fs::symlink_status(kOldLockFile)));
+    EXPECT_EQ(!folder, is_symlink(kOldLockFile));
+  }
   EXPECT_EQ(read_bytes(victim), "precious");
 }
 

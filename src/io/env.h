@@ -1,5 +1,5 @@
 // The one narrow interface to the platform: byte files, renaming, the working
-// directory, the folder lock, the standard streams and the console key. The logic of the
+// directory, locks, the standard streams and the console key. The logic of the
 // tool sees nothing else of the platform; tests can put a fake (mem_env.h) in its place.
 #ifndef BFTEXT_IO_ENV_H_
 #define BFTEXT_IO_ENV_H_
@@ -95,11 +95,13 @@ class Env {
   // Sets `*names` to the names in directory `dir` ("." and ".." left out), or fails.
   virtual Status list_dir(const std::string& dir, std::vector<std::string>* names) = 0;
 
-  // Takes an exclusive lock on `path`, created when missing (never through a
-  // symbolic link), without waiting. When another process or object holds it,
-  // fails with `*busy` set; on other failures `*busy` is false.
-  virtual Status lock_file(const std::string& path, std::unique_ptr<FileLock>* lock,
-                           bool* busy) = 0;
+  // Takes an exclusive lock on the existing regular file or folder `path`
+  // without waiting, creating and changing nothing. A symbolic link is
+  // followed, so that every name of one file or folder shares one lock. When
+  // another process or lock object holds it, fails with `*busy` set; on other
+  // failures (missing, neither file nor folder) `*busy` is false.
+  virtual Status lock_existing(const std::string& path, std::unique_ptr<FileLock>* lock,
+                               bool* busy) = 0;
 
   // A number that no other running process shares, for names of this run's own.
   virtual unsigned long process_id() = 0;

@@ -208,16 +208,26 @@ class PosixEnv : public Env {
     return Status();
   }
 
-  Status lock_file(const std::string& path, std::unique_ptr<FileLock>* lock,
-                   bool* busy) override {
+  Status lock_existing(const std::string& path, std::unique_ptr<FileLock>* lock,
+                       bool* busy) override {
     lock->reset();
     *busy = false;
+    // Read-only, so that a file or folder that may not be written can be
+    // locked; O_NONBLOCK keeps the open of a FIFO from waiting.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno_error(path, "cannot open to lock it");
+    struct stat st;
     Status status;
-    int fd = open_regular_file(path, O_CREAT | O_NOFOLLOW, &status);
-    if (fd < 0) return status;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::fstat(fd, &st) != 0) {
+      status = errno_error(path, "cannot open to lock it");
+    } else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+      status = Status::error(path + ": it is " + kind_of(st.st_mode) +
+                             ", not a regular file; refused");
+    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       *busy = errno == EWOULDBLOCK;
       status = errno_error(path, "cannot lock");
+    }
+    if (!status.ok()) {
       ::close(fd);
       return status;
     }

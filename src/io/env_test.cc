@@ -199,15 +199,52 @@ TEST_F(EnvTest, NamesTakenAndFolders) {
 }
 
 TEST_F(EnvTest, ALockIsHeldByOneHolderAtATime) {
-  std::unique_ptr<FileLock> first, second;
+  write_bytes("the.file", "bytes");
+  for (const char* path : {"the.file", "."}) {
+    std::unique_ptr<FileLock> first, second;
+    bool busy = false;
+    ASSERT_TRUE(env_.lock_existing(path, &first, &busy).ok()) << path;
+    EXPECT_FALSE(busy);
+    EXPECT_FALSE(env_.lock_existing(path, &second, &busy).ok()) << path;
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(second, nullptr);
+    first.reset();
+    EXPECT_TRUE(env_.lock_existing(path, &second, &busy).ok()) << path;
+  }
+  EXPECT_EQ(read_bytes("the.file"), "bytes");
+  std::vector<std::string> names;
+  ASSERT_TRUE(env_.list_dir(".", &names).ok());
+  EXPECT_EQ(names, std::vector<std::string>{"the.file"}) << "a lock leaves no file";
+}
+
+TEST_F(EnvTest, EveryNameOfAFileSharesItsLock) {
+  namespace fs = std::filesystem;
+  write_bytes("the.file", "bytes");
+  fs::create_directory("other");
+  fs::create_hard_link("the.file", "other/hard.file");
+  std::error_code no_links;
+  fs::create_symlink("../the.file", "other/soft.file", no_links);
+  std::unique_ptr<FileLock> held, second;
   bool busy = false;
-  ASSERT_TRUE(env_.lock_file("the.lock", &first, &busy).ok());
-  EXPECT_FALSE(busy);
-  EXPECT_FALSE(env_.lock_file("the.lock", &second, &busy).ok());
+  ASSERT_TRUE(env_.lock_existing("the.file", &held, &busy).ok());
+  EXPECT_FALSE(env_.lock_existing("other/hard.file", &second, &busy).ok());
   EXPECT_TRUE(busy);
-  EXPECT_EQ(second, nullptr);
-  first.reset();
-  EXPECT_TRUE(env_.lock_file("the.lock", &second, &busy).ok());
+  if (!no_links) {
+    EXPECT_FALSE(env_.lock_existing("other/soft.file", &second, &busy).ok());
+    EXPECT_TRUE(busy);
+  }
+  held.reset();
+  EXPECT_TRUE(env_.lock_existing("other/hard.file", &held, &busy).ok());
+}
+
+TEST_F(EnvTest, OnlyAnExistingFileOrFolderIsLocked) {
+  std::unique_ptr<FileLock> lock;
+  bool busy = true;
+  Status status = env_.lock_existing("missing.file", &lock, &busy);
+  EXPECT_FALSE(status.ok());
+  EXPECT_FALSE(busy);
+  EXPECT_EQ(status.message().rfind("missing.file: ", 0), 0u) << status.message();
+  EXPECT_FALSE(env_.file_exists("missing.file")) << "nothing is created";
 }
 
 TEST_F(EnvTest, ListsTheNamesInAFolder) {

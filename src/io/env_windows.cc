@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "io/env.h"
 
@@ -144,12 +146,75 @@ class WindowsFileLock : public FileLock {
   HANDLE handle_;
 };
 
+// Windows cannot lock a folder: a mutex named after the folder's identity
+// (volume and file index, the same by every path and link to it) stands for
+// its lock. The system releases it when the process ends, and it leaves no
+// file behind. A mutex can be taken again by the thread that holds it, so the
+// names held by this process are kept too.
+class WindowsFolderLock : public FileLock {
+ public:
+  WindowsFolderLock(HANDLE mutex, std::string name)
+      : mutex_(mutex), name_(std::move(name)) {}
+  ~WindowsFolderLock() override {
+    ReleaseMutex(mutex_);
+    CloseHandle(mutex_);
+    held().erase(name_);
+  }
+
+  static std::set<std::string>& held() {
+    static std::set<std::string> names;
+    return names;
+  }
+
+ private:
+  HANDLE mutex_;
+  std::string name_;
+};
+
 // What a file that is not a regular file is, for the message that refuses it.
 const char* kind_of(unsigned short mode) {
   if ((mode & _S_IFMT) == _S_IFCHR) return "a device";
   if ((mode & _S_IFMT) == _S_IFDIR) return "a directory";
   if ((mode & _S_IFMT) == _S_IFIFO) return "a pipe";
   return "not a regular file";
+}
+
+Status lock_folder(const std::string& path, std::unique_ptr<FileLock>* lock, bool* busy) {
+  HANDLE folder =
+      CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE)
+    return windows_error(path, "cannot open to lock it");
+  BY_HANDLE_FILE_INFORMATION info;
+  BOOL known = GetFileInformationByHandle(folder, &info);
+  Status status = known ? Status() : windows_error(path, "cannot open to lock it");
+  CloseHandle(folder);
+  if (!status.ok()) return status;
+  char name[80];
+  std::snprintf(name, sizeof(name), "Local\\bftext-folder-%08lx-%08lx%08lx",
+                static_cast<unsigned long>(info.dwVolumeSerialNumber),
+                static_cast<unsigned long>(info.nFileIndexHigh),
+                static_cast<unsigned long>(info.nFileIndexLow));
+  if (WindowsFolderLock::held().count(name)) {
+    *busy = true;
+    return Status::error(path + ": cannot lock: Resource temporarily unavailable");
+  }
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, name);
+  if (mutex == nullptr) return windows_error(path, "cannot lock");
+  DWORD waited = WaitForSingleObject(mutex, 0);
+  // An abandoned mutex is one whose holder ended without releasing it: ours now.
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    Status status =
+        waited == WAIT_TIMEOUT
+            ? Status::error(path + ": cannot lock: Resource temporarily unavailable")
+            : windows_error(path, "cannot lock");
+    *busy = waited == WAIT_TIMEOUT;
+    CloseHandle(mutex);
+    return status;
+  }
+  WindowsFolderLock::held().insert(name);
+  lock->reset(new WindowsFolderLock(mutex, name));
+  return Status();
 }
 
 class WindowsEnv : public Env {
@@ -256,18 +321,32 @@ class WindowsEnv : public Env {
     return Status();
   }
 
-  Status lock_file(const std::string& path, std::unique_ptr<FileLock>* lock,
-                   bool* busy) override {
+  Status lock_existing(const std::string& path, std::unique_ptr<FileLock>* lock,
+                       bool* busy) override {
     lock->reset();
     *busy = false;
-    HANDLE handle = CreateFileA(
-        path.c_str(), GENERIC_READ | GENERIC_WRITE,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return windows_error(path, "cannot open");
-    OVERLAPPED whole = {};
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      return windows_error(path, "cannot open to lock it");
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return lock_folder(path, lock, busy);
+    // Read-only and sharing everything: the lock alone keeps other runs out.
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+      return windows_error(path, "cannot open to lock it");
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+      CloseHandle(handle);
+      return Status::error(path + ": it is a device, not a regular file; refused");
+    }
+    // Windows locks ranges of bytes, and keeps every other open from a locked
+    // range: one byte far past the end of any file stops nobody reading.
+    OVERLAPPED far_past_the_end = {};
+    far_past_the_end.Offset = 0xFFFFFFFFu;
+    far_past_the_end.OffsetHigh = 0x7FFFFFFFu;
     if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                    &whole)) {
+                    &far_past_the_end)) {
       DWORD code = GetLastError();
       *busy = code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING;
       Status status = windows_error(path, "cannot lock");

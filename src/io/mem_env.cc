@@ -105,9 +105,26 @@ Status MemEnv::begin_operation(const std::string& what, const std::string& path)
     dead_ = true;
     return stopped(path);
   }
-  if (operations == fail_at) {
-    return Status::error(path + ": cannot " + what + ": Input/output error");
+  bool fail = operations == fail_at;
+  for (auto fault = faults.begin(); fault != faults.end();) {
+    const std::string& line = log.back();
+    const std::string& named = fault->operation;
+    bool hit = !named.empty() && named.back() == '*'
+                   ? line.compare(0, named.size() - 1, named, 0, named.size() - 1) == 0
+                   : line == named;
+    if (!hit || --fault->nth > 0) {
+      ++fault;
+      continue;
+    }
+    if (fault->crash) {
+      dead_ = true;
+      faults.clear();
+      return stopped(path);
+    }
+    fail = true;
+    fault = faults.erase(fault);
   }
+  if (fail) return Status::error(path + ": cannot " + what + ": Input/output error");
   return Status();
 }
 
@@ -139,6 +156,7 @@ void MemEnv::restart(Restart restart) {
   dead_ = false;
   crash_at = 0;
   fail_at = 0;
+  faults.clear();
   locks_.clear();
   if (restart == Restart::kAllWritten || !tracking_) return;
   files.clear();
@@ -242,11 +260,18 @@ Status MemEnv::list_dir(const std::string& dir, std::vector<std::string>* names)
   return Status();
 }
 
-Status MemEnv::lock_file(const std::string& path, std::unique_ptr<FileLock>* lock,
-                         bool* busy) {
+Status MemEnv::lock_existing(const std::string& path, std::unique_ptr<FileLock>* lock,
+                             bool* busy) {
   lock->reset();
   *busy = false;
   if (dead_) return stopped(path);
+  if (path != "." && !files.count(path)) {
+    return Status::error(path + ": cannot open to lock it: No such file or directory");
+  }
+  if (not_regular.count(path)) {
+    return Status::error(path + ": it is " + not_regular[path] +
+                         ", not a regular file; refused");
+  }
   if (!locks_.insert(path).second) {
     *busy = true;
     return Status::error(path + ": cannot lock: Resource temporarily unavailable");

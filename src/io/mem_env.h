@@ -54,7 +54,19 @@ class MemEnv : public Env {
   // operation (reads too) fail and change nothing, until restart(); 0 for none.
   long crash_at = 0;
 
-  // True once the machine has stopped at `crash_at`.
+  // A fault by what it hits rather than by number: the `nth` operation whose
+  // log line is `operation` ("sync .", "write loc_UK_cmn.bf"), or begins with
+  // it when it ends in '*', fails and changes nothing, or, with `crash`, stops
+  // the machine as crash_at does.
+  // Each fault counts its own operations; it is dropped once it has struck.
+  struct Fault {
+    std::string operation;
+    int nth = 1;
+    bool crash = false;
+  };
+  std::vector<Fault> faults;
+
+  // True once the machine has stopped at `crash_at` or a crashing fault.
   bool crashed() const { return dead_; }
 
   // From now on, file contents are durable only once synced (or closed after
@@ -69,7 +81,7 @@ class MemEnv : public Env {
   };
 
   // Starts the machine again: files as `restart` leaves them, no locks held,
-  // no fault pending.
+  // no fault pending (`faults` emptied too).
   void restart(Restart restart);
 
   // How often wait_for_key() was called, and the prompts it was given.
@@ -85,8 +97,9 @@ class MemEnv : public Env {
   bool name_taken(const std::string& path) override { return file_exists(path); }
   Status sync_dir(const std::string& dir) override;
   Status list_dir(const std::string& dir, std::vector<std::string>* names) override;
-  Status lock_file(const std::string& path, std::unique_ptr<FileLock>* lock,
-                   bool* busy) override;
+  // Locks a file of `files` or the folder ".".
+  Status lock_existing(const std::string& path, std::unique_ptr<FileLock>* lock,
+                       bool* busy) override;
   unsigned long process_id() override { return 4242; }
   void open_closed_standard_streams() override {}
   void use_utf8_console() override {}

@@ -18,27 +18,38 @@ struct RangeRecord {
   std::int64_t offset = 0;
   std::string old_bytes;      // what the range held before the change
   std::uint32_t new_crc = 0;  // CRC-32 of what the change writes there
+  std::string new_bytes;      // what the change writes there; empty in records
+                              // made before records kept it
 };
 
 struct BlockRecord {
   std::string change;  // "reinsertion", "undo" or "restore"
   std::uint64_t data_file_size = 0;
   std::vector<RangeRecord> ranges;
+  // CRC-32 of each whole block as the change leaves it; empty in records made
+  // before records kept it.
+  std::vector<std::uint32_t> blocks_after;
 };
 
-// No record is larger: it holds the two blocks once, 76,697 bytes.
+// No record is larger: it holds the two blocks twice, 153,394 bytes.
 constexpr std::uint64_t kMaxRecordSize = 1 << 20;
 
-// The record as bytes: lines of text that describe it, the old bytes of
-// every range, and a last line with the CRC-32 of all that comes before it.
+// The record as bytes: lines of text that describe it (with the CRC-32 of
+// the whole blocks after the change, when it has them), the old bytes of
+// every range, then the new bytes of every range when every range has them,
+// and a last line with the CRC-32 of all that comes before it.
 std::string encode_record(const BlockRecord& record);
 
 // Decodes `bytes` into `*record`. Fails, naming `path`, when they are cut
 // short or damaged: the last line is missing or its checksum, or the checksum
-// of a range's old bytes, does not match, or a line is not as encode_record()
-// writes it.
+// of a range's old or new bytes, does not match, or a line is not as
+// encode_record() writes it. Records without new bytes are read too.
 Status decode_record(const std::string& bytes, const std::string& path,
                      BlockRecord* record);
+
+// True when the file `path` begins with the whole first line of a record,
+// false when it does not or cannot be read.
+bool begins_as_record(Env& env, const std::string& path);
 
 // Reads and decodes the record `path`. On failure sets `*damaged` when the file
 // was read but is not a whole record (cut short, damaged or too large), and

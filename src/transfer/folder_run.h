@@ -1,6 +1,9 @@
-// One run of the tool at a time in a folder. A run holds the folder's lock
-// from start to end; it first clears away what a killed run left: its
-// temporary files and, for a run that uses the data file, an interrupted write.
+// One run of the tool at a time on a data file. A run holds the lock of the
+// data file itself from start to end, so that every folder that reaches the
+// same file, through a hard or symbolic link too, shares it; in a folder with
+// no data file, the folder's own lock stands in. Neither leaves a file behind.
+// A run first clears away what a killed run left: its temporary files and,
+// for a run that uses the data file, an interrupted write.
 #ifndef BFTEXT_TRANSFER_FOLDER_RUN_H_
 #define BFTEXT_TRANSFER_FOLDER_RUN_H_
 
@@ -13,17 +16,26 @@
 
 namespace bftext {
 
-// The file that a run locks, beside the data file. It stays when the run ends.
-constexpr const char* kLockFile = "loc_UK_cmn.bf.bftext-lock";
+// The lock file that earlier versions left beside the data file. It is no
+// longer made or opened: whatever has that name is left alone.
+constexpr const char* kOldLockFile = "loc_UK_cmn.bf.bftext-lock";
+
+// What a run does with the data file.
+enum class DataFileUse {
+  kNone,     // works on text files only
+  kReports,  // reads it and writes nothing made from it
+  kDepends,  // writes it, or files made from its blocks
+};
 
 // Starts a run in the working folder: takes the lock into `*lock` (held until
 // it is destroyed; the system drops it should the process die), completes the
 // file sets and removes the temporary files of killed runs
-// (clear_interrupted_writes()) and, when `uses_data_file`, recovers an interrupted write
-// (recover_interrupted_write()). Adds to `*notes` what the user should be told.
-// Fails at once, holding nothing, when another run holds the lock, or when
-// what was left cannot be cleared away.
-Status start_folder_run(Env& env, bool uses_data_file, std::unique_ptr<FileLock>* lock,
+// (clear_interrupted_writes()) and, unless `use` is kNone, recovers an
+// interrupted write (recover_interrupted_write(), refusing for kDepends a
+// journal it keeps). Adds to `*notes` what the user should be told. Fails at
+// once, holding nothing, when another run holds the lock, or when what was
+// left cannot be cleared away.
+Status start_folder_run(Env& env, DataFileUse use, std::unique_ptr<FileLock>* lock,
                         std::vector<std::string>* notes);
 
 }  // namespace bftext

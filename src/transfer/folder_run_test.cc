@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "io/block_table.h"
 #include "io/mem_env.h"
 #include "transfer/block_record.h"
 #include "transfer/journal.h"
@@ -9,24 +10,35 @@
 namespace bftext {
 namespace {
 
-TEST(FolderRunTest, OneRunAtATime) {
-  MemEnv env;
-  std::unique_ptr<FileLock> first, second;
-  std::vector<std::string> notes;
-  ASSERT_TRUE(start_folder_run(env, true, &first, &notes).ok());
-  Status status = start_folder_run(env, false, &second, &notes);
-  EXPECT_EQ(status.message(),
-            "another run of bftext is working in this folder (it holds "
-            "loc_UK_cmn.bf.bftext-lock); nothing was done: try again once it has "
-            "finished");
-  EXPECT_EQ(second, nullptr);
-  first.reset();
-  EXPECT_TRUE(start_folder_run(env, false, &second, &notes).ok());
-  EXPECT_TRUE(notes.empty());
+TEST(FolderRunTest, OneRunAtATimeOnTheDataFileOrElseInTheFolder) {
+  for (bool with_data_file : {true, false}) {
+    MemEnv env;
+    if (with_data_file) env.files[kDataFile] = "data";
+    std::unique_ptr<FileLock> first, second;
+    std::vector<std::string> notes;
+    ASSERT_TRUE(start_folder_run(env, DataFileUse::kNone, &first, &notes).ok());
+    Status status = start_folder_run(env, DataFileUse::kNone, &second, &notes);
+    EXPECT_EQ(status.message(),
+              std::string("another run of bftext is working ") +
+                  (with_data_file ? "on loc_UK_cmn.bf" : "in this folder") +
+                  " (it holds its lock); nothing was done: try again once it has "
+                  "finished");
+    EXPECT_EQ(second, nullptr);
+    first.reset();
+    EXPECT_TRUE(start_folder_run(env, DataFileUse::kNone, &second, &notes).ok());
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(env.files.size(), with_data_file ? 1u : 0u) << "a lock leaves no file";
+  }
 }
 
 TEST(FolderRunTest, ClearsAwayWhatAKilledRunLeft) {
   MemEnv env;
+  BlockRecord original;  // the blocks as first found, still there
+  original.change = "reinsertion";
+  original.data_file_size = 4;
+  original.ranges.push_back({1, "at", 0, ""});
+  env.files[kOriginalFile] = encode_record(original);
+  env.files[kDataFile] = "data";
   env.files["org.txt.bftext-new-77-1"] = "half an image";
   env.files["unformated02.txt.bftext-new"] = "left by an older version";
   env.files["org.txt"] = "kept";
@@ -35,14 +47,14 @@ TEST(FolderRunTest, ClearsAwayWhatAKilledRunLeft) {
   std::unique_ptr<FileLock> lock;
   std::vector<std::string> notes;
 
-  ASSERT_TRUE(start_folder_run(env, false, &lock, &notes).ok());
-  EXPECT_EQ(env.files.size(), 3u)
+  ASSERT_TRUE(start_folder_run(env, DataFileUse::kNone, &lock, &notes).ok());
+  EXPECT_EQ(env.files.size(), 5u)
       << "the journal is left to verbs that use the data file";
   EXPECT_TRUE(notes.empty());
   lock.reset();
 
-  ASSERT_TRUE(start_folder_run(env, true, &lock, &notes).ok());
-  EXPECT_EQ(env.files.size(), 2u);
+  ASSERT_TRUE(start_folder_run(env, DataFileUse::kDepends, &lock, &notes).ok());
+  EXPECT_EQ(env.files.size(), 4u);
   EXPECT_EQ(env.files["org.txt"], "kept");
   EXPECT_EQ(env.files["my.bftext-notes.txt"], "kept");
   ASSERT_EQ(notes.size(), 1u);
@@ -56,11 +68,11 @@ TEST(FolderRunTest, ARecoveryThatCannotBeDoneStopsTheRun) {
   BlockRecord journal;
   journal.change = "reinsertion";
   journal.data_file_size = 10;
-  journal.ranges.push_back({2, "ab", 0});
+  journal.ranges.push_back({2, "ab", 0, ""});
   env.files[kJournalFile] = encode_record(journal);
   std::unique_ptr<FileLock> lock;
   std::vector<std::string> notes;
-  Status status = start_folder_run(env, true, &lock, &notes);
+  Status status = start_folder_run(env, DataFileUse::kDepends, &lock, &notes);
   EXPECT_NE(status.message().find("loc_UK_cmn.bf: cannot open for reading and writing"),
             std::string::npos)
       << status.message();

@@ -1,6 +1,7 @@
 #include "transfer/journal.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "io/block_table.h"
@@ -42,6 +43,22 @@ std::string size_message(std::uint64_t size, const BlockRecord& record,
          std::to_string(record.data_file_size);
 }
 
+// Opens the data file, sets `*size` to its length and, when it is the length
+// `record` was made for, `*now` to the bytes each range of `record` holds.
+Status read_now(Env& env, const BlockRecord& record, std::uint64_t* size,
+                std::vector<std::string>* now) {
+  now->clear();
+  std::unique_ptr<File> data;
+  Status status = env.open_file(kDataFile, OpenMode::kReadWriteExisting, &data);
+  if (status.ok()) status = data->size(size);
+  for (const RangeRecord& range : record.ranges) {
+    if (!status.ok() || *size != record.data_file_size) break;
+    now->emplace_back();
+    status = read_range(*data, range.offset, range.old_bytes.size(), &now->back());
+  }
+  return status;
+}
+
 // Puts the old bytes of `record` back into the data file, through an open of
 // its own, once it has checked that the data file has the recorded size.
 Status put_back(Env& env, const BlockRecord& record) {
@@ -65,34 +82,165 @@ Status drop_journal(Env& env) {
   return status;
 }
 
-// The first change in a folder keeps both whole blocks as it finds them.
-Status keep_original(Env& env, File& data, const BlockRecord& journal,
-                     const std::vector<BlockBytes>& blocks) {
-  if (env.file_exists(kOriginalFile)) return Status();
-  BlockRecord original;
-  original.change = journal.change;
-  original.data_file_size = journal.data_file_size;
+bool same_record(const BlockRecord& a, const BlockRecord& b) {
+  return encode_record(a) == encode_record(b);
+}
+
+bool changes_something(const BlockRecord& record) {
+  for (const RangeRecord& range : record.ranges) {
+    if (crc32(range.old_bytes) != range.new_crc) return true;
+  }
+  return false;
+}
+
+// Sets `*reason` to why `journal` may not be put back into the data file, or
+// clears it when it may: the data file has the size it was made for, every
+// byte of its ranges holds the byte before or the byte after the write it
+// records (a write cut short anywhere passes), and it is not the record of a
+// change that is made and kept as the undo record.
+Status why_not_ours(Env& env, const BlockRecord& journal, std::string* reason) {
+  reason->clear();
+  std::uint64_t size = 0;
+  std::vector<std::string> now;
+  Status status = read_now(env, journal, &size, &now);
+  if (!status.ok()) return status;
+  if (size != journal.data_file_size) {
+    *reason = "it was made for a data file of " + std::to_string(journal.data_file_size) +
+              " bytes, and " + kDataFile + " is " + std::to_string(size) + " bytes long";
+    return Status();
+  }
+  for (std::size_t i = 0; i < journal.ranges.size(); ++i) {
+    const RangeRecord& range = journal.ranges[i];
+    bool ours = true;
+    if (range.new_bytes.size() == range.old_bytes.size()) {
+      for (std::size_t at = 0; ours && at < now[i].size(); ++at) {
+        ours = now[i][at] == range.old_bytes[at] || now[i][at] == range.new_bytes[at];
+      }
+    }
+    // A journal of an earlier version keeps no new bytes: it is taken as
+    // that version took it.
+    if (!ours) {
+      *reason =
+          "the blocks hold bytes that are neither those before nor those after "
+          "the " +
+          journal.change + " it records (at byte " + std::to_string(range.offset) +
+          " and on): it belongs to another data "
+          "file, or " +
+          kDataFile + " was changed since";
+      return Status();
+    }
+  }
+  BlockRecord undo;
+  bool damaged = false;
+  if (changes_something(journal) && env.file_exists(kUndoFile) &&
+      read_record(env, kUndoFile, &undo, &damaged).ok() && same_record(undo, journal)) {
+    *reason = std::string("it records the same ") + journal.change + " as " + kUndoFile +
+              ", which is made: it is a copy of that record";
+  }
+  return Status();
+}
+
+// Sets `*as_left` when the blocks hold what the records beside the data file
+// say the last change left there: what the undo record's change left or,
+// before any change, the blocks as first found.
+Status blocks_as_last_left(Env& env, bool* as_left) {
+  *as_left = false;
+  BlockRecord record;
+  bool damaged = false;
+  bool undo = env.file_exists(kUndoFile);
+  const char* path = undo ? kUndoFile : kOriginalFile;
+  if (!env.file_exists(path) || !read_record(env, path, &record, &damaged).ok())
+    return Status();
+  if (undo && record.blocks_after.size() == std::size(kBlocks)) {
+    // The whole blocks, since a change may write part of one.
+    BlockRecord blocks = record;
+    blocks.ranges.clear();
+    for (const Block& block : kBlocks)
+      blocks.ranges.push_back({block.begin, std::string(block.read_count, '\0'), 0, ""});
+    std::uint64_t size = 0;
+    std::vector<std::string> now;
+    Status status = read_now(env, blocks, &size, &now);
+    if (!status.ok() || size != record.data_file_size) return status;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      if (crc32(now[i]) != record.blocks_after[i]) return Status();
+    }
+    *as_left = true;
+    return Status();
+  }
+  std::uint64_t size = 0;
+  std::vector<std::string> now;
+  Status status = read_now(env, record, &size, &now);
+  if (!status.ok() || size != record.data_file_size) return status;
+  for (std::size_t i = 0; i < record.ranges.size(); ++i) {
+    const RangeRecord& range = record.ranges[i];
+    if (undo ? crc32(now[i]) != range.new_crc : now[i] != range.old_bytes)
+      return Status();
+  }
+  *as_left = true;
+  return Status();
+}
+
+// Why a journal that belongs to the data file stays, and what to do.
+std::string kept_to_put_back(const BlockRecord& record) {
+  return "; the last " + record.change + " was interrupted, and " + kJournalFile +
+         " keeps the blocks as they were before it: put the data file back as it was "
+         "and run bftext again, or remove the journal to keep the data file as it is";
+}
+
+// What to do about a journal that bftext keeps rather than puts back.
+std::string kept_journal(const std::string& reason) {
+  return std::string(kJournalFile) + ": it is kept and not put back into " + kDataFile +
+         ", since " + reason;
+}
+
+std::string what_to_do_with_kept_journal() {
+  return std::string("; nothing was written. If ") + kDataFile +
+         " may be half written, put it back from a copy, or remove the journal and run "
+         "'bftext restore'; if the journal is not from an interrupted run on this data "
+         "file, remove it. Then run bftext again";
+}
+
+// Reads both whole blocks into `*before`, and sets `*after` to them as
+// `blocks` leave them.
+Status read_whole_blocks(File& data, const std::vector<BlockBytes>& blocks,
+                         std::vector<std::string>* before,
+                         std::vector<std::string>* after) {
+  before->clear();
+  after->clear();
   for (const Block& block : kBlocks) {
-    RangeRecord range;
-    range.offset = block.begin;
+    before->emplace_back();
     Status status = read_range(
-        data, block.begin, static_cast<std::size_t>(block.read_count), &range.old_bytes);
+        data, block.begin, static_cast<std::size_t>(block.read_count), &before->back());
     if (!status.ok()) return status;
-    std::string after = range.old_bytes;
+    std::string bytes = before->back();
+    const std::int64_t block_end = block.begin + std::int64_t{block.read_count};
     for (const BlockBytes& write : blocks) {
       std::int64_t from = std::max<std::int64_t>(write.offset, block.begin);
       std::int64_t to = std::min<std::int64_t>(
-          write.offset + static_cast<std::int64_t>(write.bytes.size()), block.end);
+          write.offset + static_cast<std::int64_t>(write.bytes.size()), block_end);
       if (from < to) {
-        after.replace(static_cast<std::size_t>(from - block.begin),
+        bytes.replace(static_cast<std::size_t>(from - block.begin),
                       static_cast<std::size_t>(to - from),
                       write.bytes.substr(static_cast<std::size_t>(from - write.offset),
                                          static_cast<std::size_t>(to - from)));
       }
     }
-    range.new_crc = crc32(after);
-    original.ranges.push_back(range);
+    after->push_back(bytes);
   }
+  return Status();
+}
+
+// The first change in a folder keeps both whole blocks as it finds them.
+Status keep_original(Env& env, const BlockRecord& journal,
+                     const std::vector<std::string>& before,
+                     const std::vector<std::string>& after) {
+  if (env.file_exists(kOriginalFile)) return Status();
+  BlockRecord original;
+  original.change = journal.change;
+  original.data_file_size = journal.data_file_size;
+  original.blocks_after = journal.blocks_after;
+  for (std::size_t i = 0; i < before.size(); ++i)
+    original.ranges.push_back({kBlocks[i].begin, before[i], crc32(after[i]), after[i]});
   return replace_file_bytes(env, kOriginalFile, encode_record(original));
 }
 
@@ -109,22 +257,36 @@ Status write_journal(Env& env, const BlockRecord& record) {
   return status;
 }
 
-// After `failure` at or after the first byte written into the data file.
+// After `failure` at or after the first byte written into the data file,
+// while the journal is still in place: puts the old bytes back through it.
 Status roll_back(Env& env, const BlockRecord& record, const Status& failure) {
-  bool journaled = env.file_exists(kJournalFile);
   Status status = put_back(env, record);
-  if (status.ok()) status = drop_journal(env);
-  if (status.ok()) {
-    return Status::error(failure.message() + "; the blocks were put back as they were");
+  if (!status.ok()) {
+    return Status::error(
+        failure.message() + "; putting the blocks back failed too (" + status.message() +
+        "), so " + kDataFile + " may hold part of the " + record.change +
+        ": the next run of bftext puts the blocks back from " + kJournalFile);
   }
-  if (!journaled) {
-    return Status::error(failure.message() + "; the " + record.change +
-                         " stays made, since putting the blocks back failed too (" +
-                         status.message() + ")");
+  status = drop_journal(env);
+  if (!status.ok()) {
+    return Status::error(failure.message() +
+                         "; the blocks were put back as they were, but " + kJournalFile +
+                         " could not be removed (" + status.message() +
+                         "): the next run of bftext removes it");
   }
-  return Status::error(failure.message() + "; putting the blocks back failed too (" +
-                       status.message() +
-                       "): the next run of bftext puts them back from " + kJournalFile);
+  return Status::error(failure.message() + "; the blocks were put back as they were");
+}
+
+// After `failure` once the journal has become the undo record: the change is
+// made, and the undo record describes it.
+Status made_but_not_known_durable(const BlockRecord& record, const Status& failure) {
+  return Status::error(std::string(kDataFile) + ": the " + record.change +
+                       " is made: the data file holds its blocks and 'bftext undo' takes "
+                       "it back; but " +
+                       failure.message() +
+                       ", so should the machine stop before the folder is written out, "
+                       "the next run of bftext may find the " +
+                       record.change + " taken back");
 }
 
 }  // namespace
@@ -158,48 +320,81 @@ Status write_blocks_journaled(Env& env, const std::vector<BlockBytes>& blocks,
     RangeRecord range;
     range.offset = block.offset;
     range.new_crc = crc32(block.bytes);
+    range.new_bytes = block.bytes;
     status = read_range(*data, block.offset, block.bytes.size(), &range.old_bytes);
     if (!status.ok()) return status;
     record.ranges.push_back(range);
   }
-  status = keep_original(env, *data, record, blocks);
+  std::vector<std::string> before, after;
+  status = read_whole_blocks(*data, blocks, &before, &after);
+  if (!status.ok()) return status;
+  for (const std::string& block : after) record.blocks_after.push_back(crc32(block));
+  status = keep_original(env, record, before, after);
   if (status.ok()) status = write_journal(env, record);
   if (!status.ok()) return Status::error(status.message() + "; nothing was written");
 
-  // From here on the journal can put back whatever was written.
+  // From here on the journal can put back whatever was written. The data
+  // file is written only while the journal is in place.
   status = write_ranges(*data, blocks);
   Status closed = data->close();
   if (status.ok()) status = closed;
   if (status.ok()) status = env.rename_file(kJournalFile, kUndoFile);
-  if (status.ok()) status = env.sync_dir(".");
-  if (!status.ok()) return roll_back(env, record, status);
+  if (!status.ok()) {
+    // A rename that fails but took place leaves no journal: the change is made.
+    if (!env.file_exists(kJournalFile)) return made_but_not_known_durable(record, status);
+    return roll_back(env, record, status);
+  }
+  // The commit point: the journal is the undo record. Should the folder not be
+  // written out, a restart finds the journal again and takes the change back
+  // through it, which leaves the undo record as it was before: either way the
+  // undo record describes what the data file holds.
+  status = env.sync_dir(".");
+  if (!status.ok()) return made_but_not_known_durable(record, status);
   return Status();
 }
 
-Status recover_interrupted_write(Env& env, std::string* report) {
+Status recover_interrupted_write(Env& env, bool writes, std::string* report) {
   report->clear();
   if (!env.file_exists(kJournalFile)) return Status();
   BlockRecord record;
   bool damaged = false;
+  std::string reason;
   Status status = read_record(env, kJournalFile, &record, &damaged);
   if (!status.ok()) {
     if (!damaged) return status;
-    // Cut short: the data file is written only once the journal is whole.
-    status = drop_journal(env);
-    if (!status.ok()) return status;
-    *report = std::string(kJournalFile) +
-              ": an interrupted run had not yet written into " + kDataFile +
-              "; its incomplete journal was removed";
+    // The data file is written only once the journal is whole and durable, so
+    // a damaged journal is one cut short before that: before its first line
+    // was whole, or while the blocks were as the last change left them.
+    // Otherwise the blocks may be half written.
+    bool as_left = !begins_as_record(env, kJournalFile);
+    Status checked;
+    if (!as_left) checked = blocks_as_last_left(env, &as_left);
+    if (!checked.ok()) return checked;
+    if (as_left) {
+      status = drop_journal(env);
+      if (!status.ok()) return status;
+      *report = std::string(kJournalFile) +
+                ": an interrupted run had not yet written into " + kDataFile +
+                "; its incomplete journal was removed";
+      return Status();
+    }
+    const std::string named = std::string(kJournalFile) + ": ";
+    reason = status.message();
+    if (reason.compare(0, named.size(), named) == 0) reason.erase(0, named.size());
+    reason += ", and the blocks are not as the last change left them";
+  } else {
+    status = why_not_ours(env, record, &reason);
+    if (!status.ok()) return Status::error(status.message() + kept_to_put_back(record));
+  }
+  if (!reason.empty()) {
+    if (writes)
+      return Status::error(kept_journal(reason) + what_to_do_with_kept_journal());
+    *report =
+        kept_journal(reason) + "; the verbs that write refuse until it is dealt with";
     return Status();
   }
   status = put_back(env, record);
-  if (!status.ok()) {
-    return Status::error(status.message() + "; the last " + record.change +
-                         " was interrupted, and " + kJournalFile +
-                         " keeps the blocks as they were before it: put the data file "
-                         "back as it was and run bftext again, or remove the journal to "
-                         "keep the data file as it is");
-  }
+  if (!status.ok()) return Status::error(status.message() + kept_to_put_back(record));
   status = drop_journal(env);
   if (!status.ok()) return status;
   *report = std::string(kDataFile) + ": the last " + record.change +

@@ -3,8 +3,8 @@
 // bytes about to be overwritten go into a journal beside it, made durable;
 // the new bytes are then written through one open of the data file and made
 // durable, and the journal becomes the undo record of the change. A journal
-// found at the start of a run is a write that was interrupted: a complete one
-// is undone from, an incomplete one (the data file was never touched) removed.
+// found at the start of a run is a write that was interrupted: one that
+// belongs to the data file is undone from; any other is kept and named.
 #ifndef BFTEXT_TRANSFER_JOURNAL_H_
 #define BFTEXT_TRANSFER_JOURNAL_H_
 
@@ -36,18 +36,23 @@ std::vector<BlockBytes> old_blocks(const BlockRecord& record);
 // change in messages and records ("reinsertion", "undo", "restore"). The first
 // change in a folder also keeps both whole blocks as it finds them in
 // kOriginalFile, which is never replaced. On success the undo record holds
-// the bytes that were overwritten. On failure nothing is left changed: the
-// message says whether the blocks were put back, or, should that fail too,
-// that the next run puts them back from the journal.
+// the bytes that were overwritten. The data file is written only while the
+// journal is in place. On a failure before the journal becomes the undo
+// record, the blocks are put back and the message says so or, should that
+// fail too, that the next run puts them back from the journal; on a failure
+// after it, the message says that the change is made and may not be durable.
 Status write_blocks_journaled(Env& env, const std::vector<BlockBytes>& blocks,
                               const std::string& change);
 
-// Finishes what an interrupted write left: with a complete journal, puts the
-// old bytes back into the data file and removes the journal, and sets
-// `*report` to say so; an incomplete journal is removed. With no journal,
-// does nothing and clears `*report`. Fails, keeping the journal, when the
-// data file cannot be written or its size is not the one in the journal.
-Status recover_interrupted_write(Env& env, std::string* report);
+// Finishes what an interrupted write left. A journal that belongs to the
+// data file (the size it was made for; every byte of its ranges as before or
+// as after its write; not a copy of the undo record) is put back and removed;
+// one cut short while the blocks are as the last change left them is
+// removed; `*report` then says so. Any other journal is kept: when `writes`,
+// this fails saying what to do; otherwise `*report` says it is kept. With no
+// journal, does nothing and clears `*report`. Fails, keeping the journal,
+// when the data file cannot be read or written.
+Status recover_interrupted_write(Env& env, bool writes, std::string* report);
 
 }  // namespace bftext
 

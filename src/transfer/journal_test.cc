@@ -5,9 +5,11 @@
 #include <string>
 
 #include "io/block_table.h"
+#include "io/crc32.h"
 #include "io/mem_env.h"
 #include "sample/sample_data.h"
 #include "transfer/block_record.h"
+#include "transfer/undo.h"
 
 namespace bftext {
 namespace {
@@ -21,8 +23,8 @@ BlockRecord two_ranges() {
   BlockRecord record;
   record.change = "reinsertion";
   record.data_file_size = 1000;
-  record.ranges.push_back({10, std::string("old\r\nbytes\0\x1a", 12), 0x12345678u});
-  record.ranges.push_back({500, "second range", 0xfedcba98u});
+  record.ranges.push_back({10, std::string("old\r\nbytes\0\x1a", 12), 0x12345678u, ""});
+  record.ranges.push_back({500, "second range", 0xfedcba98u, ""});
   return record;
 }
 
@@ -107,73 +109,231 @@ TEST_F(JournalTest, WritesPastTheEndOfTheDataFileAreRefused) {
   EXPECT_EQ(env_.files.size(), 1u);
 }
 
-TEST_F(JournalTest, ACompleteJournalIsUndoneFromAndAnIncompleteOneRemoved) {
+// The first-found record that the first change in a folder leaves: both whole
+// blocks of the sample.
+std::string original_record() {
+  BlockRecord original;
+  original.change = "reinsertion";
+  original.data_file_size = sample().size();
+  for (const Block& block : kBlocks) {
+    std::string bytes = sample().substr(block.begin, block.read_count);
+    original.ranges.push_back({block.begin, bytes, crc32(bytes), bytes});
+  }
+  return encode_record(original);
+}
+
+// A journal of a write of `fill` over 100 bytes at the start of each block
+// of the sample.
+BlockRecord journal_of(char fill) {
   BlockRecord journal;
   journal.change = "undo";
   journal.data_file_size = sample().size();
-  journal.ranges.push_back({begain1, sample().substr(begain1, 100), 0});
-  journal.ranges.push_back({begain2, sample().substr(begain2, 100), 0});
-  const std::string bytes = encode_record(journal);
+  const std::string written(100, fill);
+  for (std::int64_t at : {std::int64_t{begain1}, std::int64_t{begain2}})
+    journal.ranges.push_back({at, sample().substr(at, 100), crc32(written), written});
+  return journal;
+}
 
-  // Interrupted after block 1 was written and block 2 half.
-  env_.files[kDataFile].replace(begain1, 100, std::string(100, 'N'));
-  env_.files[kDataFile].replace(begain2, 50, std::string(50, 'N'));
-  env_.files[kJournalFile] = bytes;
+TEST_F(JournalTest, AJournalOfThisDataFileIsPutBackWhereverTheWriteStopped) {
+  const std::string bytes = encode_record(journal_of('N'));
+  env_.files[kOriginalFile] = original_record();
+  // Not yet written, block 1 half written (a write torn in its middle), both
+  // written, one byte of block 2 written.
+  for (auto written : std::vector<std::pair<std::size_t, std::size_t>>{
+           {0, 0}, {50, 0}, {100, 100}, {0, 1}}) {
+    env_.files[kDataFile] = sample();
+    env_.files[kDataFile].replace(begain1, written.first, written.first, 'N');
+    env_.files[kDataFile].replace(begain2, written.second, written.second, 'N');
+    env_.files[kJournalFile] = bytes;
+    std::string report;
+    ASSERT_TRUE(recover_interrupted_write(env_, true, &report).ok());
+    EXPECT_EQ(report,
+              "loc_UK_cmn.bf: the last undo was interrupted; the blocks were put back as "
+              "they were before it");
+    EXPECT_TRUE(env_.files[kDataFile] == sample());
+    EXPECT_FALSE(env_.files.count(kJournalFile));
+  }
+
   std::string report;
-  ASSERT_TRUE(recover_interrupted_write(env_, &report).ok());
-  EXPECT_EQ(report,
-            "loc_UK_cmn.bf: the last undo was interrupted; the blocks were put back as "
-            "they were before it");
-  EXPECT_TRUE(env_.files[kDataFile] == sample());
-  EXPECT_FALSE(env_.files.count(kJournalFile));
-
-  ASSERT_TRUE(recover_interrupted_write(env_, &report).ok());
+  ASSERT_TRUE(recover_interrupted_write(env_, true, &report).ok());
   EXPECT_EQ(report, "") << "no journal, nothing to do";
 
+  // Cut short: the data file is written only once the journal is whole, and
+  // it is as the first change found it.
   for (std::size_t size :
        {std::size_t{0}, std::size_t{30}, bytes.size() / 2, bytes.size() - 1}) {
     env_.files[kJournalFile] = bytes.substr(0, size);
-    ASSERT_TRUE(recover_interrupted_write(env_, &report).ok());
+    ASSERT_TRUE(recover_interrupted_write(env_, true, &report).ok());
     EXPECT_NE(report.find("its incomplete journal was removed"), std::string::npos);
     EXPECT_FALSE(env_.files.count(kJournalFile));
     EXPECT_TRUE(env_.files[kDataFile] == sample());
   }
 }
 
-TEST_F(JournalTest, AJournalForADataFileOfAnotherSizeIsKept) {
-  BlockRecord journal;
-  journal.change = "reinsertion";
-  journal.data_file_size = sample().size() + 1;
-  journal.ranges.push_back({begain1, "xyz", 0});
-  env_.files[kJournalFile] = encode_record(journal);
+TEST_F(JournalTest, AJournalThatIsNotOfThisDataFileIsKeptAndNamed) {
+  // A change made and recorded: block 1 starts with 100 'M'.
+  ASSERT_TRUE(
+      write_blocks_journaled(env_, {{begain1, std::string(100, 'M')}}, "reinsertion")
+          .ok());
+  const std::string made = env_.files[kDataFile];
+  const std::string undo = env_.files[kUndoFile];
+  BlockRecord other_size = journal_of('N');
+  other_size.data_file_size += 1;
+  BlockRecord other_file = journal_of('N');  // of a data file whose blocks differ
+  other_file.ranges[1].old_bytes[7] ^= 0x40;
+  other_file.ranges[1].new_bytes[7] = 'O';
+  other_file.ranges[1].new_crc = crc32(other_file.ranges[1].new_bytes);
+  std::string half_written = made;
+  half_written.replace(begain2, 20, 20, 'N');
+  struct Case {
+    std::string name;
+    std::string journal;
+    std::string data;
+    std::string reason;
+  } cases[] = {
+      {"another size", encode_record(other_size), made,
+       "it was made for a data file of 25743532 bytes, and loc_UK_cmn.bf is 25743531 "
+       "bytes long"},
+      {"another data file", encode_record(other_file), made,
+       "the blocks hold bytes that are neither those before nor those after the undo "
+       "it records (at byte 25659488 and on)"},
+      {"a copy of the undo record", undo, made,
+       "it records the same reinsertion as loc_UK_cmn.bf.bftext-undo, which is made"},
+      {"damaged, the blocks half written", undo.substr(0, undo.size() - 1), half_written,
+       "its last line is missing or its checksum does not match; it is incomplete or "
+       "damaged, and the blocks are not as the last change left them"},
+  };
+  for (const Case& c : cases) {
+    env_.files[kDataFile] = c.data;
+    env_.files[kJournalFile] = c.journal;
+    std::string report;
+    Status status = recover_interrupted_write(env_, true, &report);
+    ASSERT_FALSE(status.ok()) << c.name;
+    EXPECT_EQ(status.message().rfind("loc_UK_cmn.bf.bftext-journal: it is kept and not "
+                                     "put back into loc_UK_cmn.bf, since " +
+                                         c.reason,
+                                     0),
+              0u)
+        << c.name << ": " << status.message();
+    EXPECT_NE(status.message().find("; nothing was written. If loc_UK_cmn.bf may be half "
+                                    "written, put it back from a copy"),
+              std::string::npos)
+        << c.name;
+    EXPECT_TRUE(env_.files[kDataFile] == c.data) << c.name;
+    EXPECT_TRUE(env_.files[kJournalFile] == c.journal) << c.name;
+    EXPECT_TRUE(env_.files[kUndoFile] == undo) << c.name;
+
+    // A verb that only reports goes on, and is told.
+    ASSERT_TRUE(recover_interrupted_write(env_, false, &report).ok()) << c.name;
+    EXPECT_NE(report.find("since " + c.reason), std::string::npos);
+    EXPECT_NE(report.find("; the verbs that write refuse until it is dealt with"),
+              std::string::npos)
+        << c.name << ": " << report;
+    EXPECT_TRUE(env_.files[kDataFile] == c.data) << c.name;
+    EXPECT_TRUE(env_.files[kJournalFile] == c.journal) << c.name;
+  }
+
+  // Damaged while the blocks are as the undo record's change left them: the
+  // write never began, and the journal goes.
+  env_.files[kDataFile] = made;
+  env_.files[kJournalFile] = undo.substr(0, 200);
   std::string report;
-  Status status = recover_interrupted_write(env_, &report);
+  ASSERT_TRUE(recover_interrupted_write(env_, true, &report).ok());
+  EXPECT_NE(report.find("its incomplete journal was removed"), std::string::npos);
+  EXPECT_TRUE(env_.files[kDataFile] == made);
+}
+
+TEST_F(JournalTest, AJournalThatChangesNothingIsPutBackThoughItCopiesTheUndoRecord) {
+  // The same blocks written twice: the second record's old and new bytes are
+  // the same, and a kill before it became the undo record leaves it twice.
+  ASSERT_TRUE(write_blocks_journaled(env_, {{begain1, "same"}}, "reinsertion").ok());
+  ASSERT_TRUE(write_blocks_journaled(env_, {{begain1, "same"}}, "reinsertion").ok());
+  const std::string data = env_.files[kDataFile];
+  env_.files[kJournalFile] = env_.files[kUndoFile];
+  std::string report;
+  ASSERT_TRUE(recover_interrupted_write(env_, true, &report).ok());
+  EXPECT_FALSE(env_.files.count(kJournalFile));
+  EXPECT_TRUE(env_.files[kDataFile] == data);
+}
+
+TEST_F(JournalTest, AJournalOfAnEarlierVersionIsPutBack) {
+  BlockRecord journal = journal_of('N');
+  for (RangeRecord& range : journal.ranges) range.new_bytes.clear();
+  env_.files[kJournalFile] = encode_record(journal);
+  ASSERT_EQ(env_.files[kJournalFile].rfind("bftext block record 1\n", 0), 0u);
+  env_.files[kDataFile].replace(begain1, 100, 100, 'N');
+  std::string report;
+  ASSERT_TRUE(recover_interrupted_write(env_, true, &report).ok());
+  EXPECT_TRUE(env_.files[kDataFile] == sample());
+  EXPECT_FALSE(env_.files.count(kJournalFile));
+}
+
+TEST_F(JournalTest, ACompleteJournalThatCannotBePutBackIsKept) {
+  BlockRecord journal = journal_of('N');
+  env_.files[kJournalFile] = encode_record(journal);
+  env_.read_only.insert(kDataFile);
+  std::string report;
+  Status status = recover_interrupted_write(env_, true, &report);
   ASSERT_FALSE(status.ok());
-  EXPECT_NE(status.message().find("loc_UK_cmn.bf: it is 25743531 bytes long, but "
-                                  "loc_UK_cmn.bf.bftext-journal was made when it was "
-                                  "25743532"),
+  EXPECT_NE(status.message().find("the last undo was interrupted, and "
+                                  "loc_UK_cmn.bf.bftext-journal keeps the blocks"),
             std::string::npos)
       << status.message();
   EXPECT_TRUE(env_.files.count(kJournalFile));
   EXPECT_TRUE(env_.files[kDataFile] == sample());
 }
 
-TEST_F(JournalTest, AFailureAfterTheFirstByteIsRolledBackAndSaysSo) {
-  // Operations: keeping the first-found blocks (create, write, close, rename,
-  // folder sync), the journal (create, write, close, folder sync), then the
-  // data file: seek-free writes of both blocks.
-  for (long failing : {10L, 11L, 12L, 13L, 14L, 15L}) {
+TEST_F(JournalTest, AFailureBeforeTheCommitIsRolledBackThroughTheJournal) {
+  // Every operation on the data file, and the rename that commits.
+  for (const char* failing :
+       {"write loc_UK_cmn.bf", "sync loc_UK_cmn.bf", "close loc_UK_cmn.bf",
+        "rename loc_UK_cmn.bf.bftext-journal loc_UK_cmn.bf.bftext-undo"}) {
     MemEnv env = env_;
-    env.fail_at = failing;
+    env.faults.push_back({failing});
     Status status =
         write_blocks_journaled(env, {{begain1, "abc"}, {begain2, "def"}}, "reinsertion");
     ASSERT_FALSE(status.ok()) << failing;
+    EXPECT_TRUE(env.faults.empty()) << failing << " was never reached";
     EXPECT_NE(status.message().find("; the blocks were put back as they were"),
               std::string::npos)
         << failing << ": " << status.message();
     EXPECT_TRUE(env.files[kDataFile] == sample()) << failing;
     EXPECT_FALSE(env.files.count(kJournalFile)) << failing;
+    EXPECT_FALSE(env.files.count(kUndoFile)) << failing;
   }
+}
+
+TEST_F(JournalTest, AFailedFolderSyncAfterTheCommitReportsAChangeMade) {
+  env_.track_durability();
+  MemEnv env = env_;
+  // The folder syncs: the first-found record's, the journal's, the commit's.
+  env.faults.push_back({"sync .", 3});
+  Status status = write_blocks_journaled(env, {{begain1, "abc"}}, "reinsertion");
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.message(),
+            "loc_UK_cmn.bf: the reinsertion is made: the data file holds its blocks and "
+            "'bftext undo' takes it back; but .: cannot sync: Input/output error, so "
+            "should the machine stop before the folder is written out, the next run of "
+            "bftext may find the reinsertion taken back");
+  std::string made = sample();
+  made.replace(begain1, 3, "abc");
+  EXPECT_TRUE(env.files[kDataFile] == made);
+  EXPECT_FALSE(env.files.count(kJournalFile));
+
+  // Undo works from the record it left.
+  MemEnv undone = env;
+  std::string report;
+  ASSERT_TRUE(undo_last_change(undone, &report).ok()) << report;
+  EXPECT_TRUE(undone.files[kDataFile] == sample());
+
+  // A power loss now brings the journal back; the next run takes the change
+  // back, and there is nothing left to undo.
+  env.restart(MemEnv::Restart::kDurableOnly);
+  EXPECT_TRUE(env.files.count(kJournalFile));
+  EXPECT_FALSE(env.files.count(kUndoFile));
+  ASSERT_TRUE(recover_interrupted_write(env, true, &report).ok());
+  EXPECT_TRUE(env.files[kDataFile] == sample());
+  EXPECT_FALSE(env.files.count(kJournalFile));
 }
 
 }  // namespace

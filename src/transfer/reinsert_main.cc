@@ -14,7 +14,8 @@ int main() {
   env.use_utf8_console();
   std::unique_ptr<bftext::FileLock> lock;
   std::vector<std::string> notes;
-  bftext::Status status = bftext::start_folder_run(env, true, &lock, &notes);
+  bftext::Status status =
+      bftext::start_folder_run(env, bftext::DataFileUse::kDepends, &lock, &notes);
   for (const std::string& note : notes) std::cerr << "bftext-reinsert: " << note << '\n';
   if (status.ok()) status = bftext::write_file();
   if (!status.ok()) {

@@ -1,0 +1,152 @@
+// One data file reached from two folders, through a hard link or a symbolic
+// link: runs in either folder take the one lock of the data file, so they
+// never write it at once. And a run leaves no file of its own in a folder
+// where it writes nothing. POSIX systems only: the runs go through the shell.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "io/block_table.h"
+#include "io/env.h"
+#include "sample/sample_data.h"
+#include "testing/test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace bftext {
+namespace {
+
+int shell(const std::string& command) {
+  int status = std::system(("timeout 60 sh -c '" + command + "'").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string bin(const std::string& name) { return "\"" + program_path(name) + "\""; }
+
+std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+std::string with_every(std::string bytes, char from, char to) {
+  for (char& c : bytes) {
+    if (c == from) c = to;
+  }
+  return bytes;
+}
+
+class SharedDataFileTest : public ::testing::TestWithParam<bool> {
+ protected:
+  // Folder "a" holds the data file; folder "b" reaches it through a hard
+  // link, or a symbolic link when the parameter is set. Each folder has
+  // images of its own to reinsert.
+  void SetUp() override {
+    data_ = make_sample_data(31, kSampleDataSize);
+    fs::create_directories("a");
+    fs::create_directories("b");
+    write_bytes("a/loc_UK_cmn.bf", data_);
+    if (GetParam()) {
+      fs::create_symlink("../a/loc_UK_cmn.bf", "b/loc_UK_cmn.bf");
+    } else {
+      fs::create_hard_link("a/loc_UK_cmn.bf", "b/loc_UK_cmn.bf");
+    }
+    const char edits[2][2] = {{'e', 'i'}, {'a', 'o'}};
+    for (int folder = 0; folder < 2; ++folder) {
+      const std::string dir = folder == 0 ? "a/" : "b/";
+      std::string built = data_;
+      for (const Block& block : kBlocks) {
+        std::string image = with_every(data_.substr(block.begin, block.read_count),
+                                       edits[folder][0], edits[folder][1]);
+        write_bytes(dir + block.rebuilt_image, image);
+        built.replace(block.begin, image.size(), image);
+      }
+      builds_.push_back(built);
+    }
+  }
+
+  ScratchDir dir_;
+  std::string data_;
+  std::vector<std::string> builds_;  // what a reinsertion in a, in b, writes
+};
+
+TEST_P(SharedDataFileTest, ARunInOneFolderKeepsRunsInTheOtherOut) {
+  std::unique_ptr<FileLock> lock;
+  bool busy = false;
+  ASSERT_TRUE(Env::Default()->lock_existing("a/loc_UK_cmn.bf", &lock, &busy).ok());
+  for (const char* program :
+       {"bftext reinsert", "bftext extract", "bftext status", "bftext-reinsert"}) {
+    std::string name = program;
+    std::string verb;
+    if (name.find(' ') != std::string::npos) {
+      verb = name.substr(name.find(' '));
+      name = name.substr(0, name.find(' '));
+    }
+    EXPECT_EQ(shell("cd b && " + bin(name) + verb + " >/dev/null 2>err.txt"), 1)
+        << program;
+    EXPECT_NE(read_bytes("b/err.txt")
+                  .find("another run of bftext is working on "
+                        "loc_UK_cmn.bf (it holds its lock); nothing "
+                        "was done"),
+              std::string::npos)
+        << program << ": " << read_bytes("b/err.txt");
+  }
+  EXPECT_TRUE(read_bytes("a/loc_UK_cmn.bf") == data_);
+}
+
+TEST_P(SharedDataFileTest, RunsAtOnceInBothFoldersNeverMixTheBlocks) {
+  for (int round = 0; round < 10; ++round) {
+    int both = shell("(cd a && " + bin("bftext") + " reinsert 2>err.txt) & (cd b && " +
+                     bin("bftext") + " reinsert 2>err.txt) & wait");
+    EXPECT_EQ(both, 0);
+    const std::string now = read_bytes("a/loc_UK_cmn.bf");
+    EXPECT_TRUE(now == builds_[0] || now == builds_[1]) << "round " << round << ": mixed";
+    for (const char* err : {"a/err.txt", "b/err.txt"}) {
+      const std::string text = read_bytes(err);
+      EXPECT_TRUE(text.empty() || text.find("another run of bftext is working on "
+                                            "loc_UK_cmn.bf") != std::string::npos)
+          << err << ": " << text;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(HardAndSymbolicLinks, SharedDataFileTest, ::testing::Bool());
+
+TEST(NoLitterTest, EveryVerbInAnEmptyFolderLeavesItEmpty) {
+  ScratchDir dir;
+  for (const char* verb : {"extract", "format", "check", "unformat", "export", "import",
+                           "apply", "status", "undo", "restore", "reinsert"}) {
+    shell(bin("bftext") + " " + verb + " </dev/null >/dev/null 2>&1");
+    EXPECT_TRUE(names_in(".").empty()) << verb << " left " << names_in(".")[0];
+  }
+  shell(bin("bftext-reinsert") + " </dev/null >/dev/null 2>&1");
+  EXPECT_TRUE(names_in(".").empty()) << "bftext-reinsert";
+}
+
+TEST(NoLitterTest, CheckAndStatusWriteNothingInAReadOnlyFolder) {
+  ScratchDir dir;
+  write_bytes(kDataFile, make_sample_data(37, kSampleDataSize));
+  ASSERT_EQ(shell(bin("bftext") + " extract && " + bin("bftext") + " format --block 2"),
+            0);
+  const std::vector<std::string> before = names_in(".");
+  fs::permissions(
+      ".", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+      fs::perm_options::remove);
+  for (const char* verb : {"check", "status"}) {
+    EXPECT_EQ(shell(bin("bftext") + " " + verb + " >/dev/null 2>err.txt"), 0)
+        << verb << ": " << (getuid() == 0 ? "" : read_bytes("err.txt"));
+  }
+  fs::permissions(".", fs::perms::owner_write, fs::perm_options::add);
+  fs::remove("err.txt");
+  EXPECT_EQ(names_in("."), before);
+}
+
+}  // namespace
+}  // namespace bftext
