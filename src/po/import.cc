@@ -191,15 +191,91 @@ void point_at_file(const Taken& taken, const SlotList& list, const Block& block,
 
 }  // namespace
 
+namespace {
+
+// Reads the entries of `path` into `taker`, the code page chosen before the
+// first entry other than the header: a CSV file's is the one given or
+// remembered, a PO file's is in its header. Fails on a file that cannot be
+// read or names another block or no code page, and when an entry does not
+// belong (each listed on `problems`).
+Status take_file(Env& env, const Block& block, const ImportOptions& options,
+                 const std::string& path, std::ostream& problems, EntryTaker* taker,
+                 ImportReport* report) {
+  const bool csv = is_csv_file(path);
+  bool code_page_known = false;
+  auto choose = [&](const PoEntry* header) {
+    int number = options.code_page.number;
+    Status chosen;
+    if (!csv) chosen = file_code_page(header, path, options.code_page, &number);
+    if (chosen.ok()) chosen = check_block_number(header, path, block);
+    if (!chosen.ok()) return chosen;
+    report->code_page = number;
+    taker->set_code_page(*find_code_page(number));
+    code_page_known = true;
+    return Status();
+  };
+  PoEntry header;
+  const int assumed = csv ? options.code_page.number : kDefaultCodePage;
+  Status status = visit_translation_file(
+      env, block, path, *find_code_page(assumed), &header, [&](PoEntry& entry) {
+        if (!code_page_known) {
+          Status chosen = choose(entry.is_header() ? &entry : nullptr);
+          if (!chosen.ok()) return chosen;
+        }
+        taker->take(entry);
+        return Status();
+      });
+  if (status.ok() && !code_page_known) status = choose(nullptr);  // no entries
+  if (!status.ok()) return status;
+  const long count = taker->problem_count();
+  if (count > kMaxListedProblems) {
+    problems << path << ": " << count - kMaxListedProblems
+             << " more problems not listed\n";
+  }
+  if (count > 0) {
+    return Status::error(path + ": " + std::to_string(count) +
+                         (count == 1 ? " problem" : " problems"));
+  }
+  return Status();
+}
+
+// Replaces the pair file by `chars`, with its backup when `keep_backup`;
+// refuses, writing nothing, a pair file larger than bftext reads.
+Status write_pair_file(Env& env, const Block& block, const std::string& chars,
+                       bool keep_backup, ImportReport* report) {
+  const std::string pair_file = block.pair_file;
+  std::size_t on_disk = chars.size();  // each line end is CR LF there
+  for (char c : chars) on_disk += c == '\n' ? 1 : 0;
+  if (on_disk > kMaxTextFileSize) {
+    return Status::error(report->path + ": the translations would make " + pair_file +
+                         " larger than bftext reads (" +
+                         std::to_string(kMaxTextFileSize) + " bytes)");
+  }
+  std::unique_ptr<ReplacingFile> backup;
+  if (keep_backup) {
+    Status status = start_backup(env, pair_file, &backup);
+    if (!status.ok()) return status;
+  }
+  ReplacingFile formated_text(env, pair_file);
+  formated_text.stream().write(chars.data(), static_cast<std::streamsize>(chars.size()));
+  std::vector<ReplacingFile*> files = {&formated_text};
+  if (backup) files.push_back(backup.get());
+  Status status = ReplacingFile::commit_all(files);
+  report->written = status.ok();
+  report->backup_kept = status.ok() && backup != nullptr;
+  return status;
+}
+
+}  // namespace
+
 Status import_block(Env& env, const Block& block, const ImportOptions& options,
                     std::ostream& problems, ImportReport* report) {
   *report = ImportReport();
   const std::string path = options.path.empty() ? po_file_name(block) : options.path;
   report->path = path;
-  const std::string pair_file = block.pair_file;
-  const std::string unchanged = "; nothing imported, " + pair_file + " is unchanged";
-  const bool csv = is_csv_file(path);
-  if (csv && options.code_page.number == 0) {
+  const std::string unchanged =
+      "; nothing imported, " + std::string(block.pair_file) + " is unchanged";
+  if (is_csv_file(path) && options.code_page.number == 0) {
     return Status::error(path +
                          ": no code page is given or remembered for its texts; add "
                          "--codepage 1250, 1251 or 1252, the code page of the game's "
@@ -209,46 +285,11 @@ Status import_block(Env& env, const Block& block, const ImportOptions& options,
   SlotList list;
   Status status = read_slot_list(env, block, &list, options.code_page.number);
   if (!status.ok()) return status;
-
-  // The code page is known before the first entry other than the header: a
-  // CSV file's is the one given or remembered, a PO file's is in its header.
   EntryTaker taker(list, block, options, path, problems, report);
-  bool code_page_known = false;
-  auto choose = [&](const PoEntry* header) {
-    int number = options.code_page.number;
-    Status chosen;
-    if (!csv) chosen = file_code_page(header, path, options.code_page, &number);
-    if (chosen.ok()) chosen = check_block_number(header, path, block);
-    if (!chosen.ok()) return chosen;
-    report->code_page = number;
-    taker.set_code_page(*find_code_page(number));
-    code_page_known = true;
-    return Status();
-  };
-  PoEntry header;
-  const int assumed = csv ? options.code_page.number : kDefaultCodePage;
-  status = visit_translation_file(
-      env, block, path, *find_code_page(assumed), &header, [&](PoEntry& entry) {
-        if (!code_page_known) {
-          Status chosen = choose(entry.is_header() ? &entry : nullptr);
-          if (!chosen.ok()) return chosen;
-        }
-        taker.take(entry);
-        return Status();
-      });
-  if (status.ok() && !code_page_known) status = choose(nullptr);  // no entries
+  status = take_file(env, block, options, path, problems, &taker, report);
   if (!status.ok()) return Status::error(status.message() + unchanged);
-  const long problem_count = taker.problem_count();
-  if (problem_count > kMaxListedProblems) {
-    problems << path << ": " << problem_count - kMaxListedProblems
-             << " more problems not listed\n";
-  }
-  if (problem_count > 0) {
-    return Status::error(path + ": " + std::to_string(problem_count) +
-                         (problem_count == 1 ? " problem" : " problems") + unchanged);
-  }
-  const Taken& taken = taker.taken();
 
+  const Taken& taken = taker.taken();
   const bool held_replacements = has_replacements(list);
   for (std::size_t i = 0; i < list.slots.size(); ++i) {
     if (taken.line[i] == 0) continue;
@@ -260,27 +301,11 @@ Status import_block(Env& env, const Block& block, const ImportOptions& options,
   }
   const std::string chars = pair_file_characters(list);
   if (report->changed > 0) {
-    std::size_t on_disk = chars.size();  // each line end is CR LF there
-    for (char c : chars) on_disk += c == '\n' ? 1 : 0;
-    if (on_disk > kMaxTextFileSize) {
-      return Status::error(path + ": the translations would make " + pair_file +
-                           " larger than bftext reads (" +
-                           std::to_string(kMaxTextFileSize) + " bytes)" + unchanged);
+    status = write_pair_file(env, block, chars, held_replacements, report);
+    if (!status.ok() && !report->written) {
+      return Status::error(status.message() +
+                           (status.message().rfind(path, 0) == 0 ? unchanged : ""));
     }
-    std::unique_ptr<ReplacingFile> backup;
-    if (held_replacements) {
-      status = start_backup(env, pair_file, &backup);
-      if (!status.ok()) return status;
-    }
-    ReplacingFile formated_text(env, pair_file);
-    formated_text.stream().write(chars.data(),
-                                 static_cast<std::streamsize>(chars.size()));
-    std::vector<ReplacingFile*> files = {&formated_text};
-    if (backup) files.push_back(backup.get());
-    status = ReplacingFile::commit_all(files);
-    if (!status.ok()) return status;
-    report->written = true;
-    report->backup_kept = backup != nullptr;
   }
   std::string count_chars;
   status = read_characters(env, block.count_file, &count_chars);
