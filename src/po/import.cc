@@ -239,18 +239,17 @@ Status take_file(Env& env, const Block& block, const ImportOptions& options,
   return Status();
 }
 
-// Replaces the pair file by `chars`, with its backup when `keep_backup`;
-// refuses, writing nothing, a pair file larger than bftext reads.
+// The size on disk of the pair file whose characters are `chars`.
+std::size_t pair_file_size(const std::string& chars) {
+  std::size_t size = chars.size();
+  for (char c : chars) size += c == '\n' ? 1 : 0;  // each line end is CR LF there
+  return size;
+}
+
+// Replaces the pair file by `chars`, with its backup when `keep_backup`.
 Status write_pair_file(Env& env, const Block& block, const std::string& chars,
                        bool keep_backup, ImportReport* report) {
   const std::string pair_file = block.pair_file;
-  std::size_t on_disk = chars.size();  // each line end is CR LF there
-  for (char c : chars) on_disk += c == '\n' ? 1 : 0;
-  if (on_disk > kMaxTextFileSize) {
-    return Status::error(report->path + ": the translations would make " + pair_file +
-                         " larger than bftext reads (" +
-                         std::to_string(kMaxTextFileSize) + " bytes)");
-  }
   std::unique_ptr<ReplacingFile> backup;
   if (keep_backup) {
     Status status = start_backup(env, pair_file, &backup);
@@ -300,12 +299,14 @@ Status import_block(Env& env, const Block& block, const ImportOptions& options,
     }
   }
   const std::string chars = pair_file_characters(list);
+  if (report->changed > 0 && pair_file_size(chars) > kMaxTextFileSize) {
+    return Status::error(path + ": the translations would make " + block.pair_file +
+                         " larger than bftext reads (" +
+                         std::to_string(kMaxTextFileSize) + " bytes)" + unchanged);
+  }
   if (report->changed > 0) {
     status = write_pair_file(env, block, chars, held_replacements, report);
-    if (!status.ok() && !report->written) {
-      return Status::error(status.message() +
-                           (status.message().rfind(path, 0) == 0 ? unchanged : ""));
-    }
+    if (!status.ok()) return status;
   }
   std::string count_chars;
   status = read_characters(env, block.count_file, &count_chars);
