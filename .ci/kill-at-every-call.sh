@@ -1,83 +1,269 @@
 #!/usr/bin/env bash
-# Kills the real `bftext reinsert` at each system call of its run in turn
-# (strace injects SIGKILL at the Nth call of each kind), runs `bftext extract`
-# after each kill, and checks that the data file is wholly as before or wholly
-# as after every time, that no journal or temporary file is left, and that the
-# extracted images are those of that data file. Two runs are swept: the first
-# reinsertion in a folder, and a later one.
+# Stops every verb that writes at each of its system calls that write, sync,
+# rename, close or open, and checks what the next run finds. For each verb
+# that writes (apply, undo, restore, reinsert, import, export --force,
+# format --force, extract, unformat), in a first run (its files not there
+# yet, or no record of an earlier change) and a later one, strace
+#   - kills it (SIGKILL) at every such call,
+#   - makes the call fail with EIO at every write, sync and rename, and with
+#     ENOSPC at every write and sync,
+#   (the closes and opens, many of them of files only read, are sampled),
+#   - and, for the verbs that write the data file, makes each write, sync and
+#     rename fail and then kills it at each of the next calls of other kinds:
+#     a fault while the first is being dealt with.
+# After each, `bftext status` runs (it finishes an interrupted write of the
+# data file and clears away temporary files), and every file of the folder is
+# checked: each wholly as before or wholly as after the verb, no journal or
+# temporary file left, the files the verb changed all as before or all as
+# after (a run that said it succeeded: all as after), and `bftext undo`
+# working whenever there is something to undo.
 #   .ci/kill-at-every-call.sh [BIN_DIR]      (default build/bin)
+# BFTEXT_SWEEP_JOBS runs that many at once (default 2).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(cd "${1:-$here/build/bin}" && pwd)
+jobs=${BFTEXT_SWEEP_JOBS:-2}
 command -v strace >/dev/null || { echo "kill-at-every-call: strace is missing" >&2; exit 1; }
-work=$(mktemp -d)
+# In memory where there is a tmpfs: the sweep injects faults, it does not
+# test the disk, and a sync there costs nothing.
+shm=/dev/shm
+[ -d "$shm" ] && [ -w "$shm" ] || shm=${TMPDIR:-/tmp}
+work=$(mktemp -d "$shm/kill-at-every-call.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+export bin work
 
-"$bin/bftext-make-sample" loc_UK_cmn.bf
-"$bin/bftext" extract
-mkdir first later
-# The first reinsertion: edited images into the sample.
-tr e i <org.txt >first/unformated01.txt
-tr a o <org2.txt >first/unformated02.txt
-cp loc_UK_cmn.bf first/old.bf
-# A later one: other images, with the records of the first one in place.
-cp first/unformated0*.txt .
-"$bin/bftext" reinsert
-cp loc_UK_cmn.bf later/old.bf
-cp loc_UK_cmn.bf.bftext-undo loc_UK_cmn.bf.bftext-original later/
-tr o u <first/unformated01.txt >later/unformated01.txt
-tr i y <first/unformated02.txt >later/unformated02.txt
+# --- The folders as each verb finds them --------------------------------------
 
-# set_up CASE: the folder as CASE's reinsertion finds it.
-set_up() {
-  rm -f loc_UK_cmn.bf* ./*.txt
-  cp "$1/old.bf" loc_UK_cmn.bf
-  cp "$1"/unformated0*.txt .
-  if [ "$1" = later ]; then cp later/loc_UK_cmn.bf.bftext-* .; fi
+bf() { "$bin/bftext" "$@" >/dev/null; }
+# translate LINE TEXT: the replacement line LINE of part2.txt becomes TEXT.
+translate() {
+  awk -v n="$1" -v t="$2" 'NR == n { $0 = t "\r" } { print }' part2.txt >edit.tmp
+  mv edit.tmp part2.txt
+}
+# po_translate N TEXT: the Nth empty msgstr after the header of part2.po becomes TEXT.
+po_translate() {
+  awk -v n="$1" -v t="$2" '/^msgstr ""\r$/ && k++ == n { $0 = "msgstr \"" t "\"\r" } { print }' \
+    part2.po >edit.tmp
+  mv edit.tmp part2.po
+}
+# edit_images FROM TO: rebuilt images of the extracted ones, FROM turned into TO.
+edit_images() {
+  tr "$1" "$2" <org.txt >unformated01.txt
+  tr "$1" "$2" <org2.txt >unformated02.txt
+}
+# snap CASE VERB...: the working folder as CASE's verb finds it.
+snap() {
+  local case=$1
+  shift
+  mkdir -p "$work/cases/$case/before"
+  cp -a . "$work/cases/$case/before/"
+  echo "$*" >"$work/cases/$case/verb"
 }
 
-runs=0 old=0 new=0 failed=0
-for case in first later; do
-  set_up $case
-  "$bin/bftext" reinsert
-  cp loc_UK_cmn.bf $case/new.bf
-  cmp -s $case/old.bf $case/new.bf && { echo "$case: reinsert changed nothing" >&2; exit 1; }
+# make_data [SEED]: a sample data file, all zero bytes up to near block 1 and
+# kept as a hole there (the tool reads only the blocks), so that each run's
+# copy of the folder is small.
+make_data() {
+  "$bin/bftext-make-sample" ${1:+--seed "$1"} whole.bf >/dev/null
+  truncate -s "$(stat -c %s whole.bf)" loc_UK_cmn.bf
+  dd if=whole.bf of=loc_UK_cmn.bf bs=4096 skip=6264 seek=6264 conv=notrunc status=none
+  rm whole.bf
+}
 
-  set_up $case
-  strace -f -qq -o trace "$bin/bftext" reinsert
-  calls=$(sed -E 's/^[0-9]+ +//' trace | grep -Ev '^(<\.\.\.|\+\+\+|---)' | sed -E 's/\(.*//' |
-    sort | uniq -c | awk '{ print $2 ":" $1 }')
-  for entry in $calls; do
-    name=${entry%%:*} count=${entry##*:}
-    for ((n = 1; n <= count; n++)); do
-      set_up $case
-      # In the background, so that the shell does not report the kill.
-      strace -f -qq -o /dev/null -e inject="$name":signal=SIGKILL:when=$n \
-        "$bin/bftext" reinsert >/dev/null 2>&1 &
-      { wait $! || true; } 2>/dev/null
-      runs=$((runs + 1))
-      where="$case reinsertion killed at $name #$n"
-      if ! "$bin/bftext" extract 2>err.txt; then
-        echo "$where: extract failed: $(cat err.txt)"; failed=$((failed + 1)); continue
-      fi
-      if cmp -s loc_UK_cmn.bf $case/old.bf; then
-        old=$((old + 1))
-      elif cmp -s loc_UK_cmn.bf $case/new.bf; then
-        new=$((new + 1))
+mkdir base && cd base
+make_data
+bf extract && bf format --block 1 && bf format --block 2
+cd "$work" && cp -a base s && cd s
+translate 2 "Xy" && snap apply-first apply && bf apply
+snap undo-first undo
+translate 6 "Tt" && snap apply-later apply && bf apply
+snap restore-first restore && bf restore
+snap undo-later undo && bf undo
+snap restore-later restore
+
+cd "$work" && cp -a base r && cd r
+edit_images e i && snap reinsert-first reinsert && bf reinsert
+edit_images a o && snap reinsert-later reinsert
+
+cd "$work" && mkdir other && cd other
+make_data 5
+snap extract-first extract
+cp "$work"/base/org*.txt . && snap extract-later extract
+
+cd "$work" && cp -a base u && cd u
+translate 2 "Xy" && snap unformat-first unformat --block 2 && bf unformat --block 2
+translate 4 "Zz" && snap unformat-later unformat --block 2
+cd "$work" && cp -a base f && cd f
+translate 2 "Xy" && snap format-first format --block 2 --force && bf format --block 2 --force
+translate 4 "Zz" && snap format-later format --block 2 --force
+cd "$work" && cp -a base e && cd e
+bf export && translate 2 "Xy" && snap export-first export --force && bf export --force
+translate 4 "Zz" && snap export-later export --force
+cd "$work" && cp -a base i && cd i
+bf export && po_translate 1 "Xy" && snap import-first import && bf import
+po_translate 2 "Zz" && snap import-later import
+
+cd "$work"
+calls="write fsync rename close openat"
+for dir in cases/*/; do
+  case=$(basename "$dir")
+  cp -a "$dir/before" "$dir/after"
+  (cd "$dir/after" && strace -f -qq -o ../trace "$bin/bftext" $(cat ../verb) >/dev/null 2>&1) ||
+    { echo "kill-at-every-call: $case: the verb fails without a fault" >&2; exit 1; }
+  if diff -rq "$dir/before" "$dir/after" >/dev/null; then
+    echo "kill-at-every-call: $case: the verb changes nothing" >&2
+    exit 1
+  fi
+  sed -E 's/^[0-9]+ +//; s/\(.*//' "$dir/trace" | sort | uniq -c >"$dir/counts"
+done
+
+# --- One run with faults, and its checks --------------------------------------
+
+# count CASE CALL: how often the verb of CASE makes CALL.
+count() { awk -v c="$2" '$2 == c { print $1 }' "$work/cases/$1/counts"; }
+
+# same FILE1 FILE2: both there and equal, or both missing. Data files are
+# compared from near block 1 on, once it is sure that nothing was written
+# before: the hole there is as large in both (the same number of blocks).
+same() {
+  if [ "${1##*/}" = loc_UK_cmn.bf ] && [ -f "$1" ] && [ -f "$2" ]; then
+    [ "$(stat -c %s.%b "$1")" = "$(stat -c %s.%b "$2")" ] &&
+      cmp -s -i $((6264 * 4096)) "$1" "$2"
+  elif [ -e "$1" ] || [ -e "$2" ]; then
+    cmp -s "$1" "$2"
+  fi
+}
+
+# check CASE DIR RC WHERE: the checks after a run with faults in DIR that
+# exited with RC; prints a line per fault found.
+check() {
+  local case=$1 d=$2 rc=$3 where=$4
+  local c="$work/cases/$case" name old=() new=() bad=0
+  if ! (cd "$d" && "$bin/bftext" status >/dev/null 2>"$d.status"); then
+    echo "$where: status then failed: $(head -c 300 "$d.status")"
+    bad=1
+  fi
+  local names
+  names=$( (cd "$c/before" && ls -A; cd "$c/after" && ls -A; cd "$d" && ls -A) | sort -u)
+  for name in $names; do
+    local was_old=0 was_new=0
+    same "$d/$name" "$c/before/$name" && was_old=1
+    same "$d/$name" "$c/after/$name" && was_new=1
+    if [ $was_old = 0 ] && [ $was_new = 0 ]; then
+      if [ -e "$d/$name" ]; then
+        echo "$where: $name is neither as before nor as after"
       else
-        echo "$where: the data file is mixed"; failed=$((failed + 1))
+        echo "$where: $name is missing"
       fi
-      if ls | grep -q -e '\.bftext-journal$' -e '\.bftext-new'; then
-        echo "$where: left $(ls | grep -e journal -e bftext-new)"; failed=$((failed + 1))
-      fi
-      if [ "$(stat -c %s org2.txt)" != 74060 ] ||
-        ! cmp -s -i 25665375:0 -n 74060 loc_UK_cmn.bf org2.txt; then
-        echo "$where: org2.txt is not block 2"; failed=$((failed + 1))
+      bad=1
+    elif [ $was_old = 1 ] && [ $was_new = 0 ]; then
+      # The record of the blocks as first found is made before the change
+      # and stays when the change is taken back.
+      [ "$name" = loc_UK_cmn.bf.bftext-original ] || old+=("$name")
+    elif [ $was_new = 1 ] && [ $was_old = 0 ]; then
+      [ "$name" = loc_UK_cmn.bf.bftext-original ] || new+=("$name")
+    fi
+  done
+  if [ ${#old[@]} -gt 0 ] && [ ${#new[@]} -gt 0 ]; then
+    echo "$where: mixed: as before: ${old[*]}; as after: ${new[*]}"
+    bad=1
+  fi
+  if [ "$rc" = 0 ] && [ ${#old[@]} -gt 0 ]; then
+    echo "$where: the verb said it succeeded, but as before: ${old[*]}"
+    bad=1
+  fi
+  if [ -e "$d/loc_UK_cmn.bf.bftext-undo" ] && [ $bad = 0 ]; then
+    if ! (cd "$d" && "$bin/bftext" undo >/dev/null 2>"$d.undo"); then
+      echo "$where: undo then failed: $(head -c 300 "$d.undo")"
+      bad=1
+    elif [ ${#new[@]} -gt 0 ] && [ -e "$c/after/loc_UK_cmn.bf.bftext-undo" ] &&
+      ! cmp -s "$c/after/loc_UK_cmn.bf.bftext-undo" "$c/before/loc_UK_cmn.bf.bftext-undo" &&
+      ! same "$d/loc_UK_cmn.bf" "$c/before/loc_UK_cmn.bf"; then
+      echo "$where: undo did not put back the data file as before"
+      bad=1
+    fi
+  fi
+  if [ $bad = 0 ]; then
+    if [ ${#new[@]} -gt 0 ]; then echo ok-new; else echo ok-old; fi
+  fi
+}
+
+# run CASE WHERE INJECT...: the verb of CASE in a fresh copy of its folder,
+# with strace's INJECT options; then check. Prints the trace when TRACE is set.
+run() {
+  local case=$1 where="$1: $2"
+  shift 2
+  local d
+  d=$(mktemp -d "$work/run.XXXXXX")
+  cp -a "$work/cases/$case/before/." "$d/"
+  local rc
+  rc=$(cd "$d" && { strace -f -qq -o "${TRACE:-/dev/null}" "$@" "$bin/bftext" \
+    $(cat "$work/cases/$case/verb") >/dev/null 2>"$d.err"; echo $?; } 2>/dev/null) || true
+  check "$case" "$d" "$rc" "$where"
+  rm -rf "$d" "$d".*
+}
+
+# one CASE KIND CALL N: one fault: KIND is kill, EIO or ENOSPC.
+one() {
+  local action=signal=SIGKILL
+  [ "$2" = kill ] || action=error=$2
+  run "$1" "$2 at $3 #$4" -e inject="$3:$action:when=$4"
+}
+
+# twice CASE CALL N: CALL #N fails with EIO, then a kill at each of the next
+# eight calls of other kinds.
+twice() {
+  local case=$1 call=$2 n=$3 trace
+  trace=$(mktemp "$work/trace.XXXXXX")
+  TRACE=$trace run "$case" "EIO at $call #$n" -e inject="$call:error=EIO:when=$n" >/dev/null
+  # The calls of each kind before and after the failing one.
+  sed -E 's/^[0-9]+ +//' "$trace" | grep -Ev '^(<\.\.\.|\+\+\+|---)' |
+    awk -v call="$call" '
+      { name = $0; sub(/\(.*/, "", name); seen[name]++ }
+      found && name != call && n < 8 && name ~ /^(write|fsync|rename|close|openat|unlink|lseek)$/ {
+        print name, seen[name]; n++ }
+      /\(INJECTED\)/ { found = 1 }' |
+    while read -r second m; do
+      run "$case" "EIO at $call #$n, then kill at $second #$m" \
+        -e inject="$call:error=EIO:when=$n" -e inject="$second:signal=SIGKILL:when=$m"
+    done
+  rm -f "$trace"
+}
+export -f count same check run one twice
+
+# --- The sweep ------------------------------------------------------------------
+
+# Every write, sync and rename; of the many closes and opens (most of them of
+# files only read) every second for a kill and every fourth for EIO, and the
+# last, unless BFTEXT_SWEEP_ALL is set.
+every() { [ -n "${BFTEXT_SWEEP_ALL:-}" ] || [ $((($2 - 1) % $1)) = 0 ] || [ "$2" = "$3" ]; }
+for dir in cases/*/; do
+  case=$(basename "$dir")
+  for call in $calls; do
+    total=$(count "$case" "$call")
+    for ((n = 1; n <= ${total:-0}; n++)); do
+      if [ "$call" = close ] || [ "$call" = openat ]; then
+        every 2 $n "$total" && echo "one $case kill $call $n"
+        every 4 $n "$total" && echo "one $case EIO $call $n"
+      else
+        echo "one $case kill $call $n"
+        echo "one $case EIO $call $n"
+        [ "$call" = rename ] || echo "one $case ENOSPC $call $n"
+        case $case in
+          apply-* | undo-* | restore-* | reinsert-*) echo "twice $case $call $n" ;;
+        esac
       fi
     done
   done
-done
-echo "kill-at-every-call: $runs runs killed; afterwards the data file was old $old times," \
-  "new $new times, anything else $failed times"
-[ "$failed" -eq 0 ]
+done >jobs
+
+xargs -P "$jobs" -L 1 bash -c '"$@"' _ <jobs >results
+runs=$(grep -c '^ok-' results || true)
+old=$(grep -c '^ok-old' results || true)
+new=$(grep -c '^ok-new' results || true)
+faults=$(grep -vc '^ok-' results || true)
+grep -v '^ok-' results | sort | head -50 || true
+echo "kill-at-every-call: $(wc -l <jobs) sweeps of $(ls cases | wc -l) verb runs; $((runs + faults))" \
+  "runs checked: all as before $old, all as after $new, faults found $faults"
+[ "$faults" -eq 0 ]
