@@ -32,6 +32,8 @@ work=$(mktemp -d "$shm/kill-at-every-call.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 export bin work
+# An export carries its date: the same in every run, so that files compare.
+export SOURCE_DATE_EPOCH=1765800000
 
 # --- The folders as each verb finds them --------------------------------------
 
@@ -150,6 +152,12 @@ check() {
     local was_old=0 was_new=0
     same "$d/$name" "$c/before/$name" && was_old=1
     same "$d/$name" "$c/after/$name" && was_new=1
+    if [ $was_old = 0 ] && [ $was_new = 0 ] && [ "${name%.bak}" != "$name" ] &&
+      same "$d/$name" "$c/before/${name%.bak}"; then
+      # A backup of the file as it was: kept by a run that could not tell
+      # (a failed read of the file it replaces) whether it held work.
+      continue
+    fi
     if [ $was_old = 0 ] && [ $was_new = 0 ]; then
       if [ -e "$d/$name" ]; then
         echo "$where: $name is neither as before nor as after"
