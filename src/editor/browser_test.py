@@ -94,7 +94,8 @@ def main():
         texts = "/api/texts?token=" + token
         check(status_of(port, texts, {"Host": host}) == 200, "a right request refused")
         check(status_of(port, "/api/texts", {"Host": host}) == 403, "no token served")
-        check(status_of(port, "/api/texts?token=0" + token[1:], {"Host": host}) == 403,
+        wrong = ("1" if token[0] == "0" else "0") + token[1:]
+        check(status_of(port, "/api/texts?token=" + wrong, {"Host": host}) == 403,
               "a wrong token served")
         check(status_of(port, texts, {"Host": host, "Origin": "http://evil.example"}) == 403,
               "a foreign Origin served")
@@ -201,10 +202,9 @@ def main():
         timings = driver.execute_script("return window.bftextTimings")
         with open("/proc/%d/status" % server.pid) as status:
             memory = [line.split()[1] for line in status if line.startswith("VmHWM")]
-        print("texts fetched after %.0f ms, rows built after %.0f ms" % (
-            timings["fetched"], timings["built"]))
-        print("page usable after %.0f ms; slowest keystroke %.1f ms over %d; last save %.0f ms; "
-              "server peak memory %s kB" % (timings["usable"], timings["keystrokeMax"],
+        print("texts fetched after %.0f ms; page usable after %.0f ms, every row after %.0f ms; "
+              "slowest keystroke %.1f ms over %d; last save %.0f ms; server peak memory %s kB"
+              % (timings["fetched"], timings["usable"], timings["complete"], timings["keystrokeMax"],
                                             timings["keystrokes"], timings.get("lastSave", 0),
                                             memory[0] if memory else "?"))
 
@@ -212,6 +212,11 @@ def main():
         server.wait(timeout=20)
         check(server.returncode == 0, "edit ended with %d" % server.returncode)
         print("ok")
+    except Exception:
+        if driver is not None:
+            for entry in driver.get_log("browser"):
+                print("browser:", entry.get("message"))
+        raise
     finally:
         if driver is not None:
             driver.quit()
