@@ -14,6 +14,7 @@
 #include "editor/editor.h"
 #include "editor/editor_handlers.h"
 #include "editor/editor_page.h"
+#include "editor/request_guard.h"
 #include "io/open_browser.h"
 
 namespace bftext {
@@ -39,52 +40,16 @@ std::string new_token() {
   return token;
 }
 
-// Compares without stopping at the first difference, so that the time taken
-// tells nothing of the token.
-bool same_secret(const std::string& given, const std::string& token) {
-  if (given.size() != token.size()) return false;
-  unsigned char difference = 0;
-  for (std::size_t i = 0; i < token.size(); ++i) {
-    difference |= static_cast<unsigned char>(given[i] ^ token[i]);
-  }
-  return difference == 0;
-}
-
-// The value of `name` in the query of `target`, or "".
-std::string query_value(const std::string& target, const std::string& name) {
-  std::size_t query = target.find('?');
-  if (query == std::string::npos) return "";
-  std::size_t at = query + 1;
-  while (at < target.size()) {
-    std::size_t end = target.find('&', at);
-    if (end == std::string::npos) end = target.size();
-    std::string pair = target.substr(at, end - at);
-    if (pair.rfind(name + "=", 0) == 0) return pair.substr(name.size() + 1);
-    at = end + 1;
-  }
-  return "";
-}
-
 struct Server {
   Env& env;
   EditorOptions options;
-  std::string token;
-  unsigned short port = 0;
+  RequestGuard guard;  // the port, once bound, and the secret token
   asio::io_context context;
   tcp::acceptor acceptor{context};
   bool closing = false;
 
-  Server(Env& e, const EditorOptions& o) : env(e), options(o), token(new_token()) {}
-
-  bool allowed_host(const std::string& host) const {
-    const std::string p = std::to_string(port);
-    return host == "127.0.0.1:" + p || host == "localhost:" + p;
-  }
-  // Browsers send no Origin with a page's own GET requests; any Origin sent
-  // must be the page's own.
-  bool allowed_origin(const std::string& origin) const {
-    if (origin.empty()) return true;
-    return origin.rfind("http://", 0) == 0 && allowed_host(origin.substr(7));
+  Server(Env& e, const EditorOptions& o) : env(e), options(o) {
+    guard.token = new_token();
   }
 };
 
@@ -121,18 +86,12 @@ Response json_answer(const Request& request, const EditorReply& reply) {
 Response handle(Server& server, const Request& request) {
   const std::string target(request.target());
   const std::string path = target.substr(0, target.find('?'));
-  if (!server.allowed_host(std::string(request[http::field::host]))) {
-    return refusal(request, 403,
-                   "refused: the Host is not this server's loopback address");
-  }
-  if (!server.allowed_origin(std::string(request[http::field::origin]))) {
-    return refusal(request, 403, "refused: a request from another site");
-  }
   std::string given(request["X-Bftext-Token"]);
-  if (given.empty()) given = query_value(target, "token");
-  if (!same_secret(given, server.token)) {
-    return refusal(request, 403, "refused: the address's token is missing or wrong");
-  }
+  if (given.empty()) given = token_in_query(target);
+  const std::string refused =
+      request_refusal(server.guard, std::string(request[http::field::host]),
+                      std::string(request[http::field::origin]), given);
+  if (!refused.empty()) return refusal(request, 403, refused);
   const bool post = request.method() == http::verb::post;
   const Block& block = server.options.block;
   if (path == "/" && request.method() == http::verb::get) {
@@ -235,9 +194,9 @@ Status serve_editor(Env& env, const EditorOptions& options, std::ostream& out,
     return Status::error("cannot serve on 127.0.0.1:" + std::to_string(options.port) +
                          ": " + error.message());
   }
-  server.port = server.acceptor.local_endpoint().port();
-  const std::string address =
-      "http://127.0.0.1:" + std::to_string(server.port) + "/?token=" + server.token;
+  server.guard.port = server.acceptor.local_endpoint().port();
+  const std::string address = "http://127.0.0.1:" + std::to_string(server.guard.port) +
+                              "/?token=" + server.guard.token;
   out << address << std::endl;
   err << "bftext: the page of " << options.block.pair_file
       << " is served at the address above; its Close button or Ctrl+C ends it\n";
