@@ -23,8 +23,8 @@ endif()
 
 # DLLs that every Windows has; the C and C++ runtimes of the compiler are
 # linked in statically and must not appear.
-set(system_dlls advapi32.dll bcrypt.dll kernel32.dll msvcrt.dll ole32.dll shell32.dll
-    user32.dll ws2_32.dll)
+set(system_dlls advapi32.dll bcrypt.dll kernel32.dll msvcrt.dll mswsock.dll ole32.dll
+    shell32.dll user32.dll ws2_32.dll)
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
 if(NOT imports)
   message(FATAL_ERROR "${EXE}: imports no DLL at all, which cannot be right")

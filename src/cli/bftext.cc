@@ -5,6 +5,7 @@
 #include "cli/command_line.h"
 #include "cycle/apply.h"
 #include "cycle/status.h"
+#include "editor/editor.h"
 #include "io/block_table.h"
 #include "po/export.h"
 #include "po/import.h"
@@ -165,6 +166,16 @@ int run_undo(Env& env, bool restore, std::ostream& out, std::ostream& err) {
   return kExitOk;
 }
 
+int run_edit(Env& env, const CommandLine& line, int code_page, std::ostream& out,
+             std::ostream& err) {
+  EditorOptions options;
+  options.block = chosen_block(line, 2);
+  options.code_page = code_page;
+  options.port = line.port;
+  options.open_browser = !line.no_browser;
+  return report(serve_editor(env, options, out, err), err);
+}
+
 // The verbs that work on text files only need not recover the data file;
 // status only reports on it.
 DataFileUse data_file_use(const std::string& verb) {
@@ -203,6 +214,7 @@ int run_verb(Env& env, const CommandLine& line, const CodePageChoice& code_page,
   if (line.verb == "apply") return run_apply(env, code_page.number, out, err);
   if (line.verb == "status") return run_status(env, line.json, code_page, out, err);
   if (line.verb == "undo") return run_undo(env, false, out, err);
+  if (line.verb == "edit") return run_edit(env, line, code_page.number, out, err);
   if (line.verb == "restore") return run_undo(env, true, out, err);
   return report(reinsert_blocks(env), err);
 }
@@ -253,6 +265,9 @@ int run_bftext(Env& env, const std::vector<std::string>& args, std::ostream& out
   }
   for (const std::string& note : notes) err << "bftext: " << note << '\n';
   if (!status.ok()) return report(status, err);
+  // The page takes the lock for each of its writes, so that other runs can
+  // work in the folder while it is open.
+  if (line.verb == "edit") lock.reset();
   return flushed(out, err, run_verb(env, line, code_page, out, err));
 }
 

@@ -80,6 +80,28 @@ Status store_fuzzy(const std::string&, CommandLine* line) {
   return Status();
 }
 
+Status store_port(const std::string& value, CommandLine* line) {
+  int number = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9' || number > 65535) {
+      number = 0;
+      break;
+    }
+    number = number * 10 + (c - '0');
+  }
+  if (number < 1 || number > 65535) {
+    return Status::error("--port takes a port number from 1 to 65535, not " +
+                         excerpt(value));
+  }
+  line->port = number;
+  return Status();
+}
+
+Status store_no_browser(const std::string&, CommandLine* line) {
+  line->no_browser = true;
+  return Status();
+}
+
 }  // namespace
 
 const std::vector<OptionInfo>& options() {
@@ -93,6 +115,8 @@ const std::vector<OptionInfo>& options() {
       {"--csv", nullptr, nullptr, store_csv},
       {"--json", nullptr, nullptr, store_json},
       {"--original", nullptr, nullptr, store_original},
+      {"--port", "N", "a port number from 1 to 65535", store_port},
+      {"--no-browser", nullptr, nullptr, store_no_browser},
   };
   return all;
 }
@@ -169,6 +193,24 @@ const std::vector<VerbInfo>& verbs() {
        "bftext import part2.csv",
        "FILE",
        "the PO file (.po) or CSV file (.csv) to take the translations from"},
+      {"edit",
+       "translate in the browser, each text's room in its slot shown (block 2)",
+       {{"--block", "the block: 1 or 2 (the default)"},
+        {"--codepage",
+         "the code page of the texts: 1250, 1251 or 1252; given once,\n"
+         "it is remembered"},
+        {"--port", "the port to serve on (a free one when not given)"},
+        {"--no-browser", "only print the address; open no browser"}},
+       "part1.txt and char_num1.txt (block 1), or\n"
+       "part2.txt and char_num2.txt (block 2); org.txt or org2.txt when there\n",
+       "part1.txt or part2.txt: the replacement lines only, as you type;\n"
+       "loc_UK_cmn.bf through the journal on 'Apply to the game'\n",
+       "Serves a page on 127.0.0.1 and prints its address, with a secret token,\n"
+       "as the first line. Each text shows the bytes it takes in the code page\n"
+       "and the room in its slot; changes are saved within a second. A pair\n"
+       "file changed on disk since the page loaded it is never overwritten.\n"
+       "Runs until the page's Close button or Ctrl+C.\n",
+       "bftext edit"},
       {"check",
        "list texts too long and pair and count files that do not match (block 2)",
        {{"--block", "the block: 1 or 2 (the default)"},

@@ -25,8 +25,10 @@ struct CommandLine {
   std::string input;           // the verb's FILE; empty when not given
   bool fuzzy = false;
   bool json = false;
-  bool original = false;  // --original
-  bool help = false;      // with a verb: that verb's help
+  bool original = false;    // --original
+  int port = 0;             // --port N; 0 when not given
+  bool no_browser = false;  // --no-browser
+  bool help = false;        // with a verb: that verb's help
   bool version = false;
 };
 

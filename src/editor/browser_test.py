@@ -1,0 +1,230 @@
+"""`bftext edit` in a real browser: headless Chromium driven by Selenium.
+
+Usage: browser_test.py BIN_DIR OUT_DIR
+
+On a sample (bftext-make-sample, extract, format --block 2) it starts
+`bftext edit --no-browser`, reads the address from the first line of its
+output, types translations into the first and the last text, watches the
+counter turn red one byte past the slot's limit and back, waits for
+"saved" and compares part2.txt byte for byte; filters "too long", sees apply
+refused and then done, compares the data file's slot, and undoes. Requests
+without the token, from another Origin or for another Host must be refused.
+A screenshot goes to OUT_DIR/bftext-edit.png; the page's own timings and the
+server's memory are printed. Exits 77 (skipped) when Selenium, Chromium or
+chromedriver is missing.
+"""
+
+import http.client
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.common.keys import Keys
+    from selenium.webdriver.support.ui import WebDriverWait
+except ImportError:
+    print("skipped: python3-selenium is not installed")
+    sys.exit(77)
+if not (os.access(CHROMIUM, os.X_OK) and os.access(CHROMEDRIVER, os.X_OK)):
+    print("skipped: chromium or chromium-driver is not installed")
+    sys.exit(77)
+
+BIN, OUT = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+BLOCK2_BEGIN = 25665375
+PAIR = "part2.txt"
+
+
+def bftext(*args, cwd):
+    result = subprocess.run([os.path.join(BIN, "bftext"), *args], cwd=cwd,
+                            capture_output=True, timeout=120)
+    if result.returncode != 0:
+        sys.exit("bftext %s failed: %s" % (" ".join(args), result.stderr.decode()))
+
+
+def crlf_lines(data):
+    """The lines of a pair file, the last replacement line included."""
+    lines = data.split(b"\r\n")
+    if lines[-1] == b"":
+        lines.pop()
+    if len(lines) % 2 == 1:
+        lines.append(b"")
+    return lines
+
+
+def status_of(port, path, headers):
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=10)
+    connection.request("GET", path, headers=headers)
+    status = connection.getresponse().status
+    connection.close()
+    return status
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="bftext-edit-")
+    server = driver = None
+    try:
+        subprocess.run([os.path.join(BIN, "bftext-make-sample")], cwd=work, check=True)
+        bftext("extract", cwd=work)
+        bftext("format", "--block", "2", cwd=work)
+        before = open(os.path.join(work, PAIR), "rb").read()
+        data_before = open(os.path.join(work, "loc_UK_cmn.bf"), "rb").read()
+
+        server = subprocess.Popen([os.path.join(BIN, "bftext"), "edit", "--no-browser"],
+                                  cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        address = server.stdout.readline().decode().strip()
+        check(address.startswith("http://127.0.0.1:"), "no address: %r" % address)
+        port = int(address.split(":")[2].split("/")[0])
+        token = address.split("token=")[1]
+        host = "127.0.0.1:%d" % port
+
+        # The refusals, before any browser is there.
+        texts = "/api/texts?token=" + token
+        check(status_of(port, texts, {"Host": host}) == 200, "a right request refused")
+        check(status_of(port, "/api/texts", {"Host": host}) == 403, "no token served")
+        wrong = ("1" if token[0] == "0" else "0") + token[1:]
+        check(status_of(port, "/api/texts?token=" + wrong, {"Host": host}) == 403,
+              "a wrong token served")
+        check(status_of(port, texts, {"Host": host, "Origin": "http://evil.example"}) == 403,
+              "a foreign Origin served")
+        check(status_of(port, texts, {"Host": "evil.example:%d" % port}) == 403,
+              "a foreign Host served")
+
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        for arg in ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+                    "--no-first-run", "--disable-background-networking",
+                    "--disable-component-update", "--disable-sync",
+                    "--window-size=1280,900",
+                    "--user-data-dir=" + os.path.join(work, "chromium-profile")]:
+            options.add_argument(arg)
+        driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        wait = WebDriverWait(driver, 30)
+        driver.get(address)
+        wait.until(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
+        areas = driver.find_elements(By.CSS_SELECTOR, "textarea[data-slot]")
+        last = len(areas)
+        check(last == len(crlf_lines(before)) // 2, "not every text is listed")
+
+        def row(n):
+            return driver.find_element(By.CSS_SELECTOR, '.row[data-n="%d"]' % n)
+
+        def counter(n):
+            return row(n).find_element(By.CLASS_NAME, "counter")
+
+        def area(n):
+            return driver.find_element(By.CSS_SELECTOR, 'textarea[data-slot="%d"]' % n)
+
+        def state():
+            return driver.find_element(By.ID, "state").text
+
+        # The counter at the limit, one byte past it, and back.
+        limit = int(counter(1).text.split("/")[1])
+        area(1).send_keys("x" * limit)
+        check(counter(1).text == "%d / %d" % (limit, limit), counter(1).text)
+        check("over" not in counter(1).get_attribute("class"), "red at the limit")
+        area(1).send_keys("x")
+        check("over" in counter(1).get_attribute("class"), "not red past the limit")
+        check("long" in row(1).get_attribute("class"), "row not marked past the limit")
+        area(1).send_keys(Keys.BACKSPACE)
+        check("over" not in counter(1).get_attribute("class"), "still red at the limit")
+
+        # The translations to keep: a character of the code page, a line break.
+        area(1).clear()
+        area(1).send_keys("Erster Text \u00e9")
+        area(last).send_keys("Letzter")
+        area(last).send_keys(Keys.SHIFT, Keys.ENTER)
+        area(last).send_keys("Text")
+        check(counter(last).text.startswith("13 /"), "a line break counts two: " + counter(last).text)
+        wait.until(lambda d: state() == "saved")
+        lines = crlf_lines(before)
+        lines[1] = b"Erster Text \xe9"
+        lines[-1] = b"Letzter\x01\x02Text"
+        expected = b"".join(line + b"\r\n" for line in lines)
+        got = open(os.path.join(work, PAIR), "rb").read()
+        check(got == expected, "%s is not as expected: %r" % (
+            PAIR, [(a, b) for a, b in zip(crlf_lines(got), lines) if a != b][:4]))
+
+        # A character outside the code page is marked at once.
+        area(2).send_keys("\u0416")
+        check("U+0416" in row(2).find_element(By.CLASS_NAME, "chars").text,
+              "a character outside the code page not marked")
+        area(2).send_keys(Keys.BACKSPACE)
+
+        driver.save_screenshot(os.path.join(OUT, "bftext-edit.png"))
+
+        # One text too long: the filter shows it alone, and apply is refused.
+        limit2 = int(counter(2).text.split("/")[1])
+        area(2).send_keys("y" * (limit2 + 1))
+        wait.until(lambda d: state() == "saved")
+        driver.find_element(By.CSS_SELECTOR, 'button[data-filter="long"]').click()
+        shown = [r.get_attribute("data-n") for r in driver.find_elements(By.CSS_SELECTOR, "#rows .row")
+                 if "hidden" not in r.get_attribute("class")]
+        check(shown == ["2"], "filter too long shows %r" % shown[:5])
+        driver.find_element(By.ID, "apply").click()
+        report = driver.find_element(By.ID, "report")
+        wait.until(lambda d: report.text)
+        check("refused" in report.get_attribute("class"), "apply not refused: " + report.text)
+        check("part2.txt:4:" in report.text, "refusal without its line: " + report.text)
+        check(open(os.path.join(work, "loc_UK_cmn.bf"), "rb").read() == data_before,
+              "a refused apply wrote")
+
+        driver.find_element(By.CSS_SELECTOR, 'button[data-filter="all"]').click()
+        area(2).clear()
+        area(2).send_keys(" ")
+        area(2).send_keys(Keys.BACKSPACE)
+        wait.until(lambda d: state() == "saved")
+        driver.find_element(By.ID, "apply").click()
+        wait.until(lambda d: state() == "applied")
+        data = open(os.path.join(work, "loc_UK_cmn.bf"), "rb").read()
+        slot = b"Erster Text \xe9\x00"
+        check(data[BLOCK2_BEGIN:BLOCK2_BEGIN + len(slot)] == slot,
+              "the data file's slot: %r" % data[BLOCK2_BEGIN:BLOCK2_BEGIN + len(slot)])
+
+        driver.find_element(By.ID, "undo").click()
+        wait.until(lambda d: state() in ("undone", "undo refused"))
+        check(state() == "undone", "undo: " + report.text)
+        check(open(os.path.join(work, "loc_UK_cmn.bf"), "rb").read() == data_before,
+              "undo did not put the data file back")
+
+        timings = driver.execute_script("return window.bftextTimings")
+        with open("/proc/%d/status" % server.pid) as status:
+            memory = [line.split()[1] for line in status if line.startswith("VmHWM")]
+        print("texts fetched after %.0f ms; page usable after %.0f ms, every row after %.0f ms; "
+              "slowest keystroke %.1f ms over %d; last save %.0f ms; server peak memory %s kB"
+              % (timings["fetched"], timings["usable"], timings["complete"], timings["keystrokeMax"],
+                                            timings["keystrokes"], timings.get("lastSave", 0),
+                                            memory[0] if memory else "?"))
+
+        driver.find_element(By.ID, "close").click()
+        server.wait(timeout=20)
+        check(server.returncode == 0, "edit ended with %d" % server.returncode)
+        print("ok")
+    except Exception:
+        if driver is not None:
+            for entry in driver.get_log("browser"):
+                print("browser:", entry.get("message"))
+        raise
+    finally:
+        if driver is not None:
+            driver.quit()
+        if server is not None and server.poll() is None:
+            server.kill()
+            server.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

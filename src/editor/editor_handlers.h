@@ -1,0 +1,50 @@
+// What the translator's web page asks of the tool, as plain functions over an
+// Env: list the texts of a block, save changed translations, apply, undo.
+// Each answers with an HTTP status and a JSON body; the rules are the core's
+// (check, build, apply, undo), none are added here.
+#ifndef BFTEXT_EDITOR_EDITOR_HANDLERS_H_
+#define BFTEXT_EDITOR_EDITOR_HANDLERS_H_
+
+#include <string>
+
+#include "io/block_table.h"
+#include "io/env.h"
+
+namespace bftext {
+
+struct EditorReply {
+  int status = 200;  // 200, or 400 bad request, 409 refused, 500 a file fault
+  std::string body;  // a JSON object; on failure {"error": MESSAGE}
+};
+
+// The version of a pair file's bytes: it changes whenever they do. Empty
+// when the file cannot be read.
+std::string pair_file_version(Env& env, const Block& block);
+
+// Every text of `block`'s pair file: number, slot id, original and
+// translation as UTF-8 (line breaks as '\n'), limit in bytes (the slot's
+// length less its zero byte) and the findings of check at its lines; with
+// the code page's table, the version of the pair file and the file-wide
+// findings. `code_page` is the chosen one, 0 for the default. 409 when the
+// pair or count file cannot be read.
+EditorReply list_texts(Env& env, const Block& block, int code_page);
+
+// Takes `body`, {"version": V, "changes": {"N": TRANSLATION, ...}}, and
+// writes the changed translations into the pair file under the folder lock.
+// 400, changing nothing, on bad JSON, a slot number out of range or a
+// character the code page cannot hold; 409, changing nothing, when the pair
+// file is no longer at version V or another run holds the lock. On success
+// the new version and the findings of check.
+EditorReply save_texts(Env& env, const Block& block, int code_page,
+                       const std::string& body);
+
+// Runs apply under the folder lock: 200 with its report, or 409 with the
+// refusal as the console shows it.
+EditorReply apply_texts(Env& env, int code_page);
+
+// Runs undo under the folder lock: 200 with what was done, or 409 with why not.
+EditorReply undo_change(Env& env);
+
+}  // namespace bftext
+
+#endif  // BFTEXT_EDITOR_EDITOR_HANDLERS_H_
