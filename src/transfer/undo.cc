@@ -11,6 +11,22 @@
 namespace bftext {
 namespace {
 
+// Sets `*now` to the bytes of `data` where `range` lies, fewer where the file
+// ends first. Fails on a fault of the seek or a read.
+Status read_range(File& data, const RangeRecord& range, std::string* now) {
+  now->assign(range.old_bytes.size(), '\0');
+  Status status = data.seek(static_cast<std::uint64_t>(range.offset));
+  std::size_t have = 0;
+  while (status.ok() && have < now->size()) {
+    std::size_t got = 0;
+    status = data.read(&(*now)[have], now->size() - have, &got);
+    if (got == 0) break;
+    have += got;
+  }
+  now->resize(have);
+  return status;
+}
+
 // Reads `path`, saying `missing` when there is none.
 Status read_existing_record(Env& env, const std::string& path, const std::string& missing,
                             BlockRecord* record) {
@@ -36,17 +52,10 @@ Status check_data_file_for(Env& env, const BlockRecord& record, const std::strin
   }
   if (!as_left) return data->close();
   for (const RangeRecord& range : record.ranges) {
-    std::string now(range.old_bytes.size(), '\0');
-    status = data->seek(static_cast<std::uint64_t>(range.offset));
-    std::size_t have = 0;
-    while (status.ok() && have < now.size()) {
-      std::size_t got = 0;
-      status = data->read(&now[have], now.size() - have, &got);
-      if (got == 0) break;
-      have += got;
-    }
+    std::string now;
+    status = read_range(*data, range, &now);
     if (!status.ok()) return status;
-    if (have != now.size() || crc32(now) != range.new_crc) {
+    if (now.size() != range.old_bytes.size() || crc32(now) != range.new_crc) {
       return Status::error(std::string(kDataFile) + ": the blocks are not as the last " +
                            record.change + " left them; they were changed since, so " +
                            path + " no longer fits them; nothing was written");
@@ -63,17 +72,10 @@ Status holds_old_bytes(Env& env, const BlockRecord& record, bool* holds) {
   if (!status.ok()) return status;
   bool all = true;
   for (const RangeRecord& range : record.ranges) {
-    std::string now(range.old_bytes.size(), '\0');
-    status = data->seek(static_cast<std::uint64_t>(range.offset));
-    std::size_t have = 0;
-    while (status.ok() && have < now.size()) {
-      std::size_t got = 0;
-      status = data->read(&now[have], now.size() - have, &got);
-      if (got == 0) break;
-      have += got;
-    }
+    std::string now;
+    status = read_range(*data, range, &now);
     if (!status.ok()) return status;
-    all = all && have == now.size() && now == range.old_bytes;
+    all = all && now == range.old_bytes;
   }
   *holds = all;
   return data->close();
