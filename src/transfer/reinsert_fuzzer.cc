@@ -83,8 +83,11 @@ class FuzzEnv : public MemEnv {
     if (path != kDataFile) return MemEnv::open_file(path, mode, file);
     file->reset();
     if (data_file == DataFile::kMissing) return Status::error(path + ": missing");
-    if (data_file == DataFile::kReadOnly) return Status::error(path + ": read-only");
-    if (mode != OpenMode::kReadWriteExisting)
+    // A read-only data file can be read; writing it is refused.
+    if (data_file == DataFile::kReadOnly && mode != OpenMode::kReadExisting) {
+      return Status::error(path + ": read-only");
+    }
+    if (mode != OpenMode::kReadWriteExisting && mode != OpenMode::kReadExisting)
       return Status::error(path + ": would be truncated");
     file->reset(new RecordingFile(data_size, &writes));
     return Status();
