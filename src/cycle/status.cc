@@ -1,6 +1,7 @@
 #include "cycle/status.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "cycle/block_build.h"
 #include "io/block_table.h"
@@ -59,23 +60,6 @@ Status look_at_record(Env& env, const char* path, BlockRecord* record, bool* hav
   }
   *have = status.ok();
   return status;
-}
-
-std::string json_string(const std::string& text) {
-  std::string json = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') {
-      json += '\\';
-      json += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof(escape), "\\u%04x", static_cast<unsigned char>(c));
-      json += escape;
-    } else {
-      json += c;
-    }
-  }
-  return json + "\"";
 }
 
 }  // namespace
@@ -205,39 +189,39 @@ std::string status_text(const FolderStatus& status) {
 }
 
 std::string status_json(const FolderStatus& status) {
-  std::string json = "{\"blocks\":[";
+  // Keys keep the order scripts have seen since the first release.
+  using Json = nlohmann::ordered_json;
+  Json blocks = Json::array();
   for (const BlockStatus& block : status.blocks) {
-    if (block.block != 1) json += ",";
-    json += "{\"block\":" + std::to_string(block.block) +
-            ",\"source\":" + json_string(block.source) +
-            ",\"texts\":" + std::to_string(block.texts) +
-            ",\"translated\":" + std::to_string(block.translated) +
-            ",\"untranslated\":" + std::to_string(block.untranslated) +
-            ",\"too_long\":" + std::to_string(block.too_long) +
-            ",\"errors\":" + std::to_string(block.errors) +
-            ",\"warnings\":" + std::to_string(block.warnings) + ",\"problems\":[";
-    for (std::size_t i = 0; i < block.problems.size(); ++i) {
-      json += (i > 0 ? "," : "") + json_string(block.problems[i]);
-    }
-    json += "]}";
+    blocks.push_back({{"block", block.block},
+                      {"source", block.source},
+                      {"texts", block.texts},
+                      {"translated", block.translated},
+                      {"untranslated", block.untranslated},
+                      {"too_long", block.too_long},
+                      {"errors", block.errors},
+                      {"warnings", block.warnings},
+                      {"problems", block.problems}});
   }
-  json += "],\"data_file\":" + std::string(status.data_file ? "true" : "false");
-  json += ",\"data_blocks\":" +
-          (status.data_file ? json_string(status.data_blocks) : std::string("null"));
-  json += ",\"undo\":" +
-          (status.undo.empty() ? std::string("null") : json_string(status.undo));
-  json += ",\"original_kept\":" + std::string(status.original_kept ? "true" : "false");
-  json += ",\"changes_pending\":" + std::string(!status.data_file        ? "null"
-                                                : status.changes_pending ? "true"
-                                                                         : "false");
-  json +=
-      ",\"undo_damaged\":" + std::string(status.undo_damaged.empty() ? "false" : "true");
-  json += ",\"original_damaged\":" +
-          std::string(status.original_damaged.empty() ? "false" : "true");
-  json += ",\"code_page\":" + (status.code_page.number == 0
-                                   ? std::string("null")
-                                   : std::to_string(status.code_page.number));
-  return json + "}\n";
+  auto text_or_null = [](const std::string& text) {
+    return text.empty() ? Json(nullptr) : Json(text);
+  };
+  Json json = {
+      {"blocks", blocks},
+      {"data_file", status.data_file},
+      {"data_blocks", status.data_file ? Json(status.data_blocks) : Json(nullptr)},
+      {"undo", text_or_null(status.undo)},
+      {"original_kept", status.original_kept},
+      {"changes_pending",
+       status.data_file ? Json(status.changes_pending) : Json(nullptr)},
+      {"undo_damaged", !status.undo_damaged.empty()},
+      {"original_damaged", !status.original_damaged.empty()},
+      {"code_page",
+       status.code_page.number == 0 ? Json(nullptr) : Json(status.code_page.number)}};
+  // A problem may quote a translator's bytes in a code page: JSON is UTF-8,
+  // so a byte that is not UTF-8 becomes U+FFFD rather than making the whole
+  // answer unreadable.
+  return json.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace bftext
