@@ -23,3 +23,12 @@ add_test(NAME bench_programs
          COMMAND bash ${CMAKE_SOURCE_DIR}/bench/programs.sh
                  $<TARGET_FILE_DIR:bftext> ${CMAKE_BINARY_DIR}/bench-programs)
 set_tests_properties(perftests bench_programs PROPERTIES LABELS bench RUN_SERIAL ON)
+
+# The translator's page in headless Chromium: load, keystroke, save, memory.
+if(BFTEXT_HAVE_EDITOR)
+  add_test(NAME bench_editor
+           COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/bench/editor.py
+                   $<TARGET_FILE_DIR:bftext>)
+  set_tests_properties(bench_editor PROPERTIES LABELS bench RUN_SERIAL ON
+                                               SKIP_RETURN_CODE 77)
+endif()

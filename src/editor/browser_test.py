@@ -17,36 +17,18 @@ chromedriver is missing.
 import http.client
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
 
-CHROMIUM = "/usr/bin/chromium"
-CHROMEDRIVER = "/usr/bin/chromedriver"
-try:
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-    from selenium.webdriver.common.by import By
-    from selenium.webdriver.common.keys import Keys
-    from selenium.webdriver.support.ui import WebDriverWait
-except ImportError:
-    print("skipped: python3-selenium is not installed")
-    sys.exit(77)
-if not (os.access(CHROMIUM, os.X_OK) and os.access(CHROMEDRIVER, os.X_OK)):
-    print("skipped: chromium or chromium-driver is not installed")
-    sys.exit(77)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser_session import (PAIR, make_sample_folder, start_edit, open_chromium,  # noqa: E402
+                             load_page, peak_memory_kb, stop)
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 BIN, OUT = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 BLOCK2_BEGIN = 25665375
-PAIR = "part2.txt"
-
-
-def bftext(*args, cwd):
-    result = subprocess.run([os.path.join(BIN, "bftext"), *args], cwd=cwd,
-                            capture_output=True, timeout=120)
-    if result.returncode != 0:
-        sys.exit("bftext %s failed: %s" % (" ".join(args), result.stderr.decode()))
 
 
 def crlf_lines(data):
@@ -76,18 +58,11 @@ def main():
     work = tempfile.mkdtemp(prefix="bftext-edit-")
     server = driver = None
     try:
-        subprocess.run([os.path.join(BIN, "bftext-make-sample")], cwd=work, check=True)
-        bftext("extract", cwd=work)
-        bftext("format", "--block", "2", cwd=work)
+        make_sample_folder(BIN, work)
         before = open(os.path.join(work, PAIR), "rb").read()
         data_before = open(os.path.join(work, "loc_UK_cmn.bf"), "rb").read()
 
-        server = subprocess.Popen([os.path.join(BIN, "bftext"), "edit", "--no-browser"],
-                                  cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        address = server.stdout.readline().decode().strip()
-        check(address.startswith("http://127.0.0.1:"), "no address: %r" % address)
-        port = int(address.split(":")[2].split("/")[0])
-        token = address.split("token=")[1]
+        server, address, port, token = start_edit(BIN, work)
         host = "127.0.0.1:%d" % port
 
         # The refusals, before any browser is there.
@@ -102,18 +77,9 @@ def main():
         check(status_of(port, texts, {"Host": "evil.example:%d" % port}) == 403,
               "a foreign Host served")
 
-        options = webdriver.ChromeOptions()
-        options.binary_location = CHROMIUM
-        for arg in ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
-                    "--no-first-run", "--disable-background-networking",
-                    "--disable-component-update", "--disable-sync",
-                    "--window-size=1280,900",
-                    "--user-data-dir=" + os.path.join(work, "chromium-profile")]:
-            options.add_argument(arg)
-        driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+        driver = open_chromium(work)
         wait = WebDriverWait(driver, 30)
-        driver.get(address)
-        wait.until(lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
+        load_page(driver, address)
         areas = driver.find_elements(By.CSS_SELECTOR, "textarea[data-slot]")
         last = len(areas)
         check(last == len(crlf_lines(before)) // 2, "not every text is listed")
@@ -200,13 +166,12 @@ def main():
               "undo did not put the data file back")
 
         timings = driver.execute_script("return window.bftextTimings")
-        with open("/proc/%d/status" % server.pid) as status:
-            memory = [line.split()[1] for line in status if line.startswith("VmHWM")]
+        memory = peak_memory_kb(server.pid)
         print("texts fetched after %.0f ms; page usable after %.0f ms, every row after %.0f ms; "
               "slowest keystroke %.1f ms over %d; last save %.0f ms; server peak memory %s kB"
               % (timings["fetched"], timings["usable"], timings["complete"], timings["keystrokeMax"],
                                             timings["keystrokes"], timings.get("lastSave", 0),
-                                            memory[0] if memory else "?"))
+                                            memory or "?"))
 
         driver.find_element(By.ID, "close").click()
         server.wait(timeout=20)
@@ -218,11 +183,7 @@ def main():
                 print("browser:", entry.get("message"))
         raise
     finally:
-        if driver is not None:
-            driver.quit()
-        if server is not None and server.poll() is None:
-            server.kill()
-            server.wait()
+        stop(driver, server)
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -1,0 +1,92 @@
+"""What the browser test and the editor's bench share: a sample folder,
+`bftext edit --no-browser` started in it, and headless Chromium.
+
+Importing it exits 77 (skipped) when Selenium, Chromium or chromedriver is
+missing.
+"""
+
+import os
+import subprocess
+import sys
+
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.by import By
+    from selenium.webdriver.support.ui import WebDriverWait
+except ImportError:
+    print("skipped: python3-selenium is not installed")
+    sys.exit(77)
+if not (os.access(CHROMIUM, os.X_OK) and os.access(CHROMEDRIVER, os.X_OK)):
+    print("skipped: chromium or chromium-driver is not installed")
+    sys.exit(77)
+
+PAIR = "part2.txt"
+
+
+def bftext(bin_dir, *args, cwd):
+    """Runs one verb; exits with its message when it fails."""
+    result = subprocess.run([os.path.join(bin_dir, "bftext"), *args], cwd=cwd,
+                            capture_output=True, timeout=120)
+    if result.returncode != 0:
+        sys.exit("bftext %s failed: %s" % (" ".join(args), result.stderr.decode()))
+
+
+def make_sample_folder(bin_dir, work):
+    """A synthetic data file in `work`, extracted, with block 2's pair file."""
+    subprocess.run([os.path.join(bin_dir, "bftext-make-sample")], cwd=work, check=True,
+                   stdout=subprocess.DEVNULL)
+    bftext(bin_dir, "extract", cwd=work)
+    bftext(bin_dir, "format", "--block", "2", cwd=work)
+
+
+def start_edit(bin_dir, work):
+    """Starts the editor's server; returns it, its address, port and token."""
+    server = subprocess.Popen([os.path.join(bin_dir, "bftext"), "edit", "--no-browser"],
+                              cwd=work, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    address = server.stdout.readline().decode().strip()
+    if not address.startswith("http://127.0.0.1:"):
+        server.kill()
+        raise AssertionError("no address: %r" % address)
+    port = int(address.split(":")[2].split("/")[0])
+    return server, address, port, address.split("token=")[1]
+
+
+def open_chromium(work):
+    """Headless Chromium with a profile of its own in `work`."""
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for arg in ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+                "--no-first-run", "--disable-background-networking",
+                "--disable-component-update", "--disable-sync",
+                "--window-size=1280,900",
+                "--user-data-dir=" + os.path.join(work, "chromium-profile")]:
+        options.add_argument(arg)
+    return webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
+
+
+def load_page(driver, address):
+    """Opens the page and waits until its texts are listed."""
+    driver.get(address)
+    WebDriverWait(driver, 30).until(
+        lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
+
+
+def peak_memory_kb(pid):
+    """The process's peak resident memory (VmHWM) in kB, or None."""
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmHWM"):
+                return int(line.split()[1])
+    return None
+
+
+def stop(driver, server):
+    """Ends the browser and the server, whatever state they are in."""
+    if driver is not None:
+        driver.quit()
+    if server is not None and server.poll() is None:
+        server.kill()
+        server.wait()
