@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/command_line.h"
+#include "cli/verb_table.h"
 #include "io/block_table.h"
 #include "io/mem_env.h"
 

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "cli/bftext.h"
+#include "cli/help.h"
+#include "cli/verb_table.h"
 #include "io/block_table.h"
 #include "io/mem_env.h"
 
