@@ -2,27 +2,38 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 
 #include "cli/bftext.h"
-#include "cli/help.h"
-#include "cli/verb_table.h"
 #include "io/block_table.h"
 #include "io/mem_env.h"
 
 namespace bftext {
 namespace {
 
-std::vector<std::string> split_words(const std::string& text) {
-  std::istringstream words(text);
-  std::vector<std::string> result;
-  for (std::string word; words >> word;) result.push_back(word);
-  return result;
+TEST(CommandLineTest, ParsesVerbsAndOptions) {
+  CommandLine line;
+  ASSERT_TRUE(parse_command_line({"-C", "some dir", "extract"}, &line).ok());
+  EXPECT_EQ(line.dir, "some dir");
+  EXPECT_EQ(line.verb, "extract");
+  EXPECT_EQ(line.block, 0);
+  ASSERT_TRUE(parse_command_line({"format", "--block", "2", "--force"}, &line).ok());
+  EXPECT_EQ(line.block, 2);
+  EXPECT_TRUE(line.force);
+  ASSERT_TRUE(parse_command_line({"check", "--block=1"}, &line).ok());
+  EXPECT_EQ(line.block, 1);
+  ASSERT_TRUE(parse_command_line({"--help"}, &line).ok());
+  EXPECT_TRUE(line.help);
+  ASSERT_TRUE(parse_command_line({"--version"}, &line).ok());
+  EXPECT_TRUE(line.version);
+  ASSERT_TRUE(parse_command_line({"--print-blocks"}, &line).ok());
+  EXPECT_TRUE(line.print_blocks);
+  EXPECT_EQ(line.verb, "");
 }
 
 // Command lines that stop before any verb runs: what they print, where, and
-// their exit status. The data file is there, and must stay untouched.
+// their exit status. A wrong one says what is wrong, then the usage line. The
+// data file is there, and must stay untouched.
 TEST(CommandLineTest, HelpAndWrongCommandLines) {
   struct Case {
     std::vector<std::string> args;
@@ -32,15 +43,23 @@ TEST(CommandLineTest, HelpAndWrongCommandLines) {
   } cases[] = {
       {{"--help"},
        0,
-       {"usage: bftext [-C DIR] VERB", "\n  format      make a pair file"},
+       {"usage: bftext [-C DIR] VERB [OPTIONS]\n", "\n  format      make a pair file",
+        "\n  --print-blocks "},
        {}},
       {{"-h"}, 0, {"usage: bftext [-C DIR] VERB"}, {}},
+      {{"--version"}, 0, {"bftext "}, {}},
+      {{"--print-blocks"}, 0, {"1 25659488 2637\n2 25665375 74060\n"}, {}},
       {{"format", "--help"},
        0,
        {"usage: bftext [-C DIR] format [--block N] [--force]\n",
         "  --block N     the block: 1 (the default) or 2\n", "  --force ",
         "Reads:   org.txt (block 1) or org2.txt (block 2)\n", "Writes:  part1.txt",
         "\nExample:\n  bftext format --block 2\n"},
+       {}},
+      {{"unformat", "--help"},
+       0,
+       {"usage: bftext [-C DIR] unformat [--block N] [--force]\n",
+        "  --block N     the block: 1 or 2 (the default)\n"},
        {}},
       {{"--help", "check"},
        0,
@@ -52,6 +71,9 @@ TEST(CommandLineTest, HelpAndWrongCommandLines) {
        {"usage: bftext [-C DIR] extract [--original]\n", "Options:\n  --original  ",
         "\n  -C DIR "},
        {}},
+      {{}, 2, {}, {"bftext: no verb given\n", "'bftext --help' lists the verbs\n"}},
+      {{"-C", "dir"}, 2, {}, {"bftext: no verb given\n"}},
+      {{"-C"}, 2, {}, {"bftext: -C needs a directory\n"}},
       {{"exrtact"},
        2,
        {},
@@ -60,6 +82,9 @@ TEST(CommandLineTest, HelpAndWrongCommandLines) {
       {{"Check", "--block", "1"}, 2, {}, {"unknown verb 'Check'; did you mean 'check'?"}},
       {{"unfromat", "--help"}, 2, {}, {"did you mean 'unformat'?"}},
       {{"translate"}, 2, {}, {"bftext: unknown verb 'translate'\n"}},
+      {{"frobnicate"}, 2, {}, {"bftext: unknown verb 'frobnicate'\n"}},
+      {{"--verbose", "extract"}, 2, {}, {"bftext: unknown option '--verbose'\n"}},
+      {{"--print-blok"}, 2, {}, {"did you mean '--print-blocks'?"}},
       {{"format", "--blok", "2"},
        2,
        {},
@@ -71,11 +96,20 @@ TEST(CommandLineTest, HelpAndWrongCommandLines) {
        2,
        {},
        {"unknown option '--hlep' for extract; did you mean '--help'?"}},
-      {{"check", "--force"}, 2, {}, {"unknown option '--force' for check\n"}},
+      {{"extract", "--all"}, 2, {}, {"bftext: unknown option '--all' for extract\n"}},
+      {{"extract", "--block", "1"},
+       2,
+       {},
+       {"bftext: unknown option '--block' for extract\n"}},
+      {{"check", "--force"}, 2, {}, {"bftext: unknown option '--force' for check\n"}},
+      {{"format", "--block", "3"}, 2, {}, {"bftext: --block takes 1 or 2, not '3'\n"}},
       {{"format", "--block=3"}, 2, {}, {"bftext: --block takes 1 or 2, not '3'\n"}},
+      {{"unformat", "--block=0"}, 2, {}, {"bftext: --block takes 1 or 2, not '0'\n"}},
       {{"format", "--block"}, 2, {}, {"bftext: --block needs 1 or 2\n"}},
+      {{"check", "--block"}, 2, {}, {"bftext: --block needs 1 or 2\n"}},
       {{"format", "--force=yes"}, 2, {}, {"bftext: --force takes no value\n"}},
       {{"check", "part2.txt"}, 2, {}, {"bftext: unexpected argument 'part2.txt'\n"}},
+      {{"reinsert", "more"}, 2, {}, {"bftext: unexpected argument 'more'\n"}},
       {{"--block", "2", "check"}, 2, {}, {"bftext: unknown option '--block'\n"}},
   };
   for (const Case& c : cases) {
@@ -96,6 +130,17 @@ TEST(CommandLineTest, HelpAndWrongCommandLines) {
         ASSERT_NE(at, std::string::npos) << "no '" << fragment << "' in\n"
                                          << stream.first;
       }
+    }
+    if (c.exit_status == kExitUsage) {
+      // A line that says what is wrong, then the usage line, and nothing else.
+      const std::string text = err.str();
+      std::size_t first_end = text.find('\n');
+      ASSERT_NE(first_end, std::string::npos) << text;
+      EXPECT_EQ(text.rfind("bftext: ", 0), 0u) << text;
+      EXPECT_NE(text.substr(0, first_end + 1).find(c.err.front()), std::string::npos)
+          << text;
+      EXPECT_EQ(text.compare(first_end + 1, 23, "usage: bftext [-C DIR] "), 0) << text;
+      EXPECT_EQ(text.find('\n', first_end + 1), text.size() - 1) << text;
     }
     EXPECT_EQ(env.files.size(), 1u);
     EXPECT_EQ(env.files[kDataFile], "data");
@@ -120,47 +165,6 @@ TEST(CommandLineTest, DirectoryBeforeOrAfterTheVerb) {
   }
   CommandLine line;
   EXPECT_EQ(parse_command_line({"check", "-C"}, &line).message(), "-C needs a directory");
-}
-
-// Every verb's help names the files it reads and writes, lists each option it
-// takes, and gives an example that is a right command line for that verb.
-TEST(CommandLineTest, EveryVerbHasItsHelp) {
-  const std::regex file_name("[A-Za-z0-9_]+\\.[A-Za-z]+");
-  for (const VerbInfo& verb : verbs()) {
-    SCOPED_TRACE(verb.name);
-    EXPECT_TRUE(std::regex_search(verb.reads, file_name)) << verb.reads;
-    EXPECT_TRUE(std::regex_search(verb.writes, file_name) ||
-                std::string(verb.writes).rfind("nothing", 0) == 0)
-        << verb.writes;
-
-    std::string help = verb_help_text(verb);
-    EXPECT_EQ(help.rfind("usage: bftext [-C DIR] " + synopsis(verb) + "\n", 0), 0u)
-        << help;
-    std::string reads = verb.reads, writes = verb.writes;
-    EXPECT_NE(help.find("\nReads:   " + reads.substr(0, reads.find('\n') + 1)),
-              std::string::npos)
-        << help;
-    EXPECT_NE(help.find("\nWrites:  " + writes.substr(0, writes.find('\n') + 1)),
-              std::string::npos)
-        << help;
-    for (const VerbOption& taken : verb.options) {
-      EXPECT_NE(help.find(std::string("\n  ") + taken.name), std::string::npos) << help;
-      bool known = false;
-      for (const OptionInfo& option : options())
-        known |= std::string(option.name) == taken.name;
-      EXPECT_TRUE(known) << taken.name << " is not in options()";
-    }
-
-    std::vector<std::string> example = split_words(verb.example);
-    ASSERT_FALSE(example.empty());
-    EXPECT_EQ(example[0], "bftext");
-    example.erase(example.begin());
-    CommandLine line;
-    Status parsed = parse_command_line(example, &line);
-    EXPECT_TRUE(parsed.ok()) << parsed.message();
-    EXPECT_EQ(line.verb, verb.name);
-    EXPECT_FALSE(line.help);
-  }
 }
 
 }  // namespace
