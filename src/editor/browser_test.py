@@ -38,7 +38,11 @@ if not (os.access(CHROMIUM, os.X_OK) and os.access(CHROMEDRIVER, os.X_OK)):
     sys.exit(77)
 
 BIN, OUT = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-BLOCK2_BEGIN = 25665375
+# Where block 2 begins: `bftext --print-blocks` prints NUMBER OFFSET LENGTH, a
+# line per block.
+BLOCK2_BEGIN = int(subprocess.run([os.path.join(BIN, "bftext"), "--print-blocks"],
+                                  capture_output=True, check=True,
+                                  text=True).stdout.splitlines()[1].split()[1])
 PAIR = "part2.txt"
 
 
