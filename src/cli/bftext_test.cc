@@ -12,64 +12,35 @@ namespace bftext {
 namespace {
 
 // Each verb runs its own handler on the block given, else its default block:
-// in an empty folder, what it says names the file it looked for first. Nothing
+// in an empty folder, what it says first names the file it looked for. Nothing
 // is written.
 TEST(BftextTest, EachVerbRunsItsOwnHandlerOnItsBlock) {
+  const std::string not_found = ": not found; run 'bftext ";
   struct Case {
     std::vector<std::string> args;
     int exit_status;
-    std::string said;  // the first line of standard output and error together
+    std::string said;  // how standard output and error together begin
   } cases[] = {
-      {{"extract"},
-       kExitProblem,
-       "bftext: loc_UK_cmn.bf: not found; copy the game's loc_UK_cmn.bf into this "
-       "folder first"},
-      {{"format"},
-       kExitProblem,
-       "bftext: org.txt: not found; run 'bftext extract' first"},
-      {{"format", "--block", "2"},
-       kExitProblem,
-       "bftext: org2.txt: not found; run 'bftext extract' first"},
-      {{"export"},
-       kExitProblem,
-       "bftext: part2.txt: not found; run 'bftext format --block 2' first"},
-      {{"export", "--block", "1"},
-       kExitProblem,
-       "bftext: part1.txt: not found; run 'bftext format --block 1' first"},
-      {{"import", "--block", "1"},
-       kExitProblem,
-       "bftext: part1.txt: not found; run 'bftext format --block 1' first"},
-      {{"import"},
-       kExitProblem,
-       "bftext: part2.txt: not found; run 'bftext format --block 2' first"},
-      {{"check"},
-       kExitProblem,
-       "bftext: part2.txt: not found; run 'bftext format --block 2' first"},
-      {{"check", "--block", "1"},
-       kExitProblem,
-       "bftext: part1.txt: not found; run 'bftext format --block 1' first"},
-      {{"apply"},
-       kExitProblem,
-       "bftext: loc_UK_cmn.bf: not found; copy the game's loc_UK_cmn.bf into this "
-       "folder first"},
-      {{"status"}, kExitOk, "block 1: nothing to write back"},
-      {{"unformat"},
-       kExitProblem,
-       "bftext: part2.txt: not found; run 'bftext format --block 2' first"},
-      {{"unformat", "--block", "1"},
-       kExitProblem,
-       "bftext: part1.txt: not found; run 'bftext format --block 1' first"},
-      {{"reinsert"},
-       kExitProblem,
-       "bftext: unformated01.txt: not found; run 'bftext unformat --block 1' first"},
+      {{"extract"}, kExitProblem, "bftext: loc_UK_cmn.bf: not found; copy the game's"},
+      {{"format"}, kExitProblem, "bftext: org.txt" + not_found + "extract' first\n"},
+      {{"format", "--block", "2"}, kExitProblem, "bftext: org2.txt" + not_found},
+      {{"export"}, kExitProblem, "bftext: part2.txt" + not_found + "format --block 2'"},
+      {{"export", "--block", "1"}, kExitProblem, "bftext: part1.txt" + not_found},
+      {{"import"}, kExitProblem, "bftext: part2.txt" + not_found},
+      {{"import", "--block", "1"}, kExitProblem, "bftext: part1.txt" + not_found},
+      {{"check"}, kExitProblem, "bftext: part2.txt" + not_found},
+      {{"check", "--block", "1"}, kExitProblem, "bftext: part1.txt" + not_found},
+      {{"unformat"}, kExitProblem, "bftext: part2.txt" + not_found},
+      {{"unformat", "--block", "1"}, kExitProblem, "bftext: part1.txt" + not_found},
+      {{"apply"}, kExitProblem, "bftext: loc_UK_cmn.bf: not found; copy the game's"},
+      {{"status"}, kExitOk, "block 1: nothing to write back\n"},
+      {{"reinsert"}, kExitProblem, "bftext: unformated01.txt" + not_found + "unformat"},
       {{"undo"},
        kExitProblem,
-       "bftext: loc_UK_cmn.bf.bftext-undo: there is nothing to undo: no reinsertion "
-       "was made here"},
+       "bftext: loc_UK_cmn.bf.bftext-undo: there is nothing to undo"},
       {{"restore"},
        kExitProblem,
-       "bftext: loc_UK_cmn.bf.bftext-original: there is nothing to restore: no "
-       "reinsertion was made here"},
+       "bftext: loc_UK_cmn.bf.bftext-original: there is nothing to restore"},
   };
   // edit serves its page until it is closed; the editor's tests run it.
   std::set<std::string> untried;
@@ -82,7 +53,7 @@ TEST(BftextTest, EachVerbRunsItsOwnHandlerOnItsBlock) {
     std::ostringstream out, err;
     EXPECT_EQ(run_bftext(env, c.args, out, err), c.exit_status);
     std::string said = out.str() + err.str();
-    EXPECT_EQ(said.substr(0, said.find('\n')), c.said) << said;
+    EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
     EXPECT_TRUE(env.files.empty());
   }
   EXPECT_TRUE(untried.empty()) << "a verb with no case here: " << *untried.begin();

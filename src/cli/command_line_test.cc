@@ -11,6 +11,16 @@
 namespace bftext {
 namespace {
 
+// The usage lines that follow the message on a wrong command line, after
+// "usage: bftext [-C DIR] ".
+const char* const kUsage = "VERB [OPTIONS]; 'bftext --help' lists the verbs\n";
+const char* const kFormatUsage =
+    "format [--block N] [--force]; 'bftext format --help' says more\n";
+const char* const kExtractUsage =
+    "extract [--original]; 'bftext extract --help' says more\n";
+const char* const kCheckUsage =
+    "check [--block N] [--codepage CP]; 'bftext check --help' says more\n";
+
 TEST(CommandLineTest, ParsesVerbsAndOptions) {
   CommandLine line;
   ASSERT_TRUE(parse_command_line({"-C", "some dir", "extract"}, &line).ok());
@@ -31,119 +41,123 @@ TEST(CommandLineTest, ParsesVerbsAndOptions) {
   EXPECT_EQ(line.verb, "");
 }
 
-// Command lines that stop before any verb runs: what they print, where, and
-// their exit status. A wrong one says what is wrong, then the usage line. The
-// data file is there, and must stay untouched.
-TEST(CommandLineTest, HelpAndWrongCommandLines) {
+// Runs `args`, which stop before any verb runs, in a folder that holds a data
+// file, and checks the exit status and that the fragments of `out` and `err`
+// come in order on standard output and error (each empty when they are). The
+// data file stays untouched, and nothing else is written. Returns what went to
+// standard error.
+std::string expect_stops(const std::vector<std::string>& args, int exit_status,
+                         const std::vector<std::string>& out_fragments,
+                         const std::vector<std::string>& err_fragments) {
+  std::string line = "bftext";
+  for (const std::string& arg : args) line += " " + arg;
+  SCOPED_TRACE(line);
+  MemEnv env;
+  env.files[kDataFile] = "data";
+  std::ostringstream out, err;
+  EXPECT_EQ(run_bftext(env, args, out, err), exit_status);
+  const std::pair<std::string, const std::vector<std::string>*> streams[] = {
+      {out.str(), &out_fragments}, {err.str(), &err_fragments}};
+  for (const auto& stream : streams) {
+    EXPECT_EQ(stream.first.empty(), stream.second->empty()) << stream.first;
+    std::size_t at = 0;
+    for (const std::string& fragment : *stream.second) {
+      at = stream.first.find(fragment, at);
+      EXPECT_NE(at, std::string::npos) << "no '" << fragment << "' in\n" << stream.first;
+      if (at == std::string::npos) break;
+    }
+  }
+  EXPECT_EQ(env.files.size(), 1u);
+  EXPECT_EQ(env.files[kDataFile], "data");
+  return err.str();
+}
+
+// Help, the version and the blocks go to standard output and exit 0.
+TEST(CommandLineTest, HelpVersionAndBlocks) {
   struct Case {
     std::vector<std::string> args;
-    int exit_status;
     std::vector<std::string> out;  // fragments of standard output, in order
-    std::vector<std::string> err;  // fragments of standard error, in order
   } cases[] = {
       {{"--help"},
-       0,
        {"usage: bftext [-C DIR] VERB [OPTIONS]\n", "\n  format      make a pair file",
-        "\n  --print-blocks "},
-       {}},
-      {{"-h"}, 0, {"usage: bftext [-C DIR] VERB"}, {}},
-      {{"--version"}, 0, {"bftext "}, {}},
-      {{"--print-blocks"}, 0, {"1 25659488 2637\n2 25665375 74060\n"}, {}},
+        "\n  --print-blocks "}},
+      {{"-h"}, {"usage: bftext [-C DIR] VERB"}},
+      {{"--version"}, {"bftext "}},
+      {{"--print-blocks"}, {"1 25659488 2637\n2 25665375 74060\n"}},
       {{"format", "--help"},
-       0,
        {"usage: bftext [-C DIR] format [--block N] [--force]\n",
         "  --block N     the block: 1 (the default) or 2\n", "  --force ",
         "Reads:   org.txt (block 1) or org2.txt (block 2)\n", "Writes:  part1.txt",
-        "\nExample:\n  bftext format --block 2\n"},
-       {}},
+        "\nExample:\n  bftext format --block 2\n"}},
       {{"unformat", "--help"},
-       0,
        {"usage: bftext [-C DIR] unformat [--block N] [--force]\n",
-        "  --block N     the block: 1 or 2 (the default)\n"},
-       {}},
+        "  --block N     the block: 1 or 2 (the default)\n"}},
       {{"--help", "check"},
-       0,
-       {"usage: bftext [-C DIR] check [--block N] [--codepage CP]\n"},
-       {}},
-      {{"-C", "game", "reinsert", "-h"}, 0, {"Writes:  loc_UK_cmn.bf, in place"}, {}},
+       {"usage: bftext [-C DIR] check [--block N] [--codepage CP]\n"}},
+      {{"-C", "game", "reinsert", "-h"}, {"Writes:  loc_UK_cmn.bf, in place"}},
       {{"extract", "--help"},
-       0,
        {"usage: bftext [-C DIR] extract [--original]\n", "Options:\n  --original  ",
-        "\n  -C DIR "},
-       {}},
-      {{}, 2, {}, {"bftext: no verb given\n", "'bftext --help' lists the verbs\n"}},
-      {{"-C", "dir"}, 2, {}, {"bftext: no verb given\n"}},
-      {{"-C"}, 2, {}, {"bftext: -C needs a directory\n"}},
-      {{"exrtact"},
-       2,
-       {},
-       {"bftext: unknown verb 'exrtact'; did you mean 'extract'?\n",
-        "'bftext --help' lists the verbs"}},
-      {{"Check", "--block", "1"}, 2, {}, {"unknown verb 'Check'; did you mean 'check'?"}},
-      {{"unfromat", "--help"}, 2, {}, {"did you mean 'unformat'?"}},
-      {{"translate"}, 2, {}, {"bftext: unknown verb 'translate'\n"}},
-      {{"frobnicate"}, 2, {}, {"bftext: unknown verb 'frobnicate'\n"}},
-      {{"--verbose", "extract"}, 2, {}, {"bftext: unknown option '--verbose'\n"}},
-      {{"--print-blok"}, 2, {}, {"did you mean '--print-blocks'?"}},
+        "\n  -C DIR "}},
+  };
+  for (const Case& c : cases) expect_stops(c.args, kExitOk, c.out, {});
+}
+
+// A wrong command line exits 2 with two lines on standard error: what is
+// wrong (the nearest name to a mistyped one), then the usage.
+TEST(CommandLineTest, WrongCommandLines) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;  // a fragment of the first line
+    std::string usage;    // the second line
+  } cases[] = {
+      {{}, "bftext: no verb given\n", kUsage},
+      {{"-C", "dir"}, "bftext: no verb given\n", kUsage},
+      {{"-C"}, "bftext: -C needs a directory\n", kUsage},
+      {{"exrtact"}, "bftext: unknown verb 'exrtact'; did you mean 'extract'?\n", kUsage},
+      {{"Check", "--block", "1"}, "unknown verb 'Check'; did you mean 'check'?", kUsage},
+      {{"unfromat", "--help"}, "did you mean 'unformat'?", kUsage},
+      {{"translate"}, "bftext: unknown verb 'translate'\n", kUsage},
+      {{"frobnicate"}, "bftext: unknown verb 'frobnicate'\n", kUsage},
+      {{"--verbose", "extract"}, "bftext: unknown option '--verbose'\n", kUsage},
+      {{"--print-blok"}, "did you mean '--print-blocks'?", kUsage},
+      {{"--block", "2", "check"}, "bftext: unknown option '--block'\n", kUsage},
       {{"format", "--blok", "2"},
-       2,
-       {},
-       {"bftext: unknown option '--blok' for format; did you mean '--block'?\n",
-        "usage: bftext [-C DIR] format [--block N] [--force]; "
-        "'bftext format --help' says more\n"}},
-      {{"format", "--forse"}, 2, {}, {"did you mean '--force'?"}},
+       "bftext: unknown option '--blok' for format; did you mean '--block'?\n",
+       kFormatUsage},
+      {{"format", "--forse"}, "did you mean '--force'?", kFormatUsage},
       {{"extract", "--hlep"},
-       2,
-       {},
-       {"unknown option '--hlep' for extract; did you mean '--help'?"}},
-      {{"extract", "--all"}, 2, {}, {"bftext: unknown option '--all' for extract\n"}},
+       "unknown option '--hlep' for extract; did you mean '--help'?",
+       kExtractUsage},
+      {{"extract", "--all"},
+       "bftext: unknown option '--all' for extract\n",
+       kExtractUsage},
       {{"extract", "--block", "1"},
-       2,
-       {},
-       {"bftext: unknown option '--block' for extract\n"}},
-      {{"check", "--force"}, 2, {}, {"bftext: unknown option '--force' for check\n"}},
-      {{"format", "--block", "3"}, 2, {}, {"bftext: --block takes 1 or 2, not '3'\n"}},
-      {{"format", "--block=3"}, 2, {}, {"bftext: --block takes 1 or 2, not '3'\n"}},
-      {{"unformat", "--block=0"}, 2, {}, {"bftext: --block takes 1 or 2, not '0'\n"}},
-      {{"format", "--block"}, 2, {}, {"bftext: --block needs 1 or 2\n"}},
-      {{"check", "--block"}, 2, {}, {"bftext: --block needs 1 or 2\n"}},
-      {{"format", "--force=yes"}, 2, {}, {"bftext: --force takes no value\n"}},
-      {{"check", "part2.txt"}, 2, {}, {"bftext: unexpected argument 'part2.txt'\n"}},
-      {{"reinsert", "more"}, 2, {}, {"bftext: unexpected argument 'more'\n"}},
-      {{"--block", "2", "check"}, 2, {}, {"bftext: unknown option '--block'\n"}},
+       "bftext: unknown option '--block' for extract\n",
+       kExtractUsage},
+      {{"check", "--force"}, "bftext: unknown option '--force' for check\n", kCheckUsage},
+      {{"format", "--block", "3"},
+       "bftext: --block takes 1 or 2, not '3'\n",
+       kFormatUsage},
+      {{"format", "--block=3"}, "bftext: --block takes 1 or 2, not '3'\n", kFormatUsage},
+      {{"unformat", "--block=0"},
+       "bftext: --block takes 1 or 2, not '0'\n",
+       "unformat [--block N] [--force]; 'bftext unformat --help' says more\n"},
+      {{"format", "--block"}, "bftext: --block needs 1 or 2\n", kFormatUsage},
+      {{"check", "--block"}, "bftext: --block needs 1 or 2\n", kCheckUsage},
+      {{"format", "--force=yes"}, "bftext: --force takes no value\n", kFormatUsage},
+      {{"check", "part2.txt"}, "bftext: unexpected argument 'part2.txt'\n", kCheckUsage},
+      {{"reinsert", "more"},
+       "bftext: unexpected argument 'more'\n",
+       "reinsert; 'bftext reinsert --help' says more\n"},
   };
   for (const Case& c : cases) {
-    std::string args;
-    for (const std::string& arg : c.args) args += " " + arg;
-    SCOPED_TRACE("bftext" + args);
-    MemEnv env;
-    env.files[kDataFile] = "data";
-    std::ostringstream out, err;
-    EXPECT_EQ(run_bftext(env, c.args, out, err), c.exit_status);
-    const std::pair<std::string, const std::vector<std::string>*> streams[] = {
-        {out.str(), &c.out}, {err.str(), &c.err}};
-    for (const auto& stream : streams) {
-      EXPECT_EQ(stream.first.empty(), stream.second->empty()) << stream.first;
-      std::size_t at = 0;
-      for (const std::string& fragment : *stream.second) {
-        at = stream.first.find(fragment, at);
-        ASSERT_NE(at, std::string::npos) << "no '" << fragment << "' in\n"
-                                         << stream.first;
-      }
-    }
-    if (c.exit_status == kExitUsage) {
-      // A line that says what is wrong, then the usage line, and nothing else.
-      const std::string text = err.str();
-      std::size_t first_end = text.find('\n');
-      ASSERT_NE(first_end, std::string::npos) << text;
-      EXPECT_EQ(text.rfind("bftext: ", 0), 0u) << text;
-      EXPECT_NE(text.substr(0, first_end + 1).find(c.err.front()), std::string::npos)
-          << text;
-      EXPECT_EQ(text.compare(first_end + 1, 23, "usage: bftext [-C DIR] "), 0) << text;
-      EXPECT_EQ(text.find('\n', first_end + 1), text.size() - 1) << text;
-    }
-    EXPECT_EQ(env.files.size(), 1u);
-    EXPECT_EQ(env.files[kDataFile], "data");
+    SCOPED_TRACE(c.message);
+    std::string err = expect_stops(c.args, kExitUsage, {}, {c.message});
+    CommandLine line;
+    Status parsed = parse_command_line(c.args, &line);
+    ASSERT_FALSE(parsed.ok()) << c.message;
+    EXPECT_EQ(parsed.message().find('\n'), std::string::npos) << parsed.message();
+    EXPECT_EQ(err, "bftext: " + parsed.message() + "\nusage: bftext [-C DIR] " + c.usage);
   }
 }
 
