@@ -1,8 +1,8 @@
 // The command line of bftext: `bftext [-C DIR] VERB [OPTIONS]`.
 //
 // Verbs and options are tables: a new verb is one entry in verbs()
-// (verb_table.h); a new option is a field of CommandLine and one entry in
-// options().
+// (verb_table.h) naming its handler (verb_handlers.h); a new option is a field
+// of CommandLine and one entry in options().
 #ifndef BFTEXT_CLI_COMMAND_LINE_H_
 #define BFTEXT_CLI_COMMAND_LINE_H_
 
