@@ -39,7 +39,8 @@ const Block* chosen_block(const CommandLine& line, const VerbInfo& verb) {
 }
 
 // Runs `verb` in the folder: takes the folder's lock, clears away what a killed
-// run left, chooses the code page when the verb takes one, then calls its handler.
+// run left, chooses the code page when the verb takes one, then calls its
+// handler and flushes what it said, the lock still held.
 int run_in_folder(Env& env, const VerbInfo& verb, const CommandLine& line,
                   std::ostream& out, std::ostream& err) {
   if (verb.run == nullptr) {
@@ -61,7 +62,7 @@ int run_in_folder(Env& env, const VerbInfo& verb, const CommandLine& line,
   if (!status.ok()) return report(status, err);
   if (verb.locks_each_write) lock.reset();
   const VerbCall call = {env, line, chosen_block(line, verb), code_page, out, err};
-  return verb.run(call);
+  return flushed(out, err, verb.run(call));
 }
 
 }  // namespace
@@ -92,7 +93,7 @@ int run_bftext(Env& env, const std::vector<std::string>& args, std::ostream& out
     out << blocks_text();
     return flushed(out, err, kExitOk);
   }
-  return flushed(out, err, run_in_folder(env, *verb, line, out, err));
+  return run_in_folder(env, *verb, line, out, err);
 }
 
 }  // namespace bftext
