@@ -34,6 +34,11 @@ cd "$work"
 export bin work
 # An export carries its date: the same in every run, so that files compare.
 export SOURCE_DATE_EPOCH=1765800000
+# The data file's 4096-byte blocks wholly before block 1: a hole in each copy
+# (`bftext --print-blocks` prints NUMBER OFFSET LENGTH, a line per block).
+begin1=$("$bin/bftext" --print-blocks | awk '$1 == 1 { print $2 }')
+hole=$((begin1 / 4096))
+export hole
 
 # --- The folders as each verb finds them --------------------------------------
 
@@ -69,7 +74,7 @@ snap() {
 make_data() {
   "$bin/bftext-make-sample" ${1:+--seed "$1"} whole.bf >/dev/null
   truncate -s "$(stat -c %s whole.bf)" loc_UK_cmn.bf
-  dd if=whole.bf of=loc_UK_cmn.bf bs=4096 skip=6264 seek=6264 conv=notrunc status=none
+  dd if=whole.bf of=loc_UK_cmn.bf bs=4096 skip=$hole seek=$hole conv=notrunc status=none
   rm whole.bf
 }
 
@@ -131,7 +136,7 @@ count() { awk -v c="$2" '$2 == c { print $1 }' "$work/cases/$1/counts"; }
 same() {
   if [ "${1##*/}" = loc_UK_cmn.bf ] && [ -f "$1" ] && [ -f "$2" ]; then
     [ "$(stat -c %s.%b "$1")" = "$(stat -c %s.%b "$2")" ] &&
-      cmp -s -i $((6264 * 4096)) "$1" "$2"
+      cmp -s -i $((hole * 4096)) "$1" "$2"
   elif [ -e "$1" ] || [ -e "$2" ]; then
     cmp -s "$1" "$2"
   fi

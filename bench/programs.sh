@@ -26,7 +26,12 @@ rm -f loc_UK_cmn.bf* *.txt *.po *.bak dd-* big/*
 [ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is missing (Debian package 'time')" >&2; exit 1; }
 
 data=loc_UK_cmn.bf
-begin1=25659488 read1=2637 read2=74060
+# Where the blocks lie: `bftext --print-blocks` prints NUMBER OFFSET LENGTH, a
+# line per block.
+blocks=$("$bin/bftext" --print-blocks)
+begin1=$(awk '$1 == 1 { print $2 }' <<<"$blocks")
+read1=$(awk '$1 == 1 { print $3 }' <<<"$blocks")
+read2=$(awk '$1 == 2 { print $3 }' <<<"$blocks")
 
 # time_ms CMD...: the wall time of one run of CMD, in ms.
 time_ms() {

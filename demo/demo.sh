@@ -15,14 +15,20 @@ show() {
   echo
 }
 step() { printf '\n== %s\n' "$*"; }
+# Where the blocks lie: `bftext --print-blocks` prints NUMBER OFFSET LENGTH, a
+# line per block.
+blocks=$("$bin/bftext" --print-blocks)
+begin1=$(awk '$1 == 1 { print $2 }' <<<"$blocks")
+begin2=$(awk '$1 == 2 { print $2 }' <<<"$blocks")
+length2=$(awk '$1 == 2 { print $3 }' <<<"$blocks")
 line() { sed -n "$1p" "$2" | tr -d '\r'; }
 
 step "A synthetic data file: made-up texts in two blocks, arbitrary bytes elsewhere"
 "$bin/bftext-make-sample" loc_UK_cmn.bf
 cp loc_UK_cmn.bf original.bf
 echo "loc_UK_cmn.bf: $(stat -c %s loc_UK_cmn.bf) bytes"
-echo "block 2 (offset 25665375) begins:"
-show 25665375 160
+echo "block 2 (offset $begin2) begins:"
+show "$begin2" 160
 
 step "bftext extract"
 "$bin/bftext" extract
@@ -59,11 +65,11 @@ cp org.txt unformated01.txt
 "$bin/bftext-reinsert"
 echo "exit status $?; loc_UK_cmn.bf: $(stat -c %s loc_UK_cmn.bf) bytes"
 echo "block 2 before:"
-show 25665375 160 original.bf
+show "$begin2" 160 original.bf
 echo "block 2 after:"
-show 25665375 160
+show "$begin2" 160
 echo "bytes changed: $(cmp -l original.bf loc_UK_cmn.bf | wc -l) in block 2," \
-  "$(cmp -l original.bf loc_UK_cmn.bf | awk '$1 <= 25665375 || $1 > 25665375 + 74060' | wc -l) elsewhere"
+  "$(cmp -l original.bf loc_UK_cmn.bf | awk -v b="$begin2" -v n="$length2" '$1 <= b || $1 > b + n' | wc -l) elsewhere"
 echo "(the edited texts, and in the others each line break written as 0x01 0x02 and"
 echo " each 0x85 as a space, as the pair file holds them)"
 
@@ -105,10 +111,10 @@ echo "part1.txt line 2: '$(line 2 part1.txt | iconv -f CP1252 -t UTF-8 2>/dev/nu
 
 step "bftext apply: both blocks checked, rebuilt and written into loc_UK_cmn.bf"
 "$bin/bftext" apply
-echo "block 1 (offset 25659488) before:"
-show 25659488 80 original.bf
+echo "block 1 (offset $begin1) before:"
+show "$begin1" 80 original.bf
 echo "block 1 after:"
-show 25659488 80 | iconv -f CP1252 -t UTF-8 2>/dev/null || show 25659488 80
+show "$begin1" 80 | iconv -f CP1252 -t UTF-8 2>/dev/null || show "$begin1" 80
 
 # --- The loop in one command: status, apply, undo ----------------------------
 step "bftext status: where the translation stands"

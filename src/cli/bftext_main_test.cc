@@ -57,41 +57,19 @@ TEST_F(BftextProgramTest, RunsInTheDirectoryGivenWithC) {
       << run.err;
 }
 
-TEST_F(BftextProgramTest, ExitStatusesAndMessages) {
-  struct Case {
-    std::vector<std::string> args;
-    int exit_status;
-    std::string out_start;
-    std::string err_start;
-  } cases[] = {
-      {{"--help"}, 0, "usage: bftext [-C DIR] VERB [OPTIONS]\n", ""},
-      {{"--version"}, 0, "bftext ", ""},
-      {{}, 2, "", "bftext: no verb given\nusage: "},
-      {{"frobnicate"}, 2, "", "bftext: unknown verb 'frobnicate'\n"},
-      {{"exrtact"}, 2, "", "bftext: unknown verb 'exrtact'; did you mean 'extract'?\n"},
-      {{"unformat", "--help"},
-       0,
-       "usage: bftext [-C DIR] unformat [--block N] [--force]\n",
-       ""},
-      {{"format", "--block", "3"}, 2, "", "bftext: --block takes 1 or 2, not '3'\n"},
-      {{"extract", "--all"}, 2, "", "bftext: unknown option '--all' for extract\n"},
-  };
-  for (const Case& c : cases) {
-    ProgramRun run = run_program("bftext", c.args);
-    EXPECT_EQ(run.exit_status, c.exit_status);
-    EXPECT_EQ(run.out.rfind(c.out_start, 0), 0u) << run.out;
-    EXPECT_EQ(run.err.rfind(c.err_start, 0), 0u) << run.err;
-    if (c.err_start.empty()) {
-      EXPECT_EQ(run.err, "");
-    }
-  }
+// The cases of wrong command lines are in command_line_test.cc; this one shows
+// that the program itself says so and exits 2, having written nothing.
+TEST_F(BftextProgramTest, AWrongCommandLineGivesTheUsageAndExitsTwo) {
+  ProgramRun run = run_program("bftext", {"format", "--block", "3"});
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "bftext: --block takes 1 or 2, not '3'\n"
+            "usage: bftext [-C DIR] format [--block N] [--force]; 'bftext format --help' "
+            "says more\n");
   EXPECT_FALSE(exists("org.txt"));
   EXPECT_FALSE(exists("part1.txt"));
-
-  std::filesystem::remove(kDataFile);
-  ProgramRun run = run_program("bftext", {"extract"});
-  EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.err.rfind("bftext: loc_UK_cmn.bf: not found; ", 0), 0u) << run.err;
+  EXPECT_TRUE(read_bytes(kDataFile) == data_);
 }
 
 TEST_F(BftextProgramTest, ASecondRunInTheFolderIsRefusedAtOnce) {

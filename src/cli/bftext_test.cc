@@ -2,80 +2,61 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
-#include "cli/command_line.h"
-#include "io/block_table.h"
+#include "cli/verb_table.h"
 #include "io/mem_env.h"
 
 namespace bftext {
 namespace {
 
-TEST(CommandLineTest, ParsesVerbsAndOptions) {
-  CommandLine line;
-  ASSERT_TRUE(parse_command_line({"-C", "some dir", "extract"}, &line).ok());
-  EXPECT_EQ(line.dir, "some dir");
-  EXPECT_EQ(line.verb, "extract");
-  EXPECT_EQ(line.block, 0);
-  ASSERT_TRUE(parse_command_line({"format", "--block", "2", "--force"}, &line).ok());
-  EXPECT_EQ(line.block, 2);
-  EXPECT_TRUE(line.force);
-  ASSERT_TRUE(parse_command_line({"check", "--block=1"}, &line).ok());
-  EXPECT_EQ(line.block, 1);
-  ASSERT_TRUE(parse_command_line({"--help"}, &line).ok());
-  EXPECT_TRUE(line.help);
-  ASSERT_TRUE(parse_command_line({"--version"}, &line).ok());
-  EXPECT_TRUE(line.version);
-}
-
-TEST(CommandLineTest, WrongCommandLinesExitTwoAndTouchNothing) {
+// Each verb runs its own handler on the block given, else its default block:
+// in an empty folder, what it says first names the file it looked for. Nothing
+// is written.
+TEST(BftextTest, EachVerbRunsItsOwnHandlerOnItsBlock) {
+  const std::string not_found = ": not found; run 'bftext ";
   struct Case {
     std::vector<std::string> args;
-    std::string message;
+    int exit_status;
+    std::string said;  // how standard output and error together begin
   } cases[] = {
-      {{}, "no verb given"},
-      {{"-C", "dir"}, "no verb given"},
-      {{"-C"}, "-C needs a directory"},
-      {{"translate"}, "unknown verb 'translate'"},
-      {{"--verbose", "extract"}, "unknown option '--verbose'"},
-      {{"extract", "--block", "1"}, "unknown option '--block' for extract"},
-      {{"reinsert", "more"}, "unexpected argument 'more'"},
-      {{"format", "--block", "3"}, "--block takes 1 or 2, not '3'"},
-      {{"unformat", "--block=0"}, "--block takes 1 or 2, not '0'"},
-      {{"check", "--block"}, "--block needs 1 or 2"},
-      {{"check", "--force"}, "unknown option '--force' for check"},
+      {{"extract"}, kExitProblem, "bftext: loc_UK_cmn.bf: not found; copy the game's"},
+      {{"format"}, kExitProblem, "bftext: org.txt" + not_found + "extract' first\n"},
+      {{"format", "--block", "2"}, kExitProblem, "bftext: org2.txt" + not_found},
+      {{"export"}, kExitProblem, "bftext: part2.txt" + not_found + "format --block 2'"},
+      {{"export", "--block", "1"}, kExitProblem, "bftext: part1.txt" + not_found},
+      {{"import"}, kExitProblem, "bftext: part2.txt" + not_found},
+      {{"import", "--block", "1"}, kExitProblem, "bftext: part1.txt" + not_found},
+      {{"check"}, kExitProblem, "bftext: part2.txt" + not_found},
+      {{"check", "--block", "1"}, kExitProblem, "bftext: part1.txt" + not_found},
+      {{"unformat"}, kExitProblem, "bftext: part2.txt" + not_found},
+      {{"unformat", "--block", "1"}, kExitProblem, "bftext: part1.txt" + not_found},
+      {{"apply"}, kExitProblem, "bftext: loc_UK_cmn.bf: not found; copy the game's"},
+      {{"status"}, kExitOk, "block 1: nothing to write back\n"},
+      {{"reinsert"}, kExitProblem, "bftext: unformated01.txt" + not_found + "unformat"},
+      {{"undo"},
+       kExitProblem,
+       "bftext: loc_UK_cmn.bf.bftext-undo: there is nothing to undo"},
+      {{"restore"},
+       kExitProblem,
+       "bftext: loc_UK_cmn.bf.bftext-original: there is nothing to restore"},
   };
+  // edit serves its page until it is closed; the editor's tests run it.
+  std::set<std::string> untried;
+  for (const VerbInfo& verb : verbs()) untried.insert(verb.name);
+  untried.erase("edit");
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args.back() : ""));
+    untried.erase(c.args[0]);
     MemEnv env;
-    env.files[kDataFile] = "data";
     std::ostringstream out, err;
-    EXPECT_EQ(run_bftext(env, c.args, out, err), kExitUsage);
-    EXPECT_EQ(err.str().rfind("bftext: " + c.message + "\n", 0), 0u) << err.str();
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(env.files.size(), 1u);
-    EXPECT_EQ(env.files[kDataFile], "data");
+    EXPECT_EQ(run_bftext(env, c.args, out, err), c.exit_status);
+    std::string said = out.str() + err.str();
+    EXPECT_EQ(said.rfind(c.said, 0), 0u) << said;
+    EXPECT_TRUE(env.files.empty());
   }
-}
-
-TEST(CommandLineTest, HelpListsEveryVerb) {
-  MemEnv env;
-  std::ostringstream out, err;
-  EXPECT_EQ(run_bftext(env, {"--help"}, out, err), kExitOk);
-  for (const VerbInfo& verb : verbs()) {
-    EXPECT_NE(out.str().find("\n  " + std::string(verb.name) + " "), std::string::npos)
-        << verb.name;
-  }
-  EXPECT_EQ(err.str(), "");
-}
-
-TEST(CommandLineTest, RefusedVerbsExitOneWithTheirMessage) {
-  MemEnv env;
-  std::ostringstream out, err;
-  EXPECT_EQ(run_bftext(env, {"extract"}, out, err), kExitProblem);
-  EXPECT_EQ(err.str(),
-            "bftext: loc_UK_cmn.bf: not found; copy the game's loc_UK_cmn.bf into this "
-            "folder first\n");
-  EXPECT_TRUE(env.files.empty());
+  EXPECT_TRUE(untried.empty()) << "a verb with no case here: " << *untried.begin();
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The command line of bftext: `bftext [-C DIR] VERB [OPTIONS]`.
 //
-// Verbs and options are tables: a new verb is one entry in verbs() (its
-// options, files and example included) and one branch where bftext.cc runs it;
-// a new option is a field of CommandLine and one entry in options().
+// Verbs and options are tables: a new verb is one entry in verbs()
+// (verb_table.h) naming its handler (verb_handlers.h); a new option is a field
+// of CommandLine and one entry in options().
 #ifndef BFTEXT_CLI_COMMAND_LINE_H_
 #define BFTEXT_CLI_COMMAND_LINE_H_
 
@@ -15,7 +15,7 @@ namespace bftext {
 
 struct CommandLine {
   std::string dir;   // -C DIR; empty for the current directory
-  std::string verb;  // empty with --help or --version alone
+  std::string verb;  // empty with --help, --version or --print-blocks alone
   int block = 0;     // --block N; 0 when not given
   bool force = false;
   int codepage = 0;            // --codepage CP; 0 when not given
@@ -30,6 +30,7 @@ struct CommandLine {
   bool no_browser = false;  // --no-browser
   bool help = false;        // with a verb: that verb's help
   bool version = false;
+  bool print_blocks = false;  // --print-blocks
 };
 
 // An option that verbs may take. `value` names its value in help ("N"), or is
@@ -42,49 +43,17 @@ struct OptionInfo {
   Status (*store)(const std::string& value, CommandLine* line);
 };
 
-// What an option does for one verb, for that verb's help.
-struct VerbOption {
-  const char* name;  // as in options()
-  const char* help;
-};
-
-// One verb and everything its help shows. Texts are plain lines; `reads`,
-// `writes` and `details` may hold several lines, each ending in '\n'.
-struct VerbInfo {
-  const char* name;
-  const char* summary;  // one line in `bftext --help`
-  std::vector<VerbOption> options;
-  const char* reads;              // the files it reads
-  const char* writes;             // the files it writes ("nothing" when none)
-  const char* details;            // what else to know; may be empty
-  const char* example;            // a command line, starting with "bftext "
-  const char* operand = nullptr;  // "FILE" when it takes one file name, else null
-  const char* operand_help = nullptr;
-};
-
 // Every option that some verb takes.
 const std::vector<OptionInfo>& options();
 
-// Every verb, in the order --help lists them.
-const std::vector<VerbInfo>& verbs();
-
-// The verb called `name`, or null.
-const VerbInfo* find_verb(const std::string& name);
+// The option called `name` ("--block"), or null when no verb takes it.
+const OptionInfo* find_option(const std::string& name);
 
 // Parses `args` (without the program's name) into `*line`. On a wrong command
 // line (no verb, an unknown verb or option, a bad option value) returns a
 // message that says what is wrong and, for a mistyped name, the nearest one;
 // `line->verb` then holds the verb if one came before the fault.
 Status parse_command_line(const std::vector<std::string>& args, CommandLine* line);
-
-// `verb` with its options, e.g. "format [--block N] [--force]".
-std::string synopsis(const VerbInfo& verb);
-
-// The text that `bftext --help` prints.
-std::string help_text();
-
-// The text that `bftext VERB --help` prints: synopsis, options, files, example.
-std::string verb_help_text(const VerbInfo& verb);
 
 }  // namespace bftext
 

@@ -17,6 +17,7 @@ chromedriver is missing.
 import http.client
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 
@@ -28,7 +29,11 @@ from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 BIN, OUT = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-BLOCK2_BEGIN = 25665375
+# Where block 2 begins: `bftext --print-blocks` prints NUMBER OFFSET LENGTH, a
+# line per block.
+BLOCK2_BEGIN = int(subprocess.run([os.path.join(BIN, "bftext"), "--print-blocks"],
+                                  capture_output=True, check=True,
+                                  text=True).stdout.splitlines()[1].split()[1])
 
 
 def crlf_lines(data):

@@ -1,0 +1,219 @@
+#include "cli/verb_handlers.h"
+
+#include <string>
+#include <vector>
+
+#include "cli/bftext.h"
+#include "cycle/apply.h"
+#include "cycle/status.h"
+#include "editor/editor.h"
+#include "po/export.h"
+#include "po/import.h"
+#include "text/check.h"
+#include "text/format.h"
+#include "text/remembered_code_page.h"
+#include "text/unformat.h"
+#include "transfer/extract.h"
+#include "transfer/reinsert.h"
+#include "transfer/undo.h"
+
+#ifndef BFTEXT_VERSION
+#define BFTEXT_VERSION "unknown"
+#endif
+
+namespace bftext {
+
+int report(const Status& status, std::ostream& err) {
+  if (status.ok()) return kExitOk;
+  err << "bftext: " << status.message() << '\n';
+  return kExitProblem;
+}
+
+// A note follows an extraction of blocks that bftext has written into.
+int run_extract(const VerbCall& call) {
+  bool original = call.line.original;
+  Status status = extract_blocks(call.env, original);
+  if (!status.ok()) return report(status, call.err);
+  std::string note = original ? "" : applied_build_note(call.env);
+  if (!note.empty()) call.err << "bftext: note: " << note << '\n';
+  return kExitOk;
+}
+
+int run_format(const VerbCall& call) {
+  return report(format_block(call.env, *call.block, call.line.force), call.err);
+}
+
+int run_export(const VerbCall& call) {
+  const Block& block = *call.block;
+  const CommandLine& line = call.line;
+  const CodePageChoice& code_page = call.code_page;
+  ExportOptions options;
+  options.code_page = code_page.number != 0 ? code_page.number : kDefaultCodePage;
+  options.generator = std::string("bftext ") + BFTEXT_VERSION;
+  options.language = line.language;
+  options.format = line.csv             ? ExportFormat::kCsv
+                   : line.template_file ? ExportFormat::kTemplate
+                                        : ExportFormat::kPo;
+  options.force = line.force;
+  Status status = export_block(call.env, block, options);
+  if (!status.ok()) return report(status, call.err);
+  call.out << export_file_name(block, options) << ": the texts of " << block.pair_file
+           << " in " << code_page_name(options.code_page)
+           << (code_page.number == 0 ? ", the default ('--codepage' chooses another)"
+                                     : "")
+           << "\n";
+  if (code_page.number == 0) {
+    std::vector<std::string> notes;
+    remember_code_page_if_none(call.env, options.code_page, &notes);
+    for (const std::string& note : notes) call.err << "bftext: " << note << '\n';
+  }
+  return kExitOk;
+}
+
+namespace {
+
+// What import changed in the pair file, on one line.
+void say_imported(const Block& block, const ImportReport& imported, std::ostream& out) {
+  out << block.pair_file << ": ";
+  if (imported.changed == 0) {
+    out << "nothing to change (" << imported.translations << " entries of "
+        << imported.path << " taken";
+  } else {
+    out << imported.changed << " replacement" << (imported.changed == 1 ? "" : "s")
+        << " changed (" << imported.translations << " entries of " << imported.path
+        << " taken";
+  }
+  out << ", " << code_page_name(imported.code_page);
+  if (imported.fuzzy_skipped > 0) {
+    out << "; " << imported.fuzzy_skipped << " fuzzy left out: --fuzzy takes them";
+  }
+  out << ")";
+  if (imported.backup_kept) out << "; the previous file is " << block.pair_file << ".bak";
+  out << "\n";
+}
+
+}  // namespace
+
+int run_import(const VerbCall& call) {
+  const Block& block = *call.block;
+  ImportOptions options;
+  options.use_fuzzy = call.line.fuzzy;
+  options.code_page = call.code_page;
+  options.path = call.line.input;
+  ImportReport imported;
+  Status status = import_block(call.env, block, options, call.err, &imported);
+  if (!status.ok()) return report(status, call.err);
+  say_imported(block, imported, call.out);
+  // Then what check says of the pair file as it now is.
+  for (const Finding& finding : imported.check.findings) {
+    call.out << describe(finding) << "\n";
+  }
+  call.out << check_summary(block, imported.check) << "\n";
+  return imported.check.errors() == 0 ? kExitOk : kExitProblem;
+}
+
+int run_edit(const VerbCall& call) {
+  EditorOptions options;
+  options.block = *call.block;
+  options.code_page = call.code_page.number;
+  options.port = call.line.port;
+  options.open_browser = !call.line.no_browser;
+  return report(serve_editor(call.env, options, call.out, call.err), call.err);
+}
+
+int run_check(const VerbCall& call) {
+  CheckReport found;
+  Status status =
+      check_block(call.env, *call.block, call.out, &found, call.code_page.number);
+  if (!status.ok()) return report(status, call.err);
+  return found.errors() == 0 ? kExitOk : kExitProblem;
+}
+
+int run_apply(const VerbCall& call) {
+  int problems = 0;
+  Status status =
+      apply_blocks(call.env, call.out, call.err, &problems, call.code_page.number);
+  if (!status.ok()) return report(status, call.err);
+  return problems == 0 ? kExitOk : kExitProblem;
+}
+
+int run_status(const VerbCall& call) {
+  FolderStatus folder;
+  Status status = folder_status(call.env, &folder, call.code_page);
+  if (!status.ok()) return report(status, call.err);
+  call.out << (call.line.json ? status_json(folder) : status_text(folder));
+  return kExitOk;
+}
+
+namespace {
+
+// Why unformat wrote nothing: the errors check found, or the texts too long.
+void say_nothing_written(const Block& block, const UnformatOutcome& outcome,
+                         std::ostream& err) {
+  const std::string pair_file = block.pair_file;
+  if (outcome.file_errors > 0) {
+    err << "bftext: " << pair_file << ": " << outcome.file_errors
+        << (outcome.file_errors == 1 ? " error" : " errors")
+        << "; nothing was written ('bftext unformat --block " << block.number
+        << " --force' writes the image all the same)\n";
+  } else {
+    err << "bftext: " << pair_file << ": " << outcome.overflows
+        << (outcome.overflows == 1 ? " text does not fit its slot"
+                                   : " texts do not fit their slots")
+        << "; nothing was written ('bftext unformat --block " << block.number
+        << " --force' writes " << (outcome.overflows == 1 ? "it" : "them")
+        << " whole, moving every later text)\n";
+  }
+}
+
+}  // namespace
+
+int run_unformat(const VerbCall& call) {
+  const Block& block = *call.block;
+  UnformatOutcome outcome;
+  Status status = unformat_block(call.env, block, call.line.force, call.out, &outcome);
+  for (const Finding& finding : outcome.findings) call.err << describe(finding) << '\n';
+  if (!status.ok()) return report(status, call.err);
+  if (!outcome.written) {
+    say_nothing_written(block, outcome, call.err);
+    return kExitProblem;
+  }
+  if (outcome.overflows > 0) {
+    call.err << "bftext: " << block.pair_file << ": " << outcome.overflows
+             << (outcome.overflows == 1 ? " text does not fit its slot; it was"
+                                        : " texts do not fit their slots; they were")
+             << " written whole into " << block.rebuilt_image
+             << ", moving every later text\n";
+    return kExitProblem;
+  }
+  return kExitOk;
+}
+
+int run_reinsert(const VerbCall& call) {
+  return report(reinsert_blocks(call.env), call.err);
+}
+
+namespace {
+
+// Undo and restore say what they did on `out`.
+int said(const Status& status, const std::string& done, const VerbCall& call) {
+  if (!status.ok()) return report(status, call.err);
+  call.out << done << '\n';
+  return kExitOk;
+}
+
+}  // namespace
+
+int run_undo(const VerbCall& call) {
+  std::string done;
+  Status status = undo_last_change(call.env, &done);
+  return said(status, done, call);
+}
+
+int run_restore(const VerbCall& call) {
+  std::string done;
+  Status status = restore_original_blocks(call.env, &done);
+  return said(status, done, call);
+}
+
+}  // namespace bftext
