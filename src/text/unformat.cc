@@ -7,6 +7,7 @@
 #include "io/input_limits.h"
 #include "io/replacing_file.h"
 #include "text/check.h"
+#include "text/pair_rules.h"
 
 namespace bftext {
 namespace {
@@ -44,16 +45,16 @@ long unformat_stream(std::istream& formated_text, std::istream& num_text,
   Pair pair;
   for (long pairs = 0; pairs != max_pairs && reader.next(&pair); ++pairs) {
     if (pair.count == 0) continue;  // nothing is written for this pair
-    // Compared before subtracting: a count may be as low as -(2^63 - 1).
-    std::int64_t text_size = static_cast<std::int64_t>(pair.text.size());
-    std::int64_t difference = pair.count > text_size ? pair.count - text_size : 0;
-    if (difference <= 0) {
+    const bool overflow = overflows(pair);
+    if (overflow) {
       ++overflow_count;
       write_out();  // what came before is on its way when the user is asked
       on_overflow(pair);
     }
     image += pair.text;
-    image.append(static_cast<std::size_t>(difference), '\0');
+    if (!overflow) {
+      image.append(static_cast<std::size_t>(pair.count) - pair.text.size(), '\0');
+    }
     if (image.size() >= kWriteAt) write_out();
   }
   write_out();
