@@ -133,31 +133,37 @@ Status folder_status(Env& env, FolderStatus* status, const CodePageChoice& code_
   return Status();
 }
 
-std::string status_text(const FolderStatus& status) {
-  std::string text;
-  for (const BlockStatus& block : status.blocks) {
-    const Block& table = kBlocks[block.block - 1];
-    text += "block " + std::to_string(block.block) + ": ";
-    if (block.source == "pair file") {
-      text += std::to_string(block.texts) + " texts in " + table.pair_file + ", " +
-              std::to_string(block.translated) + " translated, " +
-              std::to_string(block.untranslated) + " untranslated, " +
-              std::to_string(block.too_long) + " too long";
-      if (block.errors + block.warnings > 0) {
-        text += "; " + std::to_string(block.errors) + " errors and " +
-                std::to_string(block.warnings) + " warnings ('bftext check --block " +
-                std::to_string(block.block) + "' lists them)";
-      }
-    } else if (block.source == "extracted image") {
-      text += std::string("no pair file; ") + table.extracted_image +
-              " goes back as extracted";
-    } else {
-      text += "nothing to write back";
+namespace {
+
+// "block 2: 2287 texts in part2.txt, ...", with its problems below.
+std::string block_status_text(const BlockStatus& block) {
+  const Block& table = kBlocks[block.block - 1];
+  std::string text = "block " + std::to_string(block.block) + ": ";
+  if (block.source == "pair file") {
+    text += std::to_string(block.texts) + " texts in " + table.pair_file + ", " +
+            std::to_string(block.translated) + " translated, " +
+            std::to_string(block.untranslated) + " untranslated, " +
+            std::to_string(block.too_long) + " too long";
+    if (block.errors + block.warnings > 0) {
+      text += "; " + std::to_string(block.errors) + " errors and " +
+              std::to_string(block.warnings) + " warnings ('bftext check --block " +
+              std::to_string(block.block) + "' lists them)";
     }
-    text += "\n";
-    for (const std::string& problem : block.problems) text += "  " + problem + "\n";
+  } else if (block.source == "extracted image") {
+    text +=
+        std::string("no pair file; ") + table.extracted_image + " goes back as extracted";
+  } else {
+    text += "nothing to write back";
   }
-  text += std::string(kDataFile) + ": ";
+  text += "\n";
+  for (const std::string& problem : block.problems) text += "  " + problem + "\n";
+  return text;
+}
+
+// What the data file's blocks hold, and whether the folder's files hold
+// changes not yet written into them.
+std::string data_file_text(const FolderStatus& status) {
+  std::string text = std::string(kDataFile) + ": ";
   if (!status.data_file) {
     text += "not in this folder\n";
   } else if (status.data_blocks == "last applied build") {
@@ -180,6 +186,12 @@ std::string status_text(const FolderStatus& status) {
         "  the folder's files hold changes not yet applied ('bftext apply' writes "
         "them)\n";
   }
+  return text;
+}
+
+// The undo record and the record of the blocks as first found, and the code page.
+std::string records_text(const FolderStatus& status) {
+  std::string text;
   if (!status.undo_damaged.empty()) {
     text += "undo record: damaged, so 'bftext undo' cannot use it (" +
             status.undo_damaged + ")\n";
@@ -202,6 +214,14 @@ std::string status_text(const FolderStatus& status) {
             (status.code_page.remembered ? ", remembered" : "") + "\n";
   }
   return text;
+}
+
+}  // namespace
+
+std::string status_text(const FolderStatus& status) {
+  std::string text;
+  for (const BlockStatus& block : status.blocks) text += block_status_text(block);
+  return text + data_file_text(status) + records_text(status);
 }
 
 std::string status_json(const FolderStatus& status) {
