@@ -78,6 +78,40 @@ std::string json_string(const std::string& text) {
   return json + "\"";
 }
 
+// Sets what the data file's blocks hold, held against what the folder's
+// files `builds` build and against the records: `undo` (null when there is
+// none) and `original`, kept when status->original_kept.
+void look_at_data_file(Env& env, const BlockBuild builds[2], const BlockRecord* undo,
+                       const BlockRecord& original, FolderStatus* status) {
+  bool all_built = true;
+  for (const Block& block : kBlocks) {
+    const BlockBuild& build = builds[block.number - 1];
+    std::string now;
+    if (build.bytes.empty() || !read_data_block(env, block, &now).ok()) {
+      all_built = false;
+    } else if (!holds_build(now, build)) {
+      status->changes_pending = true;
+    }
+  }
+  bool kept_anything = status->original_kept || undo != nullptr ||
+                       !status->original_damaged.empty() || !status->undo_damaged.empty();
+  if (!kept_anything) {
+    status->data_blocks = "as first found";  // bftext never wrote them here
+  } else if (status->original_kept && data_matches(env, original, true)) {
+    status->data_blocks = "as first found";
+  } else if (undo != nullptr && data_matches(env, *undo, false)) {
+    if (undo->change == "undo") {
+      status->data_blocks = "undone";
+    } else if (all_built && !status->changes_pending) {
+      status->data_blocks = "last applied build";
+    } else {
+      status->data_blocks = "changes not yet applied";
+    }
+  } else {
+    status->data_blocks = "something else";
+  }
+}
+
 }  // namespace
 
 Status folder_status(Env& env, FolderStatus* status, const CodePageChoice& code_page) {
@@ -100,35 +134,7 @@ Status folder_status(Env& env, FolderStatus* status, const CodePageChoice& code_
   if (!read.ok()) return read;
   if (have_undo) status->undo = undo.change;
   if (status->data_file) {
-    // What the folder's files build, held against what the data file holds.
-    bool all_built = true;
-    for (const Block& block : kBlocks) {
-      const BlockBuild& build = builds[block.number - 1];
-      std::string now;
-      if (build.bytes.empty() || !read_data_block(env, block, &now).ok()) {
-        all_built = false;
-      } else if (!holds_build(now, build)) {
-        status->changes_pending = true;
-      }
-    }
-    bool kept_anything = status->original_kept || have_undo ||
-                         !status->original_damaged.empty() ||
-                         !status->undo_damaged.empty();
-    if (!kept_anything) {
-      status->data_blocks = "as first found";  // bftext never wrote them here
-    } else if (status->original_kept && data_matches(env, original, true)) {
-      status->data_blocks = "as first found";
-    } else if (have_undo && data_matches(env, undo, false)) {
-      if (undo.change == "undo") {
-        status->data_blocks = "undone";
-      } else if (all_built && !status->changes_pending) {
-        status->data_blocks = "last applied build";
-      } else {
-        status->data_blocks = "changes not yet applied";
-      }
-    } else {
-      status->data_blocks = "something else";
-    }
+    look_at_data_file(env, builds, have_undo ? &undo : nullptr, original, status);
   }
   return Status();
 }
