@@ -44,18 +44,23 @@ bool find_impossible_count(std::istream& formated_text, std::istream& num_text,
 
 namespace {
 
-const char* mark_chars(ByteOrderMark mark) {
-  switch (mark) {
-    case ByteOrderMark::kUtf8:
-      return "\xEF\xBB\xBF";
-    case ByteOrderMark::kUtf16LittleEndian:
-      return "\xFF\xFE";
-    case ByteOrderMark::kUtf16BigEndian:
-      return "\xFE\xFF";
-    case ByteOrderMark::kNone:
-      break;
+struct MarkBytes {
+  ByteOrderMark mark;
+  const char* chars;  // as a file begins with them
+  const char* shown;  // as messages show them
+};
+
+constexpr MarkBytes kMarks[] = {
+    {ByteOrderMark::kUtf8, "\xEF\xBB\xBF", "EF BB BF"},
+    {ByteOrderMark::kUtf16LittleEndian, "\xFF\xFE", "FF FE"},
+    {ByteOrderMark::kUtf16BigEndian, "\xFE\xFF", "FE FF"},
+};
+
+const MarkBytes* find_mark(ByteOrderMark mark) {
+  for (const MarkBytes& bytes : kMarks) {
+    if (bytes.mark == mark) return &bytes;
   }
-  return "";
+  return nullptr;
 }
 
 bool begins_with(std::string_view chars, std::string_view start) {
@@ -65,34 +70,25 @@ bool begins_with(std::string_view chars, std::string_view start) {
 }  // namespace
 
 ByteOrderMark leading_byte_order_mark(std::string_view chars) {
-  for (ByteOrderMark mark : {ByteOrderMark::kUtf8, ByteOrderMark::kUtf16LittleEndian,
-                             ByteOrderMark::kUtf16BigEndian}) {
-    if (begins_with(chars, mark_chars(mark))) return mark;
+  for (const MarkBytes& bytes : kMarks) {
+    if (begins_with(chars, bytes.chars)) return bytes.mark;
   }
   return ByteOrderMark::kNone;
 }
 
 const char* byte_order_mark_bytes(ByteOrderMark mark) {
-  switch (mark) {
-    case ByteOrderMark::kUtf8:
-      return "EF BB BF";
-    case ByteOrderMark::kUtf16LittleEndian:
-      return "FF FE";
-    case ByteOrderMark::kUtf16BigEndian:
-      return "FE FF";
-    case ByteOrderMark::kNone:
-      break;
-  }
-  return "";
+  const MarkBytes* bytes = find_mark(mark);
+  return bytes != nullptr ? bytes->shown : "";
 }
 
 ByteOrderMark refused_byte_order_mark(std::string_view pair_chars,
                                       const std::string* block_chars) {
-  const ByteOrderMark mark = leading_byte_order_mark(pair_chars);
-  if (block_chars != nullptr && begins_with(*block_chars, mark_chars(mark))) {
+  const MarkBytes* bytes = find_mark(leading_byte_order_mark(pair_chars));
+  if (bytes == nullptr) return ByteOrderMark::kNone;
+  if (block_chars != nullptr && begins_with(*block_chars, bytes->chars)) {
     return ByteOrderMark::kNone;  // the block's own first text begins so
   }
-  return mark;
+  return bytes->mark;
 }
 
 ByteOrderMark refused_byte_order_mark(Env& env, const Block& block,
