@@ -143,10 +143,6 @@ class Checker {
             not_a_slot_length_message(counts_[i]));
       } else if (!possible_slot_length(length)) {
         all_lengths_valid_ = false;
-        Pair pair;
-        pair.count_line = line;
-        pair.count = length;
-        report_.bad_counts.push_back(pair);
         add(block_.count_file, line, Severity::kError, impossible_slot_message(length));
       } else {
         lengths_[i] = length;

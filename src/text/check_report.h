@@ -21,7 +21,6 @@ struct CheckReport {
   std::vector<Pair> overflows;    // texts that leave no room for a zero byte,
                                   // the first kMaxListedFindings of them
   long overflow_count = 0;        // all of them
-  std::vector<Pair> bad_counts;   // pairs whose count is longer than any slot
   std::vector<Finding> findings;  // every error and warning, by file and line
   bool lengths_checked = false;   // the texts lined up with their slots
   long unlisted_errors = 0;       // found past the listed ones
