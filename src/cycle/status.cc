@@ -1,6 +1,5 @@
 #include "cycle/status.h"
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "cycle/block_build.h"
@@ -62,6 +61,40 @@ Status look_at_record(Env& env, const char* path, BlockRecord* record, bool* hav
   return status;
 }
 
+// Sets what the data file's blocks hold, held against what the folder's
+// files `builds` build and against the records: `undo` (null when there is
+// none) and `original`, kept when status->original_kept.
+void look_at_data_file(Env& env, const BlockBuild builds[2], const BlockRecord* undo,
+                       const BlockRecord& original, FolderStatus* status) {
+  bool all_built = true;
+  for (const Block& block : kBlocks) {
+    const BlockBuild& build = builds[block.number - 1];
+    std::string now;
+    if (build.bytes.empty() || !read_data_block(env, block, &now).ok()) {
+      all_built = false;
+    } else if (!holds_build(now, build)) {
+      status->changes_pending = true;
+    }
+  }
+  bool kept_anything = status->original_kept || undo != nullptr ||
+                       !status->original_damaged.empty() || !status->undo_damaged.empty();
+  if (!kept_anything) {
+    status->data_blocks = "as first found";  // bftext never wrote them here
+  } else if (status->original_kept && data_matches(env, original, true)) {
+    status->data_blocks = "as first found";
+  } else if (undo != nullptr && data_matches(env, *undo, false)) {
+    if (undo->change == "undo") {
+      status->data_blocks = "undone";
+    } else if (all_built && !status->changes_pending) {
+      status->data_blocks = "last applied build";
+    } else {
+      status->data_blocks = "changes not yet applied";
+    }
+  } else {
+    status->data_blocks = "something else";
+  }
+}
+
 }  // namespace
 
 Status folder_status(Env& env, FolderStatus* status, const CodePageChoice& code_page) {
@@ -84,64 +117,42 @@ Status folder_status(Env& env, FolderStatus* status, const CodePageChoice& code_
   if (!read.ok()) return read;
   if (have_undo) status->undo = undo.change;
   if (status->data_file) {
-    // What the folder's files build, held against what the data file holds.
-    bool all_built = true;
-    for (const Block& block : kBlocks) {
-      const BlockBuild& build = builds[block.number - 1];
-      std::string now;
-      if (build.bytes.empty() || !read_data_block(env, block, &now).ok()) {
-        all_built = false;
-      } else if (!holds_build(now, build)) {
-        status->changes_pending = true;
-      }
-    }
-    bool kept_anything = status->original_kept || have_undo ||
-                         !status->original_damaged.empty() ||
-                         !status->undo_damaged.empty();
-    if (!kept_anything) {
-      status->data_blocks = "as first found";  // bftext never wrote them here
-    } else if (status->original_kept && data_matches(env, original, true)) {
-      status->data_blocks = "as first found";
-    } else if (have_undo && data_matches(env, undo, false)) {
-      if (undo.change == "undo") {
-        status->data_blocks = "undone";
-      } else if (all_built && !status->changes_pending) {
-        status->data_blocks = "last applied build";
-      } else {
-        status->data_blocks = "changes not yet applied";
-      }
-    } else {
-      status->data_blocks = "something else";
-    }
+    look_at_data_file(env, builds, have_undo ? &undo : nullptr, original, status);
   }
   return Status();
 }
 
-std::string status_text(const FolderStatus& status) {
-  std::string text;
-  for (const BlockStatus& block : status.blocks) {
-    const Block& table = kBlocks[block.block - 1];
-    text += "block " + std::to_string(block.block) + ": ";
-    if (block.source == "pair file") {
-      text += std::to_string(block.texts) + " texts in " + table.pair_file + ", " +
-              std::to_string(block.translated) + " translated, " +
-              std::to_string(block.untranslated) + " untranslated, " +
-              std::to_string(block.too_long) + " too long";
-      if (block.errors + block.warnings > 0) {
-        text += "; " + std::to_string(block.errors) + " errors and " +
-                std::to_string(block.warnings) + " warnings ('bftext check --block " +
-                std::to_string(block.block) + "' lists them)";
-      }
-    } else if (block.source == "extracted image") {
-      text += std::string("no pair file; ") + table.extracted_image +
-              " goes back as extracted";
-    } else {
-      text += "nothing to write back";
+namespace {
+
+// "block 2: 2287 texts in part2.txt, ...", with its problems below.
+std::string block_status_text(const BlockStatus& block) {
+  const Block& table = kBlocks[block.block - 1];
+  std::string text = "block " + std::to_string(block.block) + ": ";
+  if (block.source == "pair file") {
+    text += std::to_string(block.texts) + " texts in " + table.pair_file + ", " +
+            std::to_string(block.translated) + " translated, " +
+            std::to_string(block.untranslated) + " untranslated, " +
+            std::to_string(block.too_long) + " too long";
+    if (block.errors + block.warnings > 0) {
+      text += "; " + std::to_string(block.errors) + " errors and " +
+              std::to_string(block.warnings) + " warnings ('bftext check --block " +
+              std::to_string(block.block) + "' lists them)";
     }
-    text += "\n";
-    for (const std::string& problem : block.problems) text += "  " + problem + "\n";
+  } else if (block.source == "extracted image") {
+    text +=
+        std::string("no pair file; ") + table.extracted_image + " goes back as extracted";
+  } else {
+    text += "nothing to write back";
   }
-  text += std::string(kDataFile) + ": ";
+  text += "\n";
+  for (const std::string& problem : block.problems) text += "  " + problem + "\n";
+  return text;
+}
+
+// What the data file's blocks hold, and whether the folder's files hold
+// changes not yet written into them.
+std::string data_file_text(const FolderStatus& status) {
+  std::string text = std::string(kDataFile) + ": ";
   if (!status.data_file) {
     text += "not in this folder\n";
   } else if (status.data_blocks == "last applied build") {
@@ -164,6 +175,12 @@ std::string status_text(const FolderStatus& status) {
         "  the folder's files hold changes not yet applied ('bftext apply' writes "
         "them)\n";
   }
+  return text;
+}
+
+// The undo record and the record of the blocks as first found, and the code page.
+std::string records_text(const FolderStatus& status) {
+  std::string text;
   if (!status.undo_damaged.empty()) {
     text += "undo record: damaged, so 'bftext undo' cannot use it (" +
             status.undo_damaged + ")\n";
@@ -186,6 +203,14 @@ std::string status_text(const FolderStatus& status) {
             (status.code_page.remembered ? ", remembered" : "") + "\n";
   }
   return text;
+}
+
+}  // namespace
+
+std::string status_text(const FolderStatus& status) {
+  std::string text;
+  for (const BlockStatus& block : status.blocks) text += block_status_text(block);
+  return text + data_file_text(status) + records_text(status);
 }
 
 std::string status_json(const FolderStatus& status) {

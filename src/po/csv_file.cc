@@ -119,6 +119,60 @@ std::string lower(std::string text) {
   return first == std::string::npos ? "" : text.substr(first, last - first + 1);
 }
 
+// The characters of a CSV file as UTF-8, without a byte order mark: a file
+// that is not UTF-8 is taken to be in `code_page`.
+std::string csv_text_as_utf8(const std::string& bytes, const CodePage& code_page) {
+  std::string text = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
+  if (is_utf8(text)) return text;
+  std::string converted;
+  converted.reserve(text.size() + text.size() / 2);
+  for (char c : text) {
+    append_utf8(byte_to_unicode(code_page, static_cast<unsigned char>(c)), &converted);
+  }
+  return converted;
+}
+
+// Sets `column_of[k]` to the column of the first row named kColumns[k], -1
+// when none is. Fails unless the slot, original and translation are named.
+Status find_columns(CsvReader& reader, int column_of[4]) {
+  std::vector<Field> row;
+  Status status = reader.next_row(&row);
+  if (!status.ok()) return status;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    for (int k = 0; k < 4; ++k) {
+      if (lower(row[i].text) == kColumns[k] && column_of[k] < 0) {
+        column_of[k] = static_cast<int>(i);
+      }
+    }
+  }
+  if (column_of[0] < 0 || column_of[2] < 0 || column_of[3] < 0) {
+    return reader.error(1,
+                        "the first row must name the columns slot, original and "
+                        "translation (as 'bftext export --csv' writes them)");
+  }
+  return Status();
+}
+
+// The entry of the CSV row `row`, whose columns are at `column_of`.
+PoEntry row_entry(const std::vector<Field>& row, const int column_of[4]) {
+  PoEntry entry;
+  const Field& translation = row[static_cast<std::size_t>(column_of[3])];
+  entry.line = row[0].line;
+  entry.has_msgctxt = true;
+  entry.msgctxt = lower(row[static_cast<std::size_t>(column_of[0])].text);
+  entry.msgid = row[static_cast<std::size_t>(column_of[2])].text;
+  entry.msgid_line = row[static_cast<std::size_t>(column_of[2])].line;
+  entry.msgstr = translation.text;
+  entry.msgstr_line = translation.line;
+  entry.msgstr_lines.emplace_back(0, translation.line);
+  for (std::size_t i = 0; i < entry.msgstr.size(); ++i) {
+    if (entry.msgstr[i] == '\n') {
+      entry.msgstr_lines.emplace_back(i + 1, entry.msgstr_lines.back().second + 1);
+    }
+  }
+  return entry;
+}
+
 }  // namespace
 
 std::string export_csv(const SlotList& list, const CodePage& code_page) {
@@ -136,33 +190,13 @@ std::string export_csv(const SlotList& list, const CodePage& code_page) {
 
 Status read_csv_entries(const std::string& bytes, const std::string& file_name,
                         const CodePage& code_page, const PoEntryVisitor& visit) {
-  std::string text = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
-  if (!is_utf8(text)) {
-    std::string converted;
-    converted.reserve(text.size() + text.size() / 2);
-    for (char c : text) {
-      append_utf8(byte_to_unicode(code_page, static_cast<unsigned char>(c)), &converted);
-    }
-    text = std::move(converted);
-  }
+  const std::string text = csv_text_as_utf8(bytes, code_page);
   CsvReader reader(text, file_name);
   reader.choose_separator();
-  std::vector<Field> row;
-  Status status = reader.next_row(&row);
-  if (!status.ok()) return status;
   int column_of[4] = {-1, -1, -1, -1};
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    for (int k = 0; k < 4; ++k) {
-      if (lower(row[i].text) == kColumns[k] && column_of[k] < 0) {
-        column_of[k] = static_cast<int>(i);
-      }
-    }
-  }
-  if (column_of[0] < 0 || column_of[2] < 0 || column_of[3] < 0) {
-    return reader.error(1,
-                        "the first row must name the columns slot, original and "
-                        "translation (as 'bftext export --csv' writes them)");
-  }
+  Status status = find_columns(reader, column_of);
+  if (!status.ok()) return status;
+  std::vector<Field> row;
   while (!reader.at_end()) {
     status = reader.next_row(&row);
     if (!status.ok()) return status;
@@ -175,21 +209,7 @@ Status read_csv_entries(const std::string& bytes, const std::string& file_name,
                             "a row without its " + std::string(kColumns[k]) + " column");
       }
     }
-    PoEntry entry;
-    const Field& translation = row[static_cast<std::size_t>(column_of[3])];
-    entry.line = row[0].line;
-    entry.has_msgctxt = true;
-    entry.msgctxt = lower(row[static_cast<std::size_t>(column_of[0])].text);
-    entry.msgid = row[static_cast<std::size_t>(column_of[2])].text;
-    entry.msgid_line = row[static_cast<std::size_t>(column_of[2])].line;
-    entry.msgstr = translation.text;
-    entry.msgstr_line = translation.line;
-    entry.msgstr_lines.emplace_back(0, translation.line);
-    for (std::size_t i = 0; i < entry.msgstr.size(); ++i) {
-      if (entry.msgstr[i] == '\n') {
-        entry.msgstr_lines.emplace_back(i + 1, entry.msgstr_lines.back().second + 1);
-      }
-    }
+    PoEntry entry = row_entry(row, column_of);
     status = visit(entry);
     if (!status.ok()) return status;
   }

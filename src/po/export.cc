@@ -134,6 +134,22 @@ std::string previous_language(Env& env, const Block& block, const std::string& p
   return language;
 }
 
+// Fails when the file `path` holds translations that the pair file of
+// `list` lacks, unless `options.force`, which keeps it: renamed when it is
+// larger than any export, else as `*backup`, to be committed with the new file.
+Status keep_translations(Env& env, const Block& block, const std::string& path,
+                         const SlotList& list, const ExportOptions& options,
+                         std::unique_ptr<ReplacingFile>* backup) {
+  Status status = check_no_lost_translations(env, block, path, list, options.code_page);
+  if (status.ok() || !options.force) return status;
+  std::uint64_t size = 0;
+  if (input_file_size(env, path, &size).ok() && size > max_translation_file_size(block)) {
+    // A file larger than any export is kept by renaming, never read.
+    return env.rename_file(path, backup_name(path));
+  }
+  return start_backup(env, path, backup);
+}
+
 }  // namespace
 
 std::string export_po(const SlotList& list, const Block& block,
@@ -197,16 +213,7 @@ Status export_block(Env& env, const Block& block, const ExportOptions& options) 
 
   std::unique_ptr<ReplacingFile> backup;
   if (options.format != ExportFormat::kTemplate && env.file_exists(path)) {
-    status = check_no_lost_translations(env, block, path, list, options.code_page);
-    if (!status.ok() && !options.force) return status;
-    std::uint64_t size = 0;
-    if (!status.ok() && input_file_size(env, path, &size).ok() &&
-        size > max_translation_file_size(block)) {
-      // A file larger than any export is kept by renaming, never read.
-      status = env.rename_file(path, backup_name(path));
-    } else if (!status.ok()) {
-      status = start_backup(env, path, &backup);
-    }
+    status = keep_translations(env, block, path, list, options, &backup);
     if (!status.ok()) return status;
   }
   std::unique_ptr<ReplacingFile> file;

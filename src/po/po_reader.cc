@@ -99,30 +99,52 @@ class PoParser {
     return Status();
   }
 
+  // Sets `*field` to the field that `keyword` begins; false when it is no PO
+  // keyword.
+  static bool keyword_field(const std::string& keyword, Field* field) {
+    if (keyword == "msgctxt") {
+      *field = Field::kMsgctxt;
+    } else if (keyword == "msgid") {
+      *field = Field::kMsgid;
+    } else if (keyword == "msgid_plural") {
+      *field = Field::kMsgidPlural;
+    } else if (keyword == "msgstr") {
+      *field = Field::kMsgstr;
+    } else if (keyword.compare(0, 7, "msgstr[") == 0 && keyword.back() == ']') {
+      *field = keyword == "msgstr[0]" ? Field::kMsgstr : Field::kOtherMsgstr;
+    } else {
+      return false;
+    }
+    return true;
+  }
+
   Status parse_keyword(const std::string& line, std::size_t at) {
     std::size_t end = at;
     while (end < line.size() && !is_blank(line[end]) && line[end] != '"') ++end;
     const std::string keyword = line.substr(at, end - at);
     Field field;
-    if (keyword == "msgctxt") {
-      field = Field::kMsgctxt;
-    } else if (keyword == "msgid") {
-      field = Field::kMsgid;
-    } else if (keyword == "msgid_plural") {
-      field = Field::kMsgidPlural;
-    } else if (keyword == "msgstr") {
-      field = Field::kMsgstr;
-    } else if (keyword.compare(0, 7, "msgstr[") == 0 && keyword.back() == ']') {
-      field = keyword == "msgstr[0]" ? Field::kMsgstr : Field::kOtherMsgstr;
-    } else {
+    if (!keyword_field(keyword, &field)) {
       return error(line_number_, excerpt(keyword) + " is no PO keyword");
     }
-
     if ((field == Field::kMsgctxt || field == Field::kMsgid) && seen_msgstr_) {
       Status status = finish_entry();
       if (!status.ok()) return status;
     }
     if (entry_.line == 0) entry_.line = line_number_;
+    Status status = begin_field(field, keyword);
+    if (!status.ok()) return status;
+    field_ = field;
+
+    while (end < line.size() && is_blank(line[end])) ++end;
+    if (end == line.size() || line[end] != '"') {
+      return error(line_number_, "a string in quotes expected after " + keyword);
+    }
+    return parse_continuation(line, end);
+  }
+
+  // Checks that `field`, begun by `keyword`, may come where it stands in the
+  // entry, and notes that it has come.
+  Status begin_field(Field field, const std::string& keyword) {
     switch (field) {
       case Field::kMsgctxt:
         if (entry_.has_msgctxt || seen_msgid_) {
@@ -162,16 +184,6 @@ class PoParser {
       case Field::kNone:
         break;
     }
-    field_ = field;
-
-    while (end < line.size() && is_blank(line[end])) ++end;
-    if (end == line.size() || line[end] != '"') {
-      return error(line_number_, "a string in quotes expected after " + keyword);
-    }
-    std::string value;
-    Status status = parse_string(line, end, &value);
-    if (!status.ok()) return status;
-    append_to_field(value);
     return Status();
   }
 
@@ -207,66 +219,84 @@ class PoParser {
         *value += c;
         continue;
       }
-      if (i >= line.size())
-        return error(line_number_, "a string without its closing quote");
-      char escape = line[i++];
-      switch (escape) {
-        case 'n':
-          *value += '\n';
-          break;
-        case 't':
-          *value += '\t';
-          break;
-        case 'r':
-          *value += '\r';
-          break;
-        case 'a':
-          *value += '\a';
-          break;
-        case 'b':
-          *value += '\b';
-          break;
-        case 'f':
-          *value += '\f';
-          break;
-        case 'v':
-          *value += '\v';
-          break;
-        case '\\':
-        case '"':
-        case '\'':
-        case '?':
-          *value += escape;
-          break;
-        case 'x': {
-          int digits = 0, byte = 0;
-          while (i < line.size() && hex_value(line[i]) >= 0 && byte <= 0xFF) {
-            byte = byte * 16 + hex_value(line[i++]);
-            ++digits;
-          }
-          if (digits == 0 || byte > 0xFF) {
-            return error(line_number_, "a \\x escape that is not one byte");
-          }
-          *value += static_cast<char>(byte);
-          break;
-        }
-        default:
-          if (escape >= '0' && escape <= '7') {
-            int byte = escape - '0';
-            for (int k = 0; k < 2 && i < line.size() && line[i] >= '0' && line[i] <= '7';
-                 ++k) {
-              byte = byte * 8 + (line[i++] - '0');
-            }
-            if (byte > 0xFF) return error(line_number_, "an octal escape past \\377");
-            *value += static_cast<char>(byte);
-          } else {
-            return error(line_number_, std::string("unknown escape '\\") + escape + "'");
-          }
-      }
+      Status status = parse_escape(line, &i, value);
+      if (!status.ok()) return status;
     }
     while (i < line.size() && is_blank(line[i])) ++i;
     if (i < line.size()) return error(line_number_, "text after the closing quote");
     return Status();
+  }
+
+  // Sets `*byte` to what the one-letter escape `escape` stands for; false
+  // when it is none.
+  static bool simple_escape(char escape, char* byte) {
+    switch (escape) {
+      case 'n':
+        *byte = '\n';
+        return true;
+      case 't':
+        *byte = '\t';
+        return true;
+      case 'r':
+        *byte = '\r';
+        return true;
+      case 'a':
+        *byte = '\a';
+        return true;
+      case 'b':
+        *byte = '\b';
+        return true;
+      case 'f':
+        *byte = '\f';
+        return true;
+      case 'v':
+        *byte = '\v';
+        return true;
+      case '\\':
+      case '"':
+      case '\'':
+      case '?':
+        *byte = escape;
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // Reads the escape after a backslash, from `line[*i]` on, into `*value`,
+  // and moves `*i` past it.
+  Status parse_escape(const std::string& line, std::size_t* i, std::string* value) {
+    if (*i >= line.size())
+      return error(line_number_, "a string without its closing quote");
+    char escape = line[(*i)++];
+    char byte = 0;
+    if (simple_escape(escape, &byte)) {
+      *value += byte;
+      return Status();
+    }
+    if (escape == 'x') {
+      int digits = 0, hex = 0;
+      while (*i < line.size() && hex_value(line[*i]) >= 0 && hex <= 0xFF) {
+        hex = hex * 16 + hex_value(line[(*i)++]);
+        ++digits;
+      }
+      if (digits == 0 || hex > 0xFF) {
+        return error(line_number_, "a \\x escape that is not one byte");
+      }
+      *value += static_cast<char>(hex);
+      return Status();
+    }
+    if (escape >= '0' && escape <= '7') {
+      int octal = escape - '0';
+      for (int k = 0; k < 2 && *i < line.size() && line[*i] >= '0' && line[*i] <= '7';
+           ++k) {
+        octal = octal * 8 + (line[(*i)++] - '0');
+      }
+      if (octal > 0xFF) return error(line_number_, "an octal escape past \\377");
+      *value += static_cast<char>(octal);
+      return Status();
+    }
+    return error(line_number_, std::string("unknown escape '\\") + escape + "'");
   }
 
   // Hands the entry read so far, checked, to the visitor.

@@ -40,7 +40,8 @@ struct SlotList {
 // Reads the pair file and count file of `block` into `*list`. Fails, naming
 // the file and line, when a file cannot be read; when the pair file holds a
 // zero byte (a file saved as UTF-16), a 0x1A byte (which would end it for
-// bftext), or a byte order mark; when a count is negative or longer than any
+// bftext), or a byte order mark that the block's own first text does not
+// begin with (its extracted image shows); when a count is negative or longer than any
 // block; or when the files do not hold one count per pair (empty lines after
 // the last pair are no pairs).
 // Messages name `code_page` (0 when none was chosen).

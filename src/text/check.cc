@@ -1,87 +1,19 @@
 #include "text/check.h"
 
 #include <algorithm>
-#include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include "io/text_stream.h"
-#include "text/code_page.h"
+#include "text/check_messages.h"
 #include "text/format.h"
 #include "text/pair_file.h"
-#include "text/text_encoding.h"
+#include "text/pair_rules.h"
 #include "text/utf8.h"
+#include "text/utf8_judgement.h"
 
 namespace bftext {
-
-bool overflows(const Pair& pair) {
-  // Compared, not subtracted: a count may be as low as -(2^63 - 1).
-  return pair.count != 0 && pair.count <= static_cast<std::int64_t>(pair.text.size());
-}
-
-CheckReport check_stream(std::istream& formated_text, std::istream& num_text) {
-  CheckReport report;
-  PairReader reader(formated_text, num_text);
-  Pair pair;
-  while (reader.next(&pair)) {
-    if (pair.count == 0) continue;
-    ++report.texts;
-    if (pair.count > kMaxSlotLength) report.bad_counts.push_back(pair);
-    if (overflows(pair)) {
-      report.overflows.push_back(pair);
-      ++report.overflow_count;
-    }
-  }
-  return report;
-}
-
-std::string impossible_count_message(const Block& block, const Pair& pair) {
-  return std::string(block.count_file) + ":" + std::to_string(pair.count_line) +
-         ": a slot of " + std::to_string(pair.count) +
-         " cannot be: no block is longer than " + std::to_string(kMaxSlotLength) +
-         " bytes";
-}
-
-long CheckReport::errors() const {
-  return unlisted_errors +
-         static_cast<long>(
-             std::count_if(findings.begin(), findings.end(), [](const Finding& finding) {
-               return finding.severity == Severity::kError;
-             }));
-}
-
-long CheckReport::warnings() const {
-  return unlisted_warnings + static_cast<long>(findings.size()) - errors() +
-         unlisted_errors;
-}
-
-bool find_impossible_count(std::istream& formated_text, std::istream& num_text,
-                           Pair* found) {
-  PairReader reader(formated_text, num_text);
-  while (reader.next(found)) {
-    if (found->count > kMaxSlotLength) return true;
-  }
-  return false;
-}
-
 namespace {
-
-std::string plural(long n, const std::string& one, const std::string& many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-// The slot length on a count line: digits, perhaps between spaces. False for
-// anything else; a value of 0 is no slot either.
-bool parse_slot_length(std::string_view line, std::int64_t* length) {
-  std::size_t first = line.find_first_not_of(" \t\r");
-  std::size_t last = line.find_last_not_of(" \t\r");
-  if (first == std::string::npos) return false;
-  for (std::size_t i = first; i <= last; ++i) {
-    if (line[i] < '0' || line[i] > '9') return false;
-  }
-  *length = parse_count(std::string(line));
-  return *length > 0;
-}
 
 std::size_t count_markers(std::string_view text) {
   std::size_t n = 0;
@@ -104,21 +36,17 @@ bool has_broken_marker(std::string_view text) {
   return false;
 }
 
-// Characters above ASCII that a file must hold before its being well-formed
-// UTF-8 throughout says that it was saved so.
-constexpr std::size_t kSequencesToJudge = 3;
+// The pair file and count file that formatting the block's image gives.
+struct ImageFiles {
+  std::string pair_chars;
+  std::string count_chars;
+};
 
-std::size_t count_utf8_sequences(const std::string& text) {
-  std::size_t count = 0;
-  for (unsigned char c : text) {
-    if (c >= 0xC0) ++count;  // a lead byte; `text` is known to be UTF-8
-  }
-  return count;
-}
-
-std::string_view without_trailing_spaces(std::string_view text) {
-  std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string_view() : text.substr(0, end + 1);
+ImageFiles format_image(const std::string& image_chars) {
+  std::istringstream image(image_chars);
+  std::ostringstream pairs_out, counts_out;
+  format_stream(image, pairs_out, counts_out);
+  return {pairs_out.str(), counts_out.str()};
 }
 
 // Gathers the findings of one check.
@@ -131,17 +59,20 @@ class Checker {
         pairs_(pair_chars),
         counts_(count_file_lines(count_chars)),
         image_chars_(image_chars),
-        code_page_(code_page) {}
+        code_page_(code_page) {
+    if (image_chars_ != nullptr) image_files_ = format_image(*image_chars_);
+  }
 
   CheckReport run() {
     if (!check_utf16()) return finish();
-    check_byte_order_mark();
+    check_utf8_mark();
     report_.texts = pairs_.pairs();
     if (pairs_.pairs() == 0) {
       add(block_.pair_file, 0, Severity::kError, "the file holds no texts");
       return finish();
     }
-    check_counts();
+    check_slot_lengths();
+    check_counts_belong();
     check_original_lines();
     check_saved_as_utf8();
     if (image_chars_ != nullptr) check_against_image();
@@ -176,86 +107,61 @@ class Checker {
     return std::move(report_);
   }
 
-  // True when the block's own first bytes are `mark`, as the image shows.
-  bool image_begins_with(const char* mark) const {
-    return image_chars_ != nullptr &&
-           image_chars_->compare(0, std::strlen(mark), mark) == 0;
-  }
-
   // An editor that saved the file as UTF-16 leaves nothing else worth checking.
   bool check_utf16() {
-    const std::string save_as = "; " + save_in_code_page() + ", as it came";
-    if ((pair_chars_.compare(0, 2, "\xFF\xFE") == 0 && !image_begins_with("\xFF\xFE")) ||
-        (pair_chars_.compare(0, 2, "\xFE\xFF") == 0 && !image_begins_with("\xFE\xFF"))) {
-      add(block_.pair_file, 1, Severity::kError,
-          std::string("the file is UTF-16 (it begins with the byte order mark ") +
-              (pair_chars_[0] == '\xFF' ? "FF FE" : "FE FF") + ")" + save_as);
+    const ByteOrderMark mark = refused_byte_order_mark(pair_chars_, image_chars_);
+    if (mark == ByteOrderMark::kUtf16LittleEndian ||
+        mark == ByteOrderMark::kUtf16BigEndian) {
+      add(block_.pair_file, 1, Severity::kError, utf16_mark_message(mark, code_page_));
       return false;
     }
-    const Lines& lines = pairs_.lines();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i].find('\0') != std::string::npos) {
-        add(block_.pair_file, static_cast<long>(i + 1), Severity::kError,
-            "zero bytes on this line: the file looks like UTF-16" + save_as);
-        return false;
-      }
+    const std::size_t line = first_line_with_zero_byte(pairs_.lines());
+    if (line < pairs_.lines().size()) {
+      add(block_.pair_file, static_cast<long>(line + 1), Severity::kError,
+          utf16_zero_bytes_message(code_page_));
+      return false;
     }
     return true;
   }
 
-  void check_byte_order_mark() {
-    if (pair_chars_.compare(0, 3, "\xEF\xBB\xBF") == 0 &&
-        !image_begins_with("\xEF\xBB\xBF")) {
-      add(block_.pair_file, 1, Severity::kError,
-          "the file begins with a UTF-8 byte order mark (EF BB BF), which would go "
-          "into the first text; " +
-              save_in_code_page() + ", without one");
+  void check_utf8_mark() {
+    if (refused_byte_order_mark(pair_chars_, image_chars_) == ByteOrderMark::kUtf8) {
+      add(block_.pair_file, 1, Severity::kError, utf8_mark_message(code_page_));
     }
   }
 
-  void check_counts() {
-    const std::string count_file = block_.count_file;
-    std::int64_t sum = 0;
-    bool all_valid = true;
+  // Reads the slot length of each count line into lengths_, 0 where there is
+  // none.
+  void check_slot_lengths() {
     lengths_.assign(counts_.size(), 0);
     for (std::size_t i = 0; i < counts_.size(); ++i) {
       long line = static_cast<long>(i + 1);
       std::int64_t length = 0;
       if (!parse_slot_length(counts_[i], &length)) {
-        all_valid = false;
-        add(count_file, line, Severity::kError,
-            "'" + std::string(counts_[i]) +
-                "' is not a slot length (a whole number of bytes above 0)");
-      } else if (length > kMaxSlotLength) {
-        all_valid = false;
-        Pair pair;
-        pair.count_line = line;
-        pair.count = length;
-        report_.bad_counts.push_back(pair);
-        add(count_file, line, Severity::kError,
-            "a slot of " + std::to_string(length) +
-                " cannot be: no block is longer than " + std::to_string(kMaxSlotLength) +
-                " bytes");
+        all_lengths_valid_ = false;
+        add(block_.count_file, line, Severity::kError,
+            not_a_slot_length_message(counts_[i]));
+      } else if (!possible_slot_length(length)) {
+        all_lengths_valid_ = false;
+        add(block_.count_file, line, Severity::kError, impossible_slot_message(length));
       } else {
         lengths_[i] = length;
-        sum += length;
       }
     }
+  }
+
+  // One slot length a text, adding up to the block's length.
+  void check_counts_belong() {
     long counts = static_cast<long>(counts_.size());
+    std::int64_t sum = 0;
+    for (std::int64_t length : lengths_) sum += length;
     if (counts != pairs_.pairs()) {
       lines_apart_ = true;
-      add(count_file, 0, Severity::kError,
-          plural(counts, "slot length", "slot lengths") + " for " +
-              plural(pairs_.pairs(), "text", "texts") + " in " + block_.pair_file +
-              ": a line was added to or removed from one of them");
-    } else if (all_valid && sum != block_.read_count) {
+      add(block_.count_file, 0, Severity::kError,
+          count_lines_message(counts, pairs_.pairs(), block_));
+    } else if (all_lengths_valid_ && sum != block_.read_count) {
       files_apart_ = true;
-      add(count_file, 0, Severity::kError,
-          "the slot lengths add up to " + std::to_string(sum) + " bytes, but block " +
-              std::to_string(block_.number) + " holds " +
-              std::to_string(block_.read_count) +
-              ": a slot length was changed, or the files were made from an image "
-              "that is not the whole block");
+      add(block_.count_file, 0, Severity::kError, slot_sum_message(sum, block_));
     }
   }
 
@@ -273,26 +179,24 @@ class Checker {
     }
     if (first == 0) return;
     lines_apart_ = true;
-    add(block_.pair_file, first, Severity::kError,
-        "no original text on this line: each text is followed by exactly one "
-        "replacement line, so a line was added or removed above" +
-            (more > 0
-                 ? " (" + plural(more, "more such line", "more such lines") + " below)"
-                 : std::string()));
+    add(block_.pair_file, first, Severity::kError, empty_original_message(more));
   }
 
   void check_against_image() {
-    std::istringstream image(*image_chars_);
-    std::ostringstream pairs_out, counts_out;
-    format_stream(image, pairs_out, counts_out);
-    PairFileLines expected(pairs_out.str());
-    Lines expected_counts = count_file_lines(counts_out.str());
-    const std::string image_file = block_.extracted_image;
+    PairFileLines expected(image_files_.pair_chars);
+    if (replacements_moved(expected)) lines_apart_ = true;
+    if (lines_apart_ || files_apart_) {
+      name_where_lines_part(expected);
+    } else if (!utf8_file_) {
+      check_originals(expected);
+    }
+    check_counts_against(count_file_lines(image_files_.count_chars));
+  }
 
-    long common = std::min(pairs_.pairs(), expected.pairs());
-    // A line removed above pairs whose replacements are all entered leaves no
-    // original-text line empty and the number of pairs as it was, but moves
-    // each replacement under the text before its own. Two such are no chance.
+  // A line removed above pairs whose replacements are all entered leaves no
+  // original-text line empty and the number of pairs as it was, but moves
+  // each replacement under the text before its own. Two such are no chance.
+  bool replacements_moved(const PairFileLines& expected) const {
     long moved = 0;
     for (long k = 0; k + 1 < expected.pairs() && k < pairs_.pairs(); ++k) {
       std::string_view replacement = pairs_.replacement(k);
@@ -301,36 +205,35 @@ class Checker {
         ++moved;
       }
     }
-    bool lines_moved = moved >= 2;
+    return moved >= 2;
+  }
+
+  // Names the place where the lines stopped matching the image.
+  void name_where_lines_part(const PairFileLines& expected) {
+    long common = std::min(pairs_.pairs(), expected.pairs());
     long first_mismatch = -1;
     for (long k = 0; k < common && first_mismatch < 0; ++k) {
       if (pairs_.original(k) != expected.original(k)) first_mismatch = k;
     }
     if (first_mismatch < 0 && pairs_.pairs() != expected.pairs()) first_mismatch = common;
-    if (lines_moved) lines_apart_ = true;
-    if (lines_apart_ || files_apart_) {
-      // Name the place where the lines stopped matching the image.
-      if (first_mismatch >= 0 && first_mismatch < pairs_.pairs()) {
-        add(block_.pair_file, PairFileLines::original_line(first_mismatch),
-            Severity::kError,
-            "from this line on the original texts no longer match " + image_file +
-                ": look for a line added or removed just above");
-      }
-    } else if (!utf8_file_) {
-      for (long k = 0; k < common; ++k) {
-        std::string_view original = pairs_.original(k);
-        std::string_view wanted = expected.original(k);
-        if (original == wanted) continue;
-        add(block_.pair_file, PairFileLines::original_line(k), Severity::kWarning,
-            original == without_trailing_spaces(wanted)
-                ? "this original text lost its trailing spaces (an editor may strip "
-                  "them); it no longer matches text " +
-                      std::to_string(k + 1) + " of " + image_file
-                : "this original text no longer matches text " + std::to_string(k + 1) +
-                      " of " + image_file);
-      }
+    if (first_mismatch >= 0 && first_mismatch < pairs_.pairs()) {
+      add(block_.pair_file, PairFileLines::original_line(first_mismatch),
+          Severity::kError, lines_apart_from_image_message(block_));
     }
+  }
 
+  void check_originals(const PairFileLines& expected) {
+    long common = std::min(pairs_.pairs(), expected.pairs());
+    for (long k = 0; k < common; ++k) {
+      std::string_view original = pairs_.original(k);
+      std::string_view wanted = expected.original(k);
+      if (original == wanted) continue;
+      add(block_.pair_file, PairFileLines::original_line(k), Severity::kWarning,
+          original_changed_message(original, wanted, k, block_));
+    }
+  }
+
+  void check_counts_against(const Lines& expected_counts) {
     long changed = 0, first = 0;
     std::string got, wanted;
     std::size_t n = std::min(counts_.size(), expected_counts.size());
@@ -346,71 +249,29 @@ class Checker {
     }
     if (changed > 0) {
       add(block_.count_file, first, Severity::kError,
-          "slot length " + got + " differs from " + wanted + " in " + image_file +
-              ": the count file was changed" +
-              (changed > 1
-                   ? " (" +
-                         plural(changed - 1, "more line differs", "more lines differ") +
-                         ")"
-                   : std::string()));
+          count_changed_message(got, wanted, changed, block_));
     }
   }
 
-  // "save it in code page 1251 (Windows-1251)", for the code page in use.
-  std::string save_in_code_page() const {
-    if (code_page_ != 0) return "save it in " + code_page_name(code_page_);
-    return "save it as ANSI, the game's one-byte code page (" +
-           std::to_string(kDefaultCodePage) + " unless --codepage names another)";
-  }
-
-  // An editor that saves a file as UTF-8 re-encodes every line of it, the
-  // original texts too; a file in a one-byte code page with letters above
-  // ASCII is almost never well-formed UTF-8 throughout (a letter of 1251 or
-  // an accented one of 1252 next to another letter breaks it). So the whole
-  // file tells, never a byte pair of one line. It is an error when the file
-  // is UTF-8 throughout while the block's own texts are not, or when it
-  // holds enough characters above ASCII to judge over a block of plain
-  // ASCII; a warning where it cannot be told; nothing when the block's texts
-  // are well-formed UTF-8 themselves.
   void check_saved_as_utf8() {
-    if (!is_utf8(pair_chars_)) return;
-    const Lines& lines = pairs_.lines();
-    std::size_t first_line = 0, at = 0, length = 0;
-    char32_t code_point = 0;
-    bool found = false;
-    for (; first_line < lines.size() && !found; ++first_line) {
-      found =
-          find_utf8_sequence(std::string(lines[first_line]), &at, &length, &code_point);
-    }
-    if (!found) return;  // plain ASCII: nothing to tell
     std::string block_texts;
     if (image_chars_ != nullptr) {
-      std::istringstream image(*image_chars_);
-      std::ostringstream pairs_out, counts_out;
-      format_stream(image, pairs_out, counts_out);
-      block_texts = pairs_out.str();
+      block_texts = image_files_.pair_chars;
     } else {
       for (long k = 0; k < pairs_.pairs(); ++k) block_texts += pairs_.original(k);
     }
-    const bool enough = count_utf8_sequences(pair_chars_) >= kSequencesToJudge;
-    bool saved_as_utf8 = false;
-    if (is_ascii(block_texts)) {
-      saved_as_utf8 = enough;
-    } else if (image_chars_ != nullptr) {
-      if (is_utf8(block_texts)) return;  // the block itself reads as UTF-8
-      saved_as_utf8 = true;
-    }
-    const std::string what = describe_code_point(code_point) + " takes " +
-                             std::to_string(length) + " bytes on this line";
-    if (saved_as_utf8) {
+    const Utf8Judgement judged =
+        judge_utf8(pair_chars_, pairs_.lines(), block_texts, image_chars_ != nullptr);
+    if (judged.verdict == Utf8Verdict::kNotUtf8) return;
+    const std::string what = describe_code_point(judged.code_point) + " takes " +
+                             std::to_string(judged.length) + " bytes on this line";
+    if (judged.verdict == Utf8Verdict::kSavedAsUtf8) {
       utf8_file_ = true;
-      add(block_.pair_file, static_cast<long>(first_line), Severity::kError,
-          "the file is saved as UTF-8 (" + what +
-              "); the block takes one byte a character: " + save_in_code_page());
+      add(block_.pair_file, judged.line, Severity::kError,
+          saved_as_utf8_message(what, code_page_));
     } else {
-      add(block_.pair_file, static_cast<long>(first_line), Severity::kWarning,
-          what + ", as in UTF-8; if the file was saved as UTF-8, " + save_in_code_page() +
-              ", or the game shows " + std::to_string(length) + " characters for it");
+      add(block_.pair_file, judged.line, Severity::kWarning,
+          maybe_utf8_message(what, judged.length, code_page_));
     }
   }
 
@@ -420,21 +281,16 @@ class Checker {
       if (replacement.empty()) continue;
       long line = PairFileLines::original_line(k) + 1;
       if (replacement.find_first_not_of(' ') == std::string::npos) {
-        add(block_.pair_file, line, Severity::kWarning,
-            "the replacement is only spaces; leave the line empty to keep the "
-            "original text");
+        add(block_.pair_file, line, Severity::kWarning, only_spaces_message());
       }
       std::size_t markers = count_markers(replacement);
       std::size_t original_markers = count_markers(pairs_.original(k));
       if (markers != original_markers) {
         add(block_.pair_file, line, Severity::kWarning,
-            plural(static_cast<long>(markers), "line break", "line breaks") +
-                " (0x01 0x02) where the original text has " +
-                std::to_string(original_markers));
+            line_breaks_message(markers, original_markers));
       }
       if (has_broken_marker(replacement)) {
-        add(block_.pair_file, line, Severity::kWarning,
-            "a 0x01 or 0x02 byte outside a line-break marker 0x01 0x02");
+        add(block_.pair_file, line, Severity::kWarning, broken_marker_message());
       }
     }
   }
@@ -454,14 +310,13 @@ class Checker {
       pair.text_line = PairFileLines::original_line(k) + (replaced ? 1 : 0);
       pair.count_line = k + 1;
       pair.count = count;
-      std::int64_t size = static_cast<std::int64_t>(pair.text.size());
-      if (size < count) continue;
+      if (!overflows(pair)) continue;
       // The last text of a block that does not end in a zero byte fills its
       // slot as the block holds it; left as it is, it moves nothing.
+      std::int64_t size = static_cast<std::int64_t>(pair.text.size());
       if (!replaced && size == count && k == pairs_.pairs() - 1) continue;
       add(block_.pair_file, pair.text_line, Severity::kError,
-          std::to_string(size) + " bytes in a slot of " + std::to_string(count) +
-              " (at most " + std::to_string(count - 1) + " fit)");
+          too_long_message(size, count));
       if (report_.overflows.size() < kMaxListedFindings) {
         report_.overflows.push_back(std::move(pair));
       }
@@ -474,7 +329,9 @@ class Checker {
   PairFileLines pairs_;
   Lines counts_;
   std::vector<std::int64_t> lengths_;  // per count line; 0 where not a slot length
+  bool all_lengths_valid_ = true;
   const std::string* image_chars_;
+  ImageFiles image_files_;    // formatted from the image, when there is one
   int code_page_;             // 0 when none was chosen
   bool utf8_file_ = false;    // the whole file was saved as UTF-8
   bool files_apart_ = false;  // the slot lengths no longer make up the block
@@ -516,35 +373,6 @@ Status check_block_files(Env& env, const Block& block, CheckReport* report,
   if (!status.ok()) return status;
   *report = check_with_image(env, block, pair_chars, count_chars, code_page);
   return Status();
-}
-
-std::string check_summary(const Block& block, const CheckReport& report) {
-  std::string summary = std::string(block.pair_file) + ": ";
-  if (report.texts == 0) {
-    summary += "no texts";
-  } else if (!report.lengths_checked) {
-    summary += plural(report.texts, "text", "texts") +
-               ", not measured against slots that no longer line up with them";
-  } else if (report.overflow_count == 0) {
-    summary +=
-        "all " + plural(report.texts, "text fits its slot", "texts fit their slots");
-  } else {
-    summary += std::to_string(report.overflow_count) + " of " +
-               std::to_string(report.texts) +
-               (report.texts == 1 ? " text does" : " texts do") +
-               " not fit (each needs room for one zero byte)";
-  }
-  long errors = report.errors(), warnings = report.warnings();
-  if (errors > 0 || warnings > 0) {
-    summary += "; ";
-    if (errors > 0) summary += plural(errors, "error", "errors");
-    if (errors > 0 && warnings > 0) summary += " and ";
-    if (warnings > 0) summary += plural(warnings, "warning", "warnings");
-    if (report.unlisted_errors + report.unlisted_warnings > 0) {
-      summary += " (the first " + std::to_string(kMaxListedFindings) + " listed)";
-    }
-  }
-  return summary;
 }
 
 Status check_block(Env& env, const Block& block, std::ostream& out, CheckReport* report,

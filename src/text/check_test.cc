@@ -276,27 +276,6 @@ TEST_F(CheckTest, EmptyLinesAfterTheLastPairAreNoPairs) {
   EXPECT_EQ(check(), "part1.txt: all 5 texts fit their slots\n");
 }
 
-TEST(CheckStreamTest, ListsWhatUnformattingWouldWarnAbout) {
-  // As the stage reads pairs: pair 2's replacement (line 4) fills its slot;
-  // pair 3's stored text (line 5) is too long; pair 4 is skipped; pair 5 has
-  // an impossible count.
-  std::istringstream pairs("Fits\n\nOld\nExactly8\nToo long\n\nSkipped\n\nE\n\n");
-  std::istringstream counts("6\n8\n4\n0\n80000");
-  CheckReport report = check_stream(pairs, counts);
-  EXPECT_EQ(report.texts, 4);
-  ASSERT_EQ(report.overflows.size(), 2u);
-  EXPECT_EQ(report.overflows[0].text_line, 4);
-  EXPECT_EQ(report.overflows[1].text_line, 5);
-  ASSERT_EQ(report.bad_counts.size(), 1u);
-  EXPECT_EQ(report.bad_counts[0].count_line, 5);
-
-  // The lowest counts are overflows too.
-  for (const char* count : {"-9223372036854775807", "-99999999999999999999"}) {
-    std::istringstream pair("Hello\n\n"), low(count);
-    EXPECT_EQ(check_stream(pair, low).overflows.size(), 1u) << count;
-  }
-}
-
 TEST(CheckBlockTest, MissingInputsAreFaults) {
   MemEnv env;
   env.files["part2.txt"] = "A\r\n\r\n";

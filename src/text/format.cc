@@ -42,28 +42,21 @@ void append_number(std::string* out, std::int64_t value) {
   out->append(digits, std::to_chars(digits, digits + sizeof(digits), value).ptr);
 }
 
-}  // namespace
-
-void format_stream(std::istream& org_text, std::ostream& formated_text,
-                   std::ostream& num_text) {
-  const char one = 1;
-  const char two = 2;
-  // Output gathers here and goes out in large writes.
-  constexpr std::size_t kWriteAt = 64 * 1024;
-  std::string pairs;
-  std::string counts;
-  char chunk[16 * 1024];
-
-  std::int64_t char_num = 0;  // bytes of the current slot so far
-  bool zero = false;          // a zero byte came since the last text character
-  std::size_t n = 0;
-  while (org_text && (n = take_buffered(*org_text.rdbuf(), chunk, sizeof(chunk))) > 0) {
+// Makes the pair file and count file of an image, a chunk of its characters
+// at a time; what it makes gathers and goes out in large writes.
+class PairFileFormatter {
+ public:
+  // Formats the next `n` characters of the image.
+  void take(const char* chunk, std::size_t n) {
+    // Kept in locals through the loop, which runs once a character.
+    std::int64_t char_num = char_num_;
+    bool zero = zero_;
     for (std::size_t i = 0; i < n;) {
       if (!zero) {
         // A run of plain text characters goes out as it is.
         std::size_t start = i;
         while (i < n && !is_special(chunk[i])) ++i;
-        pairs.append(chunk + start, i - start);
+        pairs_.append(chunk + start, i - start);
         char_num += static_cast<std::int64_t>(i - start);
         if (i == n) break;
       }
@@ -76,34 +69,62 @@ void format_stream(std::istream& org_text, std::ostream& formated_text,
       }
       if (zero) {
         // A text begins after zero bytes: the slot before it ends here.
-        pairs += "\n\n";
-        append_number(&counts, char_num - 1);
-        counts += '\n';
+        pairs_ += "\n\n";
+        append_number(&counts_, char_num - 1);
+        counts_ += '\n';
         char_num = 1;
         zero = false;
       }
       if (word == '\n') {
         ++char_num;  // the CR that the text-mode read took away
-        pairs += one;
-        pairs += two;
+        pairs_ += '\x01';
+        pairs_ += '\x02';
       } else {
-        pairs += word;
+        pairs_ += word;
       }
     }
-    if (pairs.size() >= kWriteAt) {
-      formated_text.write(pairs.data(), static_cast<std::streamsize>(pairs.size()));
-      pairs.clear();
+    char_num_ = char_num;
+    zero_ = zero;
+  }
+
+  // Writes out what gathered once it is large; at the `end` of the image,
+  // all of it with the last slot's count.
+  void write_out(std::ostream& formated_text, std::ostream& num_text, bool end) {
+    constexpr std::size_t kWriteAt = 64 * 1024;
+    if (end) {
+      append_number(&counts_, char_num_);
+      pairs_ += '\n';
     }
-    if (counts.size() >= kWriteAt) {
-      num_text.write(counts.data(), static_cast<std::streamsize>(counts.size()));
-      counts.clear();
+    if (end || pairs_.size() >= kWriteAt) {
+      formated_text.write(pairs_.data(), static_cast<std::streamsize>(pairs_.size()));
+      pairs_.clear();
+    }
+    if (end || counts_.size() >= kWriteAt) {
+      num_text.write(counts_.data(), static_cast<std::streamsize>(counts_.size()));
+      counts_.clear();
     }
   }
+
+ private:
+  std::string pairs_;
+  std::string counts_;
+  std::int64_t char_num_ = 0;  // bytes of the current slot so far
+  bool zero_ = false;          // a zero byte came since the last text character
+};
+
+}  // namespace
+
+void format_stream(std::istream& org_text, std::ostream& formated_text,
+                   std::ostream& num_text) {
+  PairFileFormatter formatter;
+  char chunk[16 * 1024];
+  std::size_t n = 0;
+  while (org_text && (n = take_buffered(*org_text.rdbuf(), chunk, sizeof(chunk))) > 0) {
+    formatter.take(chunk, n);
+    formatter.write_out(formated_text, num_text, false);
+  }
   org_text.setstate(std::ios_base::eofbit | std::ios_base::failbit);
-  append_number(&counts, char_num);
-  pairs += '\n';
-  formated_text.write(pairs.data(), static_cast<std::streamsize>(pairs.size()));
-  num_text.write(counts.data(), static_cast<std::streamsize>(counts.size()));
+  formatter.write_out(formated_text, num_text, true);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "io/input_limits.h"
 #include "io/replacing_file.h"
 #include "text/check.h"
+#include "text/pair_rules.h"
 
 namespace bftext {
 namespace {
@@ -44,16 +45,16 @@ long unformat_stream(std::istream& formated_text, std::istream& num_text,
   Pair pair;
   for (long pairs = 0; pairs != max_pairs && reader.next(&pair); ++pairs) {
     if (pair.count == 0) continue;  // nothing is written for this pair
-    // Compared before subtracting: a count may be as low as -(2^63 - 1).
-    std::int64_t text_size = static_cast<std::int64_t>(pair.text.size());
-    std::int64_t difference = pair.count > text_size ? pair.count - text_size : 0;
-    if (difference <= 0) {
+    const bool overflow = overflows(pair);
+    if (overflow) {
       ++overflow_count;
       write_out();  // what came before is on its way when the user is asked
       on_overflow(pair);
     }
     image += pair.text;
-    image.append(static_cast<std::size_t>(difference), '\0');
+    if (!overflow) {
+      image.append(static_cast<std::size_t>(pair.count) - pair.text.size(), '\0');
+    }
     if (image.size() >= kWriteAt) write_out();
   }
   write_out();
@@ -67,6 +68,45 @@ void warn_overflow(Env& env, std::ostream& console, const Pair& pair) {
   env.wait_for_key("Press any key to continue . . . ");
 }
 
+namespace {
+
+// Fails when the pairs would make an image that is never written, forced or
+// not: a count that no slot can have would let it grow without bounds, and
+// no image of a block is longer than kMaxTextFileSize.
+Status check_image_can_be(const Block& block, const std::string& pair_chars,
+                          const std::string& count_chars) {
+  std::istringstream pairs_as_read(pair_chars), counts_as_read(count_chars);
+  Pair impossible;
+  if (find_impossible_count(pairs_as_read, counts_as_read, &impossible)) {
+    return Status::error(impossible_count_message(block, impossible) +
+                         "; nothing was written");
+  }
+  if (rebuilt_image_size(pair_chars, count_chars) > kMaxTextFileSize) {
+    return Status::error(std::string(block.rebuilt_image) + ": it would be longer than " +
+                         std::to_string(kMaxTextFileSize) +
+                         " bytes, which no image of a block comes near; " +
+                         block.pair_file + " and " + block.count_file +
+                         " do not belong together; nothing was written");
+  }
+  return Status();
+}
+
+// Shows each text too long of `report` and waits for a key, past the listed
+// ones only their number. True when there was any.
+bool warn_texts_too_long(Env& env, std::ostream& console, const CheckReport& report,
+                         UnformatOutcome* outcome) {
+  outcome->overflows = report.overflow_count;
+  if (outcome->overflows == 0) return false;
+  for (const Pair& pair : report.overflows) warn_overflow(env, console, pair);
+  if (report.overflow_count > static_cast<long>(report.overflows.size())) {
+    console << report.overflow_count - static_cast<long>(report.overflows.size())
+            << " more texts do not fit" << std::endl;
+  }
+  return true;
+}
+
+}  // namespace
+
 Status unformat_block(Env& env, const Block& block, bool force, std::ostream& console,
                       UnformatOutcome* outcome) {
   *outcome = UnformatOutcome();
@@ -78,37 +118,11 @@ Status unformat_block(Env& env, const Block& block, bool force, std::ostream& co
   CheckReport report = check_with_image(env, block, pair_chars, count_chars);
   outcome->findings = report.findings;
   outcome->file_errors = report.file_errors();
-
-  // Counts that no slot can have are never written, forced or not: the image
-  // would grow without bounds.
-  std::istringstream pairs_as_read(pair_chars), counts_as_read(count_chars);
-  Pair impossible;
-  if (find_impossible_count(pairs_as_read, counts_as_read, &impossible)) {
-    return Status::error(impossible_count_message(block, impossible) +
-                         "; nothing was written");
-  }
-
-  // Nor is an image longer than any image of a block could be.
-  if (rebuilt_image_size(pair_chars, count_chars) > kMaxTextFileSize) {
-    return Status::error(std::string(block.rebuilt_image) + ": it would be longer than " +
-                         std::to_string(kMaxTextFileSize) +
-                         " bytes, which no image of a block comes near; " +
-                         block.pair_file + " and " + block.count_file +
-                         " do not belong together; nothing was written");
-  }
-
+  status = check_image_can_be(block, pair_chars, count_chars);
+  if (!status.ok()) return status;
   if (!force) {
     if (outcome->file_errors > 0) return Status();
-    outcome->overflows = report.overflow_count;
-    if (outcome->overflows > 0) {
-      // Each is shown and waited for; past the listed ones, only their number.
-      for (const Pair& pair : report.overflows) warn_overflow(env, console, pair);
-      if (report.overflow_count > static_cast<long>(report.overflows.size())) {
-        console << report.overflow_count - static_cast<long>(report.overflows.size())
-                << " more texts do not fit" << std::endl;
-      }
-      return Status();
-    }
+    if (warn_texts_too_long(env, console, report, outcome)) return Status();
   }
 
   std::istringstream formated_text(pair_chars), num_text(count_chars);

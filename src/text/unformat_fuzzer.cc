@@ -18,6 +18,7 @@
 #include "io/mem_env.h"
 #include "testing/text_mode_model.h"
 #include "text/check.h"
+#include "text/pair_rules.h"
 #include "text/unformat.h"
 
 namespace bftext {
@@ -57,7 +58,6 @@ struct Warned {
 struct Model {
   std::string image;
   std::vector<Warned> warned;
-  long texts = 0;
   bool impossible_count = false;
 
   Model(const std::string& pair_chars, const std::string& count_chars) {
@@ -70,7 +70,6 @@ struct Model {
       std::getline(num_text, strNum);
       std::int64_t count = to_count(strNum);
       if (count == 0) continue;
-      ++texts;
       if (count > kMaxSlotLength) impossible_count = true;
       std::int64_t length = static_cast<std::int64_t>(strBuf.size());
       if (count <= length) warned.push_back({strBuf, count});
@@ -92,19 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string count_bytes = in.ConsumeRemainingBytesAsString();
   const Model model(as_read(pair_bytes), as_read(count_bytes));
 
-  // The cores, on the characters in memory.
+  // The cores, on the characters in memory: the counts no slot can have, and
+  // the texts that overflow theirs.
   {
     std::istringstream pairs(as_read(pair_bytes)), counts(as_read(count_bytes));
-    CheckReport report = check_stream(pairs, counts);
-    check(report.texts == model.texts, "cores: texts counted");
-    check(report.bad_counts.empty() != model.impossible_count,
+    Pair impossible;
+    check(find_impossible_count(pairs, counts, &impossible) == model.impossible_count,
           "cores: impossible counts");
-    check(report.overflows.size() == model.warned.size(), "cores: overflows listed");
-    for (std::size_t i = 0; i < model.warned.size(); ++i) {
-      check(
-          Warned{report.overflows[i].text, report.overflows[i].count} == model.warned[i],
-          "cores: a listed overflow");
-    }
     if (!model.impossible_count) {
       std::istringstream pairs2(as_read(pair_bytes)), counts2(as_read(count_bytes));
       std::ostringstream unformated_text;
@@ -115,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           });
       check(unformated_text.str() == model.image, "cores: the rebuilt image");
       check(warned == model.warned && overflows == static_cast<long>(warned.size()),
-            "cores: unformatting warns about other pairs than checking lists");
+            "cores: unformatting warns about other pairs than the rules say");
     }
   }
 

@@ -109,7 +109,8 @@ TEST(UnformatTest, RefusalsWriteNothing) {
       {"no count file", true, false, "3",
        "char_num2.txt: not found; run 'bftext format --block 2' first"},
       {"impossible count", true, true, "3\r\n74061",
-       "char_num2.txt:2: a slot of 74061 cannot be: no block is longer than 74060 bytes"},
+       "char_num2.txt:2: a slot of 74061 bytes cannot be: no block is longer than 74060 "
+       "bytes"},
   };
   for (const Case& c : cases) {
     MemEnv env;

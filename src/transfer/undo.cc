@@ -91,15 +91,39 @@ std::string last_change(Env& env) {
   return record.change;
 }
 
+// A way back to the old bytes of a record's ranges.
+struct WayBack {
+  const char* record_file;  // the record that holds the old bytes
+  const char* missing;      // said when there is no such record
+  const char* change;       // how the journal names the write
+  bool as_left;             // the data file must hold what the record's change wrote
+  bool skip_when_held;      // write nothing when the old bytes are there already
+};
+
+// Reads the record of `way`, checks the data file against it and writes the
+// old bytes of its ranges back, journaled. Sets `*held`, writing nothing, when
+// `way.skip_when_held` and they are back already. Fails, writing nothing, on
+// a missing or damaged record or a data file that does not fit it.
+Status write_old_bytes(Env& env, const WayBack& way, BlockRecord* record, bool* held) {
+  *held = false;
+  Status status = read_existing_record(env, way.record_file, way.missing, record);
+  if (status.ok())
+    status = check_data_file_for(env, *record, way.record_file, way.as_left);
+  if (status.ok() && way.skip_when_held) status = holds_old_bytes(env, *record, held);
+  if (!status.ok() || *held) return status;
+  return write_blocks_journaled(env, old_blocks(*record), way.change);
+}
+
 }  // namespace
 
 Status undo_last_change(Env& env, std::string* report) {
   report->clear();
+  const WayBack undo = {kUndoFile,
+                        "there is nothing to undo: no reinsertion was made here", "undo",
+                        true, false};
   BlockRecord record;
-  Status status = read_existing_record(
-      env, kUndoFile, "there is nothing to undo: no reinsertion was made here", &record);
-  if (status.ok()) status = check_data_file_for(env, record, kUndoFile, true);
-  if (status.ok()) status = write_blocks_journaled(env, old_blocks(record), "undo");
+  bool held = false;
+  Status status = write_old_bytes(env, undo, &record, &held);
   if (!status.ok()) return status;
   *report = std::string(kDataFile) + ": the last " + record.change +
             " is undone; the blocks are back as they were before it ('bftext undo' "
@@ -109,14 +133,14 @@ Status undo_last_change(Env& env, std::string* report) {
 
 Status restore_original_blocks(Env& env, std::string* report) {
   report->clear();
+  const WayBack restore = {kOriginalFile,
+                           "there is nothing to restore: no reinsertion was made here",
+                           "restore", false, true};
   BlockRecord record;
-  Status status = read_existing_record(
-      env, kOriginalFile, "there is nothing to restore: no reinsertion was made here",
-      &record);
-  if (status.ok()) status = check_data_file_for(env, record, kOriginalFile, false);
   bool as_first_found = false;
-  if (status.ok()) status = holds_old_bytes(env, record, &as_first_found);
-  if (status.ok() && as_first_found) {
+  Status status = write_old_bytes(env, restore, &record, &as_first_found);
+  if (!status.ok()) return status;
+  if (as_first_found) {
     // Writing would only replace the undo record, and with it the way back.
     std::string change = last_change(env);
     *report =
@@ -126,8 +150,6 @@ Status restore_original_blocks(Env& env, std::string* report) {
                         : " ('bftext undo' still takes back the last " + change + ")");
     return Status();
   }
-  if (status.ok()) status = write_blocks_journaled(env, old_blocks(record), "restore");
-  if (!status.ok()) return status;
   *report = std::string(kDataFile) +
             ": both blocks are back as the first reinsertion in this folder found them "
             "('bftext undo' takes this back)";

@@ -1,0 +1,112 @@
+#include "text/pair_rules.h"
+
+namespace bftext {
+
+bool overflows(const Pair& pair) {
+  // Compared, not subtracted: a count may be as low as -(2^63 - 1).
+  return pair.count != 0 && pair.count <= static_cast<std::int64_t>(pair.text.size());
+}
+
+bool parse_slot_length(std::string_view line, std::int64_t* length) {
+  std::size_t first = line.find_first_not_of(" \t\r");
+  std::size_t last = line.find_last_not_of(" \t\r");
+  if (first == std::string::npos) return false;
+  for (std::size_t i = first; i <= last; ++i) {
+    if (line[i] < '0' || line[i] > '9') return false;
+  }
+  *length = parse_count(std::string(line));
+  return *length > 0;
+}
+
+bool possible_slot_length(std::int64_t length) {
+  return length >= 0 && length <= kMaxSlotLength;
+}
+
+std::string impossible_slot_message(std::int64_t length) {
+  return "a slot of " + std::to_string(length) +
+         " bytes cannot be: no block is longer than " + std::to_string(kMaxSlotLength) +
+         " bytes";
+}
+
+std::string impossible_count_message(const Block& block, const Pair& pair) {
+  return std::string(block.count_file) + ":" + std::to_string(pair.count_line) + ": " +
+         impossible_slot_message(pair.count);
+}
+
+bool find_impossible_count(std::istream& formated_text, std::istream& num_text,
+                           Pair* found) {
+  PairReader reader(formated_text, num_text);
+  while (reader.next(found)) {
+    if (found->count > kMaxSlotLength) return true;
+  }
+  return false;
+}
+
+namespace {
+
+struct MarkBytes {
+  ByteOrderMark mark;
+  const char* chars;  // as a file begins with them
+  const char* shown;  // as messages show them
+};
+
+constexpr MarkBytes kMarks[] = {
+    {ByteOrderMark::kUtf8, "\xEF\xBB\xBF", "EF BB BF"},
+    {ByteOrderMark::kUtf16LittleEndian, "\xFF\xFE", "FF FE"},
+    {ByteOrderMark::kUtf16BigEndian, "\xFE\xFF", "FE FF"},
+};
+
+const MarkBytes* find_mark(ByteOrderMark mark) {
+  for (const MarkBytes& bytes : kMarks) {
+    if (bytes.mark == mark) return &bytes;
+  }
+  return nullptr;
+}
+
+bool begins_with(std::string_view chars, std::string_view start) {
+  return chars.substr(0, start.size()) == start;
+}
+
+}  // namespace
+
+ByteOrderMark leading_byte_order_mark(std::string_view chars) {
+  for (const MarkBytes& bytes : kMarks) {
+    if (begins_with(chars, bytes.chars)) return bytes.mark;
+  }
+  return ByteOrderMark::kNone;
+}
+
+const char* byte_order_mark_bytes(ByteOrderMark mark) {
+  const MarkBytes* bytes = find_mark(mark);
+  return bytes != nullptr ? bytes->shown : "";
+}
+
+ByteOrderMark refused_byte_order_mark(std::string_view pair_chars,
+                                      const std::string* block_chars) {
+  const MarkBytes* bytes = find_mark(leading_byte_order_mark(pair_chars));
+  if (bytes == nullptr) return ByteOrderMark::kNone;
+  if (block_chars != nullptr && begins_with(*block_chars, bytes->chars)) {
+    return ByteOrderMark::kNone;  // the block's own first text begins so
+  }
+  return bytes->mark;
+}
+
+ByteOrderMark refused_byte_order_mark(Env& env, const Block& block,
+                                      std::string_view pair_chars) {
+  if (leading_byte_order_mark(pair_chars) == ByteOrderMark::kNone) {
+    return ByteOrderMark::kNone;
+  }
+  std::string image_chars;
+  const bool have_image = env.file_exists(block.extracted_image) &&
+                          read_characters(env, block.extracted_image, &image_chars).ok();
+  return refused_byte_order_mark(pair_chars, have_image ? &image_chars : nullptr);
+}
+
+std::size_t first_line_with_zero_byte(const Lines& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find('\0') != std::string::npos) return i;
+  }
+  return lines.size();
+}
+
+}  // namespace bftext
