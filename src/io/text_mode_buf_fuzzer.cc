@@ -13,16 +13,14 @@
 
 #include "io/mem_env.h"
 #include "io/text_stream.h"
+#include "testing/fuzz_expect.h"
 #include "testing/text_mode_model.h"
 
 namespace bftext {
 namespace {
 
 void check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "text-mode stream differs from the model: %s\n", what);
-    std::abort();
-  }
+  fuzz_expect(ok, "text-mode stream differs from the model", what);
 }
 
 // What a text-mode stream over `raw` must deliver, one byte at a time.

@@ -16,16 +16,12 @@
 #include "po/export.h"
 #include "po/import.h"
 #include "testing/crlf_lines.h"
+#include "testing/fuzz_expect.h"
 
 namespace bftext {
 namespace {
 
-void check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "export and import: %s\n", what);
-    std::abort();
-  }
-}
+void check(bool ok, const char* what) { fuzz_expect(ok, "export and import", what); }
 
 // Slots 1@0, 2@3, 3@15 and 4@35, as import_test.cc has them.
 const char kPairFile[] =

@@ -8,16 +8,12 @@
 
 #include "po/po_reader.h"
 #include "po/po_writer.h"
+#include "testing/fuzz_expect.h"
 
 namespace bftext {
 namespace {
 
-void check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "PO reader and writer: %s\n", what);
-    std::abort();
-  }
-}
+void check(bool ok, const char* what) { fuzz_expect(ok, "PO reader and writer", what); }
 
 }  // namespace
 }  // namespace bftext

@@ -12,6 +12,7 @@
 
 #include "io/block_table.h"
 #include "io/mem_env.h"
+#include "testing/fuzz_expect.h"
 #include "testing/round_trip.h"
 #include "testing/text_mode_model.h"
 #include "text/format.h"
@@ -20,12 +21,7 @@
 namespace bftext {
 namespace {
 
-void check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "format then unformat: %s\n", what);
-    std::abort();
-  }
-}
+void check(bool ok, const char* what) { fuzz_expect(ok, "format then unformat", what); }
 
 // `bytes` made a valid image: no 0x1A, and every LF preceded by a CR.
 std::string make_image(const std::string& bytes) {

@@ -16,6 +16,7 @@
 #include "io/block_table.h"
 #include "io/input_limits.h"
 #include "io/mem_env.h"
+#include "testing/fuzz_expect.h"
 #include "testing/text_mode_model.h"
 #include "text/check.h"
 #include "text/pair_rules.h"
@@ -24,12 +25,7 @@
 namespace bftext {
 namespace {
 
-void check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "unformat and check: %s\n", what);
-    std::abort();
-  }
-}
+void check(bool ok, const char* what) { fuzz_expect(ok, "unformat and check", what); }
 
 // The atoi rule, held to 64 bits.
 std::int64_t to_count(const std::string& line) {

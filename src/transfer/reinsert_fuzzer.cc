@@ -14,18 +14,14 @@
 
 #include "io/block_table.h"
 #include "io/mem_env.h"
+#include "testing/fuzz_expect.h"
 #include "testing/text_mode_model.h"
 #include "transfer/reinsert.h"
 
 namespace bftext {
 namespace {
 
-void check(bool ok, const char* what) {
-  if (!ok) {
-    std::fprintf(stderr, "reinsertion: %s\n", what);
-    std::abort();
-  }
-}
+void check(bool ok, const char* what) { fuzz_expect(ok, "reinsertion", what); }
 
 struct Write {
   std::uint64_t offset;
