@@ -21,8 +21,24 @@
 namespace bftext {
 namespace {
 
+// The failure that `errno` tells, of the kind that it is.
 Status errno_error(const std::string& path, const char* what) {
-  return Status::error(path + ": " + what + ": " + std::strerror(errno));
+  const int code = errno;
+  std::string message = path + ": " + what + ": " + std::strerror(code);
+  switch (code) {
+    case ENOENT:
+    case ENOTDIR:
+      return Status::not_found(std::move(message));
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EEXIST:
+    case EISDIR:
+    case ELOOP:
+      return Status::refused(std::move(message));
+    default:
+      return Status::io_error(std::move(message));
+  }
 }
 
 // What a file that is not a regular file is, for the message that refuses it.
@@ -127,8 +143,8 @@ int open_regular_file(const std::string& path, int flags, Status* status,
   if (::fstat(fd, &st) != 0) {
     *status = errno_error(path, "cannot read its size");
   } else if (!S_ISREG(st.st_mode)) {
-    *status = Status::error(path + ": it is " + kind_of(st.st_mode) +
-                            ", not a regular file; refused");
+    *status = Status::refused(path + ": it is " + kind_of(st.st_mode) +
+                              ", not a regular file; refused");
   } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     *status = errno_error(path, what);
   } else {
@@ -208,10 +224,9 @@ class PosixEnv : public Env {
     return Status();
   }
 
-  Status lock_existing(const std::string& path, std::unique_ptr<FileLock>* lock,
-                       bool* busy) override {
+  Status lock_existing(const std::string& path,
+                       std::unique_ptr<FileLock>* lock) override {
     lock->reset();
-    *busy = false;
     // Read-only, so that a file or folder that may not be written can be
     // locked; O_NONBLOCK keeps the open of a FIFO from waiting.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -221,11 +236,12 @@ class PosixEnv : public Env {
     if (::fstat(fd, &st) != 0) {
       status = errno_error(path, "cannot open to lock it");
     } else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-      status = Status::error(path + ": it is " + kind_of(st.st_mode) +
-                             ", not a regular file; refused");
+      status = Status::refused(path + ": it is " + kind_of(st.st_mode) +
+                               ", not a regular file; refused");
     } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      *busy = errno == EWOULDBLOCK;
-      status = errno_error(path, "cannot lock");
+      status = errno == EWOULDBLOCK
+                   ? Status::busy(path + ": cannot lock: " + std::strerror(errno))
+                   : errno_error(path, "cannot lock");
     }
     if (!status.ok()) {
       ::close(fd);

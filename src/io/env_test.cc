@@ -202,14 +202,12 @@ TEST_F(EnvTest, ALockIsHeldByOneHolderAtATime) {
   write_bytes("the.file", "bytes");
   for (const char* path : {"the.file", "."}) {
     std::unique_ptr<FileLock> first, second;
-    bool busy = false;
-    ASSERT_TRUE(env_.lock_existing(path, &first, &busy).ok()) << path;
-    EXPECT_FALSE(busy);
-    EXPECT_FALSE(env_.lock_existing(path, &second, &busy).ok()) << path;
-    EXPECT_TRUE(busy);
+    ASSERT_TRUE(env_.lock_existing(path, &first).ok()) << path;
+    Status held = env_.lock_existing(path, &second);
+    EXPECT_TRUE(held.is_busy()) << path << ": " << held.message();
     EXPECT_EQ(second, nullptr);
     first.reset();
-    EXPECT_TRUE(env_.lock_existing(path, &second, &busy).ok()) << path;
+    EXPECT_TRUE(env_.lock_existing(path, &second).ok()) << path;
   }
   EXPECT_EQ(read_bytes("the.file"), "bytes");
   std::vector<std::string> names;
@@ -225,24 +223,19 @@ TEST_F(EnvTest, EveryNameOfAFileSharesItsLock) {
   std::error_code no_links;
   fs::create_symlink("../the.file", "other/soft.file", no_links);
   std::unique_ptr<FileLock> held, second;
-  bool busy = false;
-  ASSERT_TRUE(env_.lock_existing("the.file", &held, &busy).ok());
-  EXPECT_FALSE(env_.lock_existing("other/hard.file", &second, &busy).ok());
-  EXPECT_TRUE(busy);
+  ASSERT_TRUE(env_.lock_existing("the.file", &held).ok());
+  EXPECT_TRUE(env_.lock_existing("other/hard.file", &second).is_busy());
   if (!no_links) {
-    EXPECT_FALSE(env_.lock_existing("other/soft.file", &second, &busy).ok());
-    EXPECT_TRUE(busy);
+    EXPECT_TRUE(env_.lock_existing("other/soft.file", &second).is_busy());
   }
   held.reset();
-  EXPECT_TRUE(env_.lock_existing("other/hard.file", &held, &busy).ok());
+  EXPECT_TRUE(env_.lock_existing("other/hard.file", &held).ok());
 }
 
 TEST_F(EnvTest, OnlyAnExistingFileOrFolderIsLocked) {
   std::unique_ptr<FileLock> lock;
-  bool busy = true;
-  Status status = env_.lock_existing("missing.file", &lock, &busy);
-  EXPECT_FALSE(status.ok());
-  EXPECT_FALSE(busy);
+  Status status = env_.lock_existing("missing.file", &lock);
+  EXPECT_TRUE(status.is_not_found()) << status.message();
   EXPECT_EQ(status.message().rfind("missing.file: ", 0), 0u) << status.message();
   EXPECT_FALSE(env_.file_exists("missing.file")) << "nothing is created";
 }

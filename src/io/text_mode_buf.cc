@@ -78,10 +78,22 @@ std::size_t translate_write(const char* chars, std::size_t n, char* out) {
 
 }  // namespace
 
+std::string text_mode_characters(const std::string& bytes, bool* hit_end_marker) {
+  std::string chars(bytes.size(), '\0');
+  std::size_t consumed = 0;
+  bool marker = false;
+  chars.resize(
+      translate_read(bytes.data(), bytes.size(), &chars[0], false, &consumed, &marker));
+  if (hit_end_marker != nullptr) *hit_end_marker = marker;
+  return chars;
+}
+
 TextModeBuf::TextModeBuf(std::unique_ptr<File> file) : file_(std::move(file)) {}
 
 TextModeBuf::~TextModeBuf() {
-  if (file_) close();
+  // Whoever needs to know how the file ended calls close() first; a buffer
+  // that is merely dropped has no one to tell.
+  if (file_) static_cast<void>(close());
 }
 
 Status TextModeBuf::close() {

@@ -114,8 +114,9 @@ Status check_no_lost_translations(Env& env, const Block& block, const std::strin
             path + " (it is kept as " + path + ".bak)");
       });
   if (!status.ok() && !lost) {
-    return Status::error(status.message() + "; " + path +
-                         " is kept, as it may hold translations ('--force' replaces it)");
+    return status.with_message(status.message() + "; " + path +
+                               " is kept, as it may hold translations ('--force' "
+                               "replaces it)");
   }
   return status;
 }
@@ -124,9 +125,10 @@ Status check_no_lost_translations(Env& env, const Block& block, const std::strin
 std::string previous_language(Env& env, const Block& block, const std::string& path) {
   PoEntry header;
   std::string language;
-  if (!env.file_exists(path)) return "";
-  visit_translation_file(env, block, path, *find_code_page(kDefaultCodePage), &header,
-                         [](PoEntry&) { return Status::error("only the header"); });
+  // Stops after the header, or finds no file and leaves `header` empty.
+  static_cast<void>(
+      visit_translation_file(env, block, path, *find_code_page(kDefaultCodePage), &header,
+                             [](PoEntry&) { return Status::error("only the header"); }));
   if (!header_field(header.msgstr, "Language", &language) ||
       !is_language_code(language)) {
     return "";
@@ -196,15 +198,12 @@ Status export_block(Env& env, const Block& block, const ExportOptions& options) 
   }
 
   std::unique_ptr<ReplacingFile> backup;
-  if (options.format != ExportFormat::kTemplate && env.file_exists(path)) {
+  if (options.format != ExportFormat::kTemplate) {
     status = check_no_lost_translations(env, block, path, list, options.code_page);
-    if (!status.ok() && !options.force) return status;
-    std::uint64_t size = 0;
-    if (!status.ok() && input_file_size(env, path, &size).ok() &&
-        size > max_translation_file_size(block)) {
-      // A file larger than any export is kept by renaming, never read.
-      status = env.rename_file(path, backup_name(path));
-    } else if (!status.ok()) {
+    if (status.is_not_found()) {
+      status = Status();  // nothing there to lose
+    } else if (!status.ok() && options.force) {
+      // Kept byte for byte, however large, and put in place with the new file.
       status = start_backup(env, path, &backup);
     }
     if (!status.ok()) return status;
