@@ -297,7 +297,11 @@ TextModeBuf::pos_type TextModeBuf::seekoff(off_type off, std::ios_base::seekdir 
     if (off == 0) return pos_type(base);
   } else if (dir == std::ios_base::end) {
     std::uint64_t size = 0;
-    if (!file_->size(&size).ok()) return refused;
+    Status sized = file_->size(&size);
+    if (!sized.ok()) {
+      record(sized);
+      return refused;
+    }
     base = static_cast<std::int64_t>(size);
   }
   std::int64_t target = base + off;
@@ -310,7 +314,10 @@ TextModeBuf::pos_type TextModeBuf::seekoff(off_type off, std::ios_base::seekdir 
   hit_end_marker_ = false;
   raw_len_ = 0;
   Status status = file_->seek(static_cast<std::uint64_t>(target));
-  if (!status.ok()) return refused;
+  if (!status.ok()) {
+    record(status);
+    return refused;
+  }
   file_pos_ = static_cast<std::uint64_t>(target);
   raw_start_ = file_pos_;
   return pos_type(target);
