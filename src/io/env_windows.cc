@@ -15,6 +15,7 @@
 #include <string>
 
 #include "io/env.h"
+#include "io/errno_status.h"
 
 namespace bftext {
 namespace {
@@ -22,20 +23,7 @@ namespace {
 // The failure that `errno` tells, of the kind that it is.
 Status errno_error(const std::string& path, const char* what) {
   const int code = errno;
-  std::string message = path + ": " + what + ": " + std::strerror(code);
-  switch (code) {
-    case ENOENT:
-    case ENOTDIR:
-      return Status::not_found(std::move(message));
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EEXIST:
-    case EISDIR:
-      return Status::refused(std::move(message));
-    default:
-      return Status::io_error(std::move(message));
-  }
+  return errno_status(code, path + ": " + what + ": " + std::strerror(code));
 }
 
 // A failed Windows call, told in the words that the same failure gets on
