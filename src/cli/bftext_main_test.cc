@@ -75,8 +75,7 @@ TEST_F(BftextProgramTest, AWrongCommandLineGivesTheUsageAndExitsTwo) {
 TEST_F(BftextProgramTest, ASecondRunInTheFolderIsRefusedAtOnce) {
   // This test holds the data file's lock as a running verb would.
   std::unique_ptr<FileLock> lock;
-  bool busy = false;
-  ASSERT_TRUE(Env::Default()->lock_existing(kDataFile, &lock, &busy).ok());
+  ASSERT_TRUE(Env::Default()->lock_existing(kDataFile, &lock).ok());
   const std::string refused =
       "another run of bftext is working on loc_UK_cmn.bf (it holds its lock); nothing "
       "was done: try again once it has finished\n";

@@ -79,8 +79,7 @@ class SharedDataFileTest : public ::testing::TestWithParam<bool> {
 
 TEST_P(SharedDataFileTest, ARunInOneFolderKeepsRunsInTheOtherOut) {
   std::unique_ptr<FileLock> lock;
-  bool busy = false;
-  ASSERT_TRUE(Env::Default()->lock_existing("a/loc_UK_cmn.bf", &lock, &busy).ok());
+  ASSERT_TRUE(Env::Default()->lock_existing("a/loc_UK_cmn.bf", &lock).ok());
   for (const char* program :
        {"bftext reinsert", "bftext extract", "bftext status", "bftext-reinsert"}) {
     std::string name = program;

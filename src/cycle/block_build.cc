@@ -4,6 +4,7 @@
 #include <memory>
 #include <sstream>
 
+#include "io/read_at.h"
 #include "text/format.h"
 #include "text/pair_file.h"
 #include "text/pair_reader.h"
@@ -181,20 +182,13 @@ Status read_data_block(Env& env, const Block& block, std::string* bytes) {
   std::unique_ptr<File> file;
   Status status = env.open_file(kDataFile, OpenMode::kReadExisting, &file);
   if (!status.ok()) return status;
-  bytes->assign(static_cast<std::size_t>(block.read_count), '\0');
-  std::size_t have = 0;
-  status = file->seek(static_cast<std::uint64_t>(block.begin));
-  while (status.ok() && have < bytes->size()) {
-    std::size_t got = 0;
-    status = file->read(&(*bytes)[have], bytes->size() - have, &got);
-    if (got == 0) break;
-    have += got;
-  }
+  const auto size = static_cast<std::size_t>(block.read_count);
+  status = read_at(*file, static_cast<std::uint64_t>(block.begin), size, bytes);
   Status closed = file->close();
   if (!status.ok()) return status;
-  if (have < bytes->size()) {
-    return Status::error(std::string(kDataFile) + ": it ends inside block " +
-                         std::to_string(block.number));
+  if (bytes->size() < size) {
+    return Status::damaged(std::string(kDataFile) + ": it ends inside block " +
+                           std::to_string(block.number));
   }
   return closed;
 }

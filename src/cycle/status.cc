@@ -50,10 +50,9 @@ bool data_matches(Env& env, const BlockRecord& record, bool old_bytes) {
 Status look_at_record(Env& env, const char* path, BlockRecord* record, bool* have,
                       std::string* damaged) {
   *have = false;
-  if (!env.file_exists(path)) return Status();
-  bool is_damaged = false;
-  Status status = read_record(env, path, record, &is_damaged);
-  if (is_damaged) {
+  Status status = read_record(env, path, record);
+  if (status.is_not_found()) return Status();
+  if (status.is_damaged()) {
     *damaged = status.message();
     return Status();
   }

@@ -10,6 +10,7 @@
 #include "cycle/apply.h"
 #include "io/crc32.h"
 #include "io/input_file.h"
+#include "io/input_limits.h"
 #include "io/replacing_file.h"
 #include "po/pair_text.h"
 #include "po/slot_list.h"
@@ -128,7 +129,7 @@ Status read_changes(const std::string& body, const SlotList& list,
 
 std::string pair_file_version(Env& env, const Block& block) {
   std::string bytes;
-  if (!read_file_bytes(env, block.pair_file, &bytes).ok()) return "";
+  if (!read_whole_file(env, block.pair_file, kMaxTextFileSize, &bytes).ok()) return "";
   char text[40];
   std::snprintf(text, sizeof text, "%zu-%08x", bytes.size(),
                 static_cast<unsigned>(crc32(bytes)));

@@ -232,8 +232,7 @@ TEST_F(EditorHandlersTest, ShowsARefusedApplyAndUndoAsTheConsoleDoes) {
 
 TEST_F(EditorHandlersTest, RefusesToWriteWhileAnotherRunHoldsTheLock) {
   std::unique_ptr<FileLock> other;
-  bool busy = false;
-  ASSERT_TRUE(env_.lock_existing(kDataFile, &other, &busy).ok());
+  ASSERT_TRUE(env_.lock_existing(kDataFile, &other).ok());
   const std::string before = pairs();
   EXPECT_EQ(save({{"1", "a"}}).status, 409);
   EXPECT_EQ(apply_texts(env_, 0).status, 409);

@@ -3,17 +3,35 @@
 #include "io/input_file.h"
 
 namespace bftext {
+namespace {
+
+// Copies the rest of `from` into `to`, a piece at a time, however long it is.
+Status copy_bytes(File& from, File& to) {
+  char buffer[64 * 1024];
+  for (;;) {
+    std::size_t got = 0;
+    Status status = from.read(buffer, sizeof(buffer), &got);
+    if (!status.ok() || got == 0) return status;
+    status = to.write(buffer, got);
+    if (!status.ok()) return status;
+  }
+}
+
+}  // namespace
 
 std::string backup_name(const std::string& path) { return path + ".bak"; }
 
 Status start_backup(Env& env, const std::string& path,
                     std::unique_ptr<ReplacingFile>* backup) {
   backup->reset();
-  std::string bytes;
-  Status status = read_file_bytes(env, path, &bytes);
+  std::unique_ptr<File> original;
+  Status status = open_input(env, path, &original);
   if (!status.ok()) return status;
-  std::unique_ptr<ReplacingFile> copy(new ReplacingFile(env, backup_name(path), bytes));
+  std::unique_ptr<ReplacingFile> copy(new ReplacingFile(
+      env, backup_name(path), [&](File& file) { return copy_bytes(*original, file); }));
+  Status closed = original->close();
   status = copy->finish();
+  if (status.ok()) status = closed;
   if (status.ok()) *backup = std::move(copy);
   return status;
 }

@@ -16,9 +16,10 @@ namespace bftext {
 // The name of the backup of `path`: "`path`.bak".
 std::string backup_name(const std::string& path);
 
-// Copies the bytes of `path` into a new replacement of its backup, held in
-// `*backup` for ReplacingFile::commit_all() to put in place together with the
-// file that replaces `path`. Fails, naming the file, when `path` cannot be
+// Copies the bytes of `path`, a piece at a time whatever its length, into a
+// new replacement of its backup, held in `*backup` for
+// ReplacingFile::commit_all() to put in place together with the file that
+// replaces `path`. Fails, naming the file, when `path` cannot be
 // read or the copy cannot be written; an earlier backup then stays as it was.
 Status start_backup(Env& env, const std::string& path,
                     std::unique_ptr<ReplacingFile>* backup);

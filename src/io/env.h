@@ -67,7 +67,9 @@ class Env {
   static Env* Default();
 
   // Opens `path` in `mode` into `*file`; on failure the status names the path
-  // and the reason, and `*file` is left empty.
+  // and the reason, and `*file` is left empty. A missing file (for the modes
+  // that open an existing one) fails as not found; one that may not be opened
+  // so, or is not a regular file, as refused; other faults as I/O errors.
   virtual Status open_file(const std::string& path, OpenMode mode,
                            std::unique_ptr<File>* file) = 0;
 
@@ -75,7 +77,7 @@ class Env {
   // leaves both as they were otherwise.
   virtual Status rename_file(const std::string& from, const std::string& to) = 0;
 
-  // Removes `path`; fails when it cannot (a missing file is a failure too).
+  // Removes `path`; fails when it cannot (a missing file fails as not found).
   virtual Status remove_file(const std::string& path) = 0;
 
   // True when `path` names an existing file.
@@ -98,10 +100,10 @@ class Env {
   // Takes an exclusive lock on the existing regular file or folder `path`
   // without waiting, creating and changing nothing. A symbolic link is
   // followed, so that every name of one file or folder shares one lock. When
-  // another process or lock object holds it, fails with `*busy` set; on other
-  // failures (missing, neither file nor folder) `*busy` is false.
-  virtual Status lock_existing(const std::string& path, std::unique_ptr<FileLock>* lock,
-                               bool* busy) = 0;
+  // another process or lock object holds it, fails as busy; when it is
+  // missing, as not found; when it is neither file nor folder, as refused.
+  virtual Status lock_existing(const std::string& path,
+                               std::unique_ptr<FileLock>* lock) = 0;
 
   // A number that no other running process shares, for names of this run's own.
   virtual unsigned long process_id() = 0;

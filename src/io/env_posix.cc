@@ -2,7 +2,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,17 +11,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "io/env.h"
+#include "io/errno_status.h"
 
 namespace bftext {
 namespace {
 
+// The failure that `errno` tells, of the kind that it is.
 Status errno_error(const std::string& path, const char* what) {
-  return Status::error(path + ": " + what + ": " + std::strerror(errno));
+  const int code = errno;
+  return errno_status(code, path + ": " + what + ": " + std::strerror(code));
 }
 
 // What a file that is not a regular file is, for the message that refuses it.
@@ -127,8 +126,8 @@ int open_regular_file(const std::string& path, int flags, Status* status,
   if (::fstat(fd, &st) != 0) {
     *status = errno_error(path, "cannot read its size");
   } else if (!S_ISREG(st.st_mode)) {
-    *status = Status::error(path + ": it is " + kind_of(st.st_mode) +
-                            ", not a regular file; refused");
+    *status = Status::refused(path + ": it is " + kind_of(st.st_mode) +
+                              ", not a regular file; refused");
   } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     *status = errno_error(path, what);
   } else {
@@ -208,10 +207,9 @@ class PosixEnv : public Env {
     return Status();
   }
 
-  Status lock_existing(const std::string& path, std::unique_ptr<FileLock>* lock,
-                       bool* busy) override {
+  Status lock_existing(const std::string& path,
+                       std::unique_ptr<FileLock>* lock) override {
     lock->reset();
-    *busy = false;
     // Read-only, so that a file or folder that may not be written can be
     // locked; O_NONBLOCK keeps the open of a FIFO from waiting.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -221,11 +219,12 @@ class PosixEnv : public Env {
     if (::fstat(fd, &st) != 0) {
       status = errno_error(path, "cannot open to lock it");
     } else if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-      status = Status::error(path + ": it is " + kind_of(st.st_mode) +
-                             ", not a regular file; refused");
+      status = Status::refused(path + ": it is " + kind_of(st.st_mode) +
+                               ", not a regular file; refused");
     } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      *busy = errno == EWOULDBLOCK;
-      status = errno_error(path, "cannot lock");
+      status = errno == EWOULDBLOCK
+                   ? Status::busy(path + ": cannot lock: " + std::strerror(errno))
+                   : errno_error(path, "cannot lock");
     }
     if (!status.ok()) {
       ::close(fd);
@@ -283,49 +282,10 @@ class PosixEnv : public Env {
   }
 };
 
-#if defined(__GLIBC__)
-// The heap's bytes up to a little before its first huge page, never used
-// (volatile: a block that nothing reads would not be allocated at all).
-void* volatile heap_gap = nullptr;
-#endif
-
-// A verb touches a megabyte or two of memory, and on the virtual machines we
-// measure on each first touch of a 4 KiB page costs some 13 us, a 2 MiB huge
-// page some 0.9 ms: faulting memory in costs more than the verb's work. So the
-// heap takes its memory from a region that asks for transparent huge pages,
-// large blocks come from the heap too, and freed memory stays for reuse. The
-// first 64 KiB stay small pages, enough for a run that only prints. Only
-// hints: where the system has no huge pages, or another allocator serves
-// malloc, nothing changes.
-void prefer_huge_pages_for_the_heap() {
-#if defined(__GLIBC__)
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-  constexpr std::uintptr_t kSmallPagesFirst = std::uintptr_t{64} << 10;
-  constexpr std::size_t kRegion = std::size_t{8} << 20;
-  mallopt(M_MMAP_THRESHOLD, 64 << 20);
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  void* region = std::malloc(kRegion);
-  if (region == nullptr) return;
-  const auto start = reinterpret_cast<std::uintptr_t>(region);
-  const std::uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t end = (start + kRegion) & ~(kHugePage - 1);
-  ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-  std::free(region);
-  // The next blocks come from where the region began: take the bytes up to
-  // 64 KiB before its first huge page, which are then never touched.
-  if (begin - start >= kSmallPagesFirst + 4096) {
-    heap_gap = std::malloc(begin - start - kSmallPagesFirst);
-  }
-#endif
-}
-
 }  // namespace
 
 Env* Env::Default() {
-  static PosixEnv* env = [] {
-    prefer_huge_pages_for_the_heap();
-    return new PosixEnv;
-  }();
+  static PosixEnv* env = new PosixEnv;
   return env;
 }
 

@@ -92,26 +92,47 @@ TEST_F(EnvTest, FailuresNameThePathAndTheReason) {
     std::string path;
     OpenMode mode;
     std::string message;
+    Status::Kind kind;
   } cases[] = {
       {"missing.txt", OpenMode::kReadWriteExisting,
-       "missing.txt: cannot open for reading and writing: No such file or directory"},
+       "missing.txt: cannot open for reading and writing: No such file or directory",
+       Status::Kind::kNotFound},
       {"missing.txt", OpenMode::kReadExisting,
-       "missing.txt: cannot open for reading: No such file or directory"},
+       "missing.txt: cannot open for reading: No such file or directory",
+       Status::Kind::kNotFound},
       {"no-dir/new.txt", OpenMode::kWriteNew,
-       "no-dir/new.txt: cannot create: No such file or directory"},
+       "no-dir/new.txt: cannot create: No such file or directory",
+       Status::Kind::kNotFound},
+      {"here.txt", OpenMode::kCreateExclusive, "here.txt: cannot create: File exists",
+       Status::Kind::kRefused},
   };
   for (const Case& c : cases) {
     std::unique_ptr<File> file;
     Status status = env_.open_file(c.path, c.mode, &file);
     EXPECT_FALSE(status.ok()) << c.path;
     EXPECT_EQ(status.message(), c.message);
+    EXPECT_EQ(status.kind(), c.kind) << c.message;
     EXPECT_EQ(file, nullptr);
   }
-  EXPECT_EQ(env_.remove_file("missing.txt").message(),
-            "missing.txt: cannot remove: No such file or directory");
-  EXPECT_EQ(env_.rename_file("missing.txt", "here.txt").message(),
+  Status removed = env_.remove_file("missing.txt");
+  EXPECT_EQ(removed.message(), "missing.txt: cannot remove: No such file or directory");
+  EXPECT_TRUE(removed.is_not_found());
+  Status renamed = env_.rename_file("missing.txt", "here.txt");
+  EXPECT_EQ(renamed.message(),
             "here.txt: cannot replace it by missing.txt: No such file or directory");
+  EXPECT_TRUE(renamed.is_not_found());
   EXPECT_EQ(read_bytes("here.txt"), "x");
+}
+
+// A fault of the device is an I/O error, not a missing or refused file: the
+// callers that act on those must never take a failing disk for them.
+TEST_F(EnvTest, AFaultOfTheDeviceIsAnIoError) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  std::unique_ptr<File> full;
+  ASSERT_TRUE(env_.open_file("/dev/full", OpenMode::kWriteNew, &full).ok());
+  Status status = full->write("x", 1);
+  EXPECT_TRUE(status.is_io_error()) << status.message();
+  EXPECT_EQ(status.message(), "/dev/full: cannot write: No space left on device");
 }
 
 TEST_F(EnvTest, RenameReplacesAnExistingFile) {
@@ -158,7 +179,7 @@ TEST_F(EnvTest, OnlyRegularFilesAreOpenedForReading) {
   for (OpenMode mode : {OpenMode::kReadWriteExisting, OpenMode::kReadExisting}) {
     std::unique_ptr<File> file;
     Status status = env_.open_file("folder", mode, &file);
-    EXPECT_FALSE(status.ok());
+    EXPECT_TRUE(status.is_refused()) << status.message();
     EXPECT_EQ(status.message().rfind("folder: ", 0), 0u) << status.message();
     EXPECT_EQ(file, nullptr);
   }
@@ -202,14 +223,12 @@ TEST_F(EnvTest, ALockIsHeldByOneHolderAtATime) {
   write_bytes("the.file", "bytes");
   for (const char* path : {"the.file", "."}) {
     std::unique_ptr<FileLock> first, second;
-    bool busy = false;
-    ASSERT_TRUE(env_.lock_existing(path, &first, &busy).ok()) << path;
-    EXPECT_FALSE(busy);
-    EXPECT_FALSE(env_.lock_existing(path, &second, &busy).ok()) << path;
-    EXPECT_TRUE(busy);
+    ASSERT_TRUE(env_.lock_existing(path, &first).ok()) << path;
+    Status held = env_.lock_existing(path, &second);
+    EXPECT_TRUE(held.is_busy()) << path << ": " << held.message();
     EXPECT_EQ(second, nullptr);
     first.reset();
-    EXPECT_TRUE(env_.lock_existing(path, &second, &busy).ok()) << path;
+    EXPECT_TRUE(env_.lock_existing(path, &second).ok()) << path;
   }
   EXPECT_EQ(read_bytes("the.file"), "bytes");
   std::vector<std::string> names;
@@ -225,24 +244,19 @@ TEST_F(EnvTest, EveryNameOfAFileSharesItsLock) {
   std::error_code no_links;
   fs::create_symlink("../the.file", "other/soft.file", no_links);
   std::unique_ptr<FileLock> held, second;
-  bool busy = false;
-  ASSERT_TRUE(env_.lock_existing("the.file", &held, &busy).ok());
-  EXPECT_FALSE(env_.lock_existing("other/hard.file", &second, &busy).ok());
-  EXPECT_TRUE(busy);
+  ASSERT_TRUE(env_.lock_existing("the.file", &held).ok());
+  EXPECT_TRUE(env_.lock_existing("other/hard.file", &second).is_busy());
   if (!no_links) {
-    EXPECT_FALSE(env_.lock_existing("other/soft.file", &second, &busy).ok());
-    EXPECT_TRUE(busy);
+    EXPECT_TRUE(env_.lock_existing("other/soft.file", &second).is_busy());
   }
   held.reset();
-  EXPECT_TRUE(env_.lock_existing("other/hard.file", &held, &busy).ok());
+  EXPECT_TRUE(env_.lock_existing("other/hard.file", &held).ok());
 }
 
 TEST_F(EnvTest, OnlyAnExistingFileOrFolderIsLocked) {
   std::unique_ptr<FileLock> lock;
-  bool busy = true;
-  Status status = env_.lock_existing("missing.file", &lock, &busy);
-  EXPECT_FALSE(status.ok());
-  EXPECT_FALSE(busy);
+  Status status = env_.lock_existing("missing.file", &lock);
+  EXPECT_TRUE(status.is_not_found()) << status.message();
   EXPECT_EQ(status.message().rfind("missing.file: ", 0), 0u) << status.message();
   EXPECT_FALSE(env_.file_exists("missing.file")) << "nothing is created";
 }

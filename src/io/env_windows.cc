@@ -15,12 +15,15 @@
 #include <string>
 
 #include "io/env.h"
+#include "io/errno_status.h"
 
 namespace bftext {
 namespace {
 
+// The failure that `errno` tells, of the kind that it is.
 Status errno_error(const std::string& path, const char* what) {
-  return Status::error(path + ": " + what + ": " + std::strerror(errno));
+  const int code = errno;
+  return errno_status(code, path + ": " + what + ": " + std::strerror(code));
 }
 
 // A failed Windows call, told in the words that the same failure gets on
@@ -55,7 +58,7 @@ Status windows_error(const std::string& path, const char* what) {
       while (length > 0 && std::strchr("\r\n. ", text[length - 1]) != nullptr) {
         text[--length] = '\0';
       }
-      return Status::error(
+      return Status::io_error(
           path + ": " + what + ": " +
           (length > 0 ? std::string(text) : "error " + std::to_string(code)));
     }
@@ -179,7 +182,7 @@ const char* kind_of(unsigned short mode) {
   return "not a regular file";
 }
 
-Status lock_folder(const std::string& path, std::unique_ptr<FileLock>* lock, bool* busy) {
+Status lock_folder(const std::string& path, std::unique_ptr<FileLock>* lock) {
   HANDLE folder =
       CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -196,8 +199,7 @@ Status lock_folder(const std::string& path, std::unique_ptr<FileLock>* lock, boo
                 static_cast<unsigned long>(info.nFileIndexHigh),
                 static_cast<unsigned long>(info.nFileIndexLow));
   if (WindowsFolderLock::held().count(name)) {
-    *busy = true;
-    return Status::error(path + ": cannot lock: Resource temporarily unavailable");
+    return Status::busy(path + ": cannot lock: Resource temporarily unavailable");
   }
   HANDLE mutex = CreateMutexA(nullptr, FALSE, name);
   if (mutex == nullptr) return windows_error(path, "cannot lock");
@@ -206,9 +208,8 @@ Status lock_folder(const std::string& path, std::unique_ptr<FileLock>* lock, boo
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
     Status status =
         waited == WAIT_TIMEOUT
-            ? Status::error(path + ": cannot lock: Resource temporarily unavailable")
+            ? Status::busy(path + ": cannot lock: Resource temporarily unavailable")
             : windows_error(path, "cannot lock");
-    *busy = waited == WAIT_TIMEOUT;
     CloseHandle(mutex);
     return status;
   }
@@ -264,8 +265,8 @@ class WindowsEnv : public Env {
       }
       if ((st.st_mode & _S_IFMT) != _S_IFREG) {
         ::_close(fd);
-        return Status::error(path + ": it is " + kind_of(st.st_mode) +
-                             ", not a regular file; refused");
+        return Status::refused(path + ": it is " + kind_of(st.st_mode) +
+                               ", not a regular file; refused");
       }
     }
     file->reset(new WindowsFile(path, fd));
@@ -321,15 +322,14 @@ class WindowsEnv : public Env {
     return Status();
   }
 
-  Status lock_existing(const std::string& path, std::unique_ptr<FileLock>* lock,
-                       bool* busy) override {
+  Status lock_existing(const std::string& path,
+                       std::unique_ptr<FileLock>* lock) override {
     lock->reset();
-    *busy = false;
     DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
       return windows_error(path, "cannot open to lock it");
     }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return lock_folder(path, lock, busy);
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return lock_folder(path, lock);
     // Read-only and sharing everything: the lock alone keeps other runs out.
     HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -338,7 +338,7 @@ class WindowsEnv : public Env {
       return windows_error(path, "cannot open to lock it");
     if (GetFileType(handle) != FILE_TYPE_DISK) {
       CloseHandle(handle);
-      return Status::error(path + ": it is a device, not a regular file; refused");
+      return Status::refused(path + ": it is a device, not a regular file; refused");
     }
     // Windows locks ranges of bytes, and keeps every other open from a locked
     // range: one byte far past the end of any file stops nobody reading.
@@ -348,8 +348,9 @@ class WindowsEnv : public Env {
     if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
                     &far_past_the_end)) {
       DWORD code = GetLastError();
-      *busy = code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING;
       Status status = windows_error(path, "cannot lock");
+      if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING)
+        status = Status::busy(status.message());
       CloseHandle(handle);
       return status;
     }

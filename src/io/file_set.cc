@@ -1,6 +1,7 @@
 #include "io/file_set.h"
 
 #include "io/input_file.h"
+#include "io/input_limits.h"
 #include "io/replacing_file.h"
 
 namespace bftext {
@@ -82,27 +83,28 @@ Status write_file_set(Env& env, const std::string& record,
 Status complete_file_set(Env& env, const std::string& record,
                          std::vector<std::string>* names) {
   names->clear();
-  std::string bytes;
-  Status status = read_file_bytes(env, record, &bytes);
-  if (!status.ok()) return status;
-  std::vector<SetRename> renames;
-  if (!decode_renames(bytes, &renames)) {
+  auto damaged = [&](std::uint64_t) {
     const std::string first =
         record.substr(0, record.size() - std::string(kRecordMark).size());
-    return Status::error(record +
-                         ": a damaged record of files written together, so they may "
-                         "not belong together; remove it, then run again the verb that "
-                         "writes " +
-                         first);
-  }
+    return Status::damaged(record +
+                           ": a damaged record of files written together, so they may "
+                           "not belong together; remove it, then run again the verb "
+                           "that writes " +
+                           first);
+  };
+  std::string bytes;
+  Status status = read_whole_file(env, record, kMaxTextFileSize, &bytes, damaged);
+  if (!status.ok()) return status;
+  std::vector<SetRename> renames;
+  if (!decode_renames(bytes, &renames)) return damaged(bytes.size());
   for (const SetRename& rename : renames) {
     if (env.is_folder(rename.first)) {
       return Status::error(rename.first + ": a folder where " + record +
                            " expects a file to put in place as " + rename.second +
                            "; move the folder away and run again");
     }
-    if (!env.file_exists(rename.first)) continue;  // put in place already
     status = env.rename_file(rename.first, rename.second);
+    if (status.is_not_found()) continue;  // put in place already
     if (!status.ok()) {
       return Status::error(status.message() + "; " + record +
                            " keeps the rest for the next run");

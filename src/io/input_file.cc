@@ -1,6 +1,7 @@
 #include "io/input_file.h"
 
 #include "io/block_table.h"
+#include "io/input_limits.h"
 
 namespace bftext {
 
@@ -22,24 +23,37 @@ std::string next_step_for(const std::string& path) {
 
 Status open_input(Env& env, const std::string& path, std::unique_ptr<File>* file) {
   Status status = env.open_file(path, OpenMode::kReadExisting, file);
-  if (status.ok() || env.file_exists(path) || env.is_folder(path)) return status;
-  return Status::error(path + ": not found" + next_step_for(path));
+  if (!status.is_not_found()) return status;
+  return Status::not_found(path + ": not found" + next_step_for(path));
 }
 
-Status read_file_bytes(Env& env, const std::string& path, std::string* bytes) {
+Status read_whole_file(Env& env, const std::string& path, std::uint64_t limit,
+                       std::string* bytes, const TooLong& too_long) {
+  bytes->clear();
   std::unique_ptr<File> file;
   Status status = open_input(env, path, &file);
   if (!status.ok()) return status;
-  bytes->clear();
+  std::uint64_t size = 0;
+  status = file->size(&size);
+  auto refuse = [&](std::uint64_t length) {
+    return too_long ? too_long(length) : too_long_input(path, length, limit);
+  };
+  if (status.ok() && size > limit) status = refuse(size);
+  if (status.ok()) bytes->reserve(static_cast<std::size_t>(size));
+  // To the end, however long the file has grown since it was sized, but
+  // never past the limit.
   char buffer[64 * 1024];
-  for (;;) {
+  while (status.ok()) {
     std::size_t got = 0;
     status = file->read(buffer, sizeof(buffer), &got);
     if (!status.ok() || got == 0) break;
     bytes->append(buffer, got);
+    if (bytes->size() > limit) status = refuse(bytes->size());
   }
   Status closed = file->close();
-  return status.ok() ? closed : status;
+  if (status.ok()) status = closed;
+  if (!status.ok()) bytes->clear();
+  return status;
 }
 
 }  // namespace bftext

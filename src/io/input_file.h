@@ -4,6 +4,8 @@
 #ifndef BFTEXT_IO_INPUT_FILE_H_
 #define BFTEXT_IO_INPUT_FILE_H_
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,9 +23,16 @@ Status open_input(Env& env, const std::string& path, std::unique_ptr<File>* file
 // extract' first"), or "" for a name that no verb makes.
 std::string next_step_for(const std::string& path);
 
-// Sets `*bytes` to all bytes of the input `path`; fails, naming it, when it
-// cannot be opened (open_input()) or read.
-Status read_file_bytes(Env& env, const std::string& path, std::string* bytes);
+// The failure of a whole-file read whose file is `size` bytes long, more than
+// its limit.
+using TooLong = std::function<Status(std::uint64_t size)>;
+
+// Sets `*bytes` to all bytes of the input `path`. Fails, naming it, when it
+// cannot be opened (open_input()) or read; a file longer than `limit` bytes
+// is not read, and fails with `too_long`, by default as refused (say so, with
+// its length and the limit).
+Status read_whole_file(Env& env, const std::string& path, std::uint64_t limit,
+                       std::string* bytes, const TooLong& too_long = nullptr);
 
 }  // namespace bftext
 

@@ -19,12 +19,13 @@ Status check_input_size(Env& env, const std::string& path, std::uint64_t limit) 
   std::uint64_t size = 0;
   Status status = input_file_size(env, path, &size);
   if (!status.ok()) return status;
-  if (size > limit) {
-    return Status::error(path + ": it is " + std::to_string(size) +
+  return size > limit ? too_long_input(path, size, limit) : Status();
+}
+
+Status too_long_input(const std::string& path, std::uint64_t size, std::uint64_t limit) {
+  return Status::refused(path + ": it is " + std::to_string(size) +
                          " bytes long; no file of the tool is longer than " +
                          std::to_string(limit) + ", so it is refused unread");
-  }
-  return Status();
 }
 
 }  // namespace bftext

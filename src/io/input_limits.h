@@ -17,6 +17,11 @@ namespace bftext {
 // count file of 111 KB; an image is never longer than twice its block.
 constexpr std::uint64_t kMaxTextFileSize = 512 * 1024;
 
+// The refusal of the input `path`, `size` bytes long, more than `limit`:
+// "PATH: it is SIZE bytes long; no file of the tool is longer than LIMIT, so
+// it is refused unread".
+Status too_long_input(const std::string& path, std::uint64_t size, std::uint64_t limit);
+
 // Sets `*size` to the length of `path`, opened as an input is (open_input()).
 // Fails, naming `path`, when it cannot be opened or sized.
 Status input_file_size(Env& env, const std::string& path, std::uint64_t* size);

@@ -18,7 +18,7 @@ class MemFileLock : public FileLock {
 namespace {
 
 Status stopped(const std::string& path) {
-  return Status::error(path + ": the machine has stopped");
+  return Status::io_error(path + ": the machine has stopped");
 }
 
 class MemFile : public File {
@@ -29,7 +29,7 @@ class MemFile : public File {
     *got = 0;
     if (env_->dead()) return stopped(path_);
     if (env_->read_faults.count(path_))
-      return Status::error(path_ + ": cannot read: Input/output error");
+      return Status::io_error(path_ + ": cannot read: Input/output error");
     const std::string& data = contents();
     std::size_t available = position_ < data.size() ? data.size() - position_ : 0;
     *got = std::min(n, available);
@@ -52,7 +52,7 @@ class MemFile : public File {
     position_ += allowed;
     unsynced_ = true;
     if (allowed < n)
-      return Status::error(path_ + ": cannot write: No space left on device");
+      return Status::io_error(path_ + ": cannot write: No space left on device");
     return Status();
   }
 
@@ -124,7 +124,7 @@ Status MemEnv::begin_operation(const std::string& what, const std::string& path)
     fail = true;
     fault = faults.erase(fault);
   }
-  if (fail) return Status::error(path + ": cannot " + what + ": Input/output error");
+  if (fail) return Status::io_error(path + ": cannot " + what + ": Input/output error");
   return Status();
 }
 
@@ -177,22 +177,22 @@ Status MemEnv::open_file(const std::string& path, OpenMode mode,
                                  ? ": cannot open for reading"
                                  : ": cannot open for reading and writing";
     if (!exists && !not_regular.count(path)) {
-      return Status::error(path + what + ": No such file or directory");
+      return Status::not_found(path + what + ": No such file or directory");
     }
     if (read_only.count(path) && mode == OpenMode::kReadWriteExisting) {
-      return Status::error(path + what + ": Permission denied");
+      return Status::refused(path + what + ": Permission denied");
     }
     if (not_regular.count(path)) {
-      return Status::error(path + ": it is " + not_regular[path] +
-                           ", not a regular file; refused");
+      return Status::refused(path + ": it is " + not_regular[path] +
+                             ", not a regular file; refused");
     }
   } else {
     if (read_only.count(path))
-      return Status::error(path + ": cannot create: Permission denied");
+      return Status::refused(path + ": cannot create: Permission denied");
     if (read_only_folder && (!exists || mode == OpenMode::kCreateExclusive))
-      return Status::error(path + ": cannot create: Permission denied");
+      return Status::refused(path + ": cannot create: Permission denied");
     if (mode == OpenMode::kCreateExclusive && (exists || not_regular.count(path)))
-      return Status::error(path + ": cannot create: File exists");
+      return Status::refused(path + ": cannot create: File exists");
     Status status = begin_operation("create", path);
     if (!status.ok()) return status;
     if (exists && mode == OpenMode::kWriteNew) {
@@ -209,11 +209,12 @@ Status MemEnv::rename_file(const std::string& from, const std::string& to) {
   Status status = begin_operation("rename", from + " " + to);
   if (!status.ok()) return status;
   if (read_only_folder) {
-    return Status::error(to + ": cannot replace it by " + from + ": Permission denied");
+    return Status::refused(to + ": cannot replace it by " + from + ": Permission denied");
   }
-  if (refuse_renames || !files.count(from)) {
-    return Status::error(to + ": cannot replace it by " + from);
+  if (!files.count(from)) {
+    return Status::not_found(to + ": cannot replace it by " + from);
   }
+  if (refuse_renames) return Status::refused(to + ": cannot replace it by " + from);
   files[to] = files[from];
   files.erase(from);
   ids_[to] = id_of(from);
@@ -224,8 +225,9 @@ Status MemEnv::rename_file(const std::string& from, const std::string& to) {
 Status MemEnv::remove_file(const std::string& path) {
   Status status = begin_operation("remove", path);
   if (!status.ok()) return status;
-  if (read_only_folder) return Status::error(path + ": cannot remove: Permission denied");
-  if (!files.erase(path)) return Status::error(path + ": cannot remove");
+  if (read_only_folder)
+    return Status::refused(path + ": cannot remove: Permission denied");
+  if (!files.erase(path)) return Status::not_found(path + ": cannot remove");
   ids_.erase(path);
   return Status();
 }
@@ -260,28 +262,26 @@ Status MemEnv::list_dir(const std::string& dir, std::vector<std::string>* names)
   return Status();
 }
 
-Status MemEnv::lock_existing(const std::string& path, std::unique_ptr<FileLock>* lock,
-                             bool* busy) {
+Status MemEnv::lock_existing(const std::string& path, std::unique_ptr<FileLock>* lock) {
   lock->reset();
-  *busy = false;
   if (dead_) return stopped(path);
   if (path != "." && !files.count(path)) {
-    return Status::error(path + ": cannot open to lock it: No such file or directory");
+    return Status::not_found(path +
+                             ": cannot open to lock it: No such file or directory");
   }
   if (not_regular.count(path)) {
-    return Status::error(path + ": it is " + not_regular[path] +
-                         ", not a regular file; refused");
+    return Status::refused(path + ": it is " + not_regular[path] +
+                           ", not a regular file; refused");
   }
   if (!locks_.insert(path).second) {
-    *busy = true;
-    return Status::error(path + ": cannot lock: Resource temporarily unavailable");
+    return Status::busy(path + ": cannot lock: Resource temporarily unavailable");
   }
   lock->reset(new MemFileLock(this, path));
   return Status();
 }
 
 Status MemEnv::change_dir(const std::string& path) {
-  return Status::error(path + ": cannot change into it");
+  return Status::not_found(path + ": cannot change into it");
 }
 
 void MemEnv::wait_for_key(const std::string& prompt) {

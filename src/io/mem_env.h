@@ -98,8 +98,7 @@ class MemEnv : public Env {
   Status sync_dir(const std::string& dir) override;
   Status list_dir(const std::string& dir, std::vector<std::string>* names) override;
   // Locks a file of `files` or the folder ".".
-  Status lock_existing(const std::string& path, std::unique_ptr<FileLock>* lock,
-                       bool* busy) override;
+  Status lock_existing(const std::string& path, std::unique_ptr<FileLock>* lock) override;
   unsigned long process_id() override { return 4242; }
   void open_closed_standard_streams() override {}
   void use_utf8_console() override {}

@@ -88,5 +88,55 @@ TEST(MemEnvTest, FaultsStrikeTheOperationTheyName) {
   EXPECT_TRUE(env.sync_dir(".").ok());
 }
 
+// The kinds of failure that the tool acts on, as the real platform gives them:
+// a missing file is not found, a held lock busy, a fault of the disk an I/O
+// error, a file that may not be opened so refused.
+TEST(MemEnvTest, FailuresHaveTheirKinds) {
+  MemEnv env;
+  env.files["here"] = "x";
+  env.files["bad"] = "x";
+  env.read_faults.insert("bad");
+  env.files["locked"] = "x";
+  env.read_only.insert("locked");
+  env.not_regular["pipe"] = "a FIFO";
+  std::unique_ptr<File> file;
+  std::unique_ptr<FileLock> held, second;
+  ASSERT_TRUE(env.lock_existing("here", &held).ok());
+  std::unique_ptr<File> bad;
+  ASSERT_TRUE(env.open_file("bad", OpenMode::kReadExisting, &bad).ok());
+  char byte;
+  std::size_t got = 0;
+  struct Case {
+    const char* what;
+    Status status;
+    Status::Kind kind;
+  } cases[] = {
+      {"open missing", env.open_file("missing", OpenMode::kReadExisting, &file),
+       Status::Kind::kNotFound},
+      {"lock missing", env.lock_existing("missing", &second), Status::Kind::kNotFound},
+      {"remove missing", env.remove_file("missing"), Status::Kind::kNotFound},
+      {"rename missing", env.rename_file("missing", "here"), Status::Kind::kNotFound},
+      {"lock held", env.lock_existing("here", &second), Status::Kind::kBusy},
+      {"read fault", bad->read(&byte, 1, &got), Status::Kind::kIoError},
+      {"read-only", env.open_file("locked", OpenMode::kReadWriteExisting, &file),
+       Status::Kind::kRefused},
+      {"FIFO", env.open_file("pipe", OpenMode::kReadExisting, &file),
+       Status::Kind::kRefused},
+      {"exclusive", env.open_file("here", OpenMode::kCreateExclusive, &file),
+       Status::Kind::kRefused},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(c.status.ok()) << c.what;
+    EXPECT_EQ(c.status.kind(), c.kind) << c.what << ": " << c.status.message();
+  }
+  env.fail_at = env.operations + 1;
+  Status failed = env.sync_dir(".");
+  EXPECT_TRUE(failed.is_io_error()) << failed.message();
+  env.crash_at = env.operations + 1;
+  EXPECT_TRUE(env.sync_dir(".").is_io_error());
+  EXPECT_TRUE(env.open_file("here", OpenMode::kReadExisting, &file).is_io_error())
+      << "a stopped machine finds no file, but that is no proof that it is missing";
+}
+
 }  // namespace
 }  // namespace bftext

@@ -12,6 +12,13 @@ namespace {
 
 constexpr const char* kTemporaryMark = ".bftext-new";
 
+// Removes this run's temporary file `path` after a failure or an abandoned
+// replacement. Should the removal fail too, the file stays until the next run
+// clears interrupted writes (file_set.h): nobody here could do more.
+void remove_temporary_file(Env& env, const std::string& path) {
+  static_cast<void>(env.remove_file(path));
+}
+
 }  // namespace
 
 std::string temporary_name(Env& env, const std::string& path) {
@@ -57,7 +64,7 @@ Status replace_file_bytes(Env& env, const std::string& path, const std::string& 
   if (status.ok()) status = closed;
   if (status.ok()) status = env.rename_file(temporary_path, path);
   if (!status.ok()) {
-    env.remove_file(temporary_path);
+    remove_temporary_file(env, temporary_path);
     return status;
   }
   return env.sync_dir(folder_of(path));
@@ -71,22 +78,29 @@ ReplacingFile::ReplacingFile(Env& env, const std::string& path) : env_(env), pat
 }
 
 ReplacingFile::ReplacingFile(Env& env, const std::string& path, const std::string& bytes)
+    : ReplacingFile(env, path, [&bytes](File& file) {
+        return file.write(bytes.data(), bytes.size());
+      }) {}
+
+ReplacingFile::ReplacingFile(Env& env, const std::string& path,
+                             const std::function<Status(File& file)>& write)
     : env_(env), path_(path) {
   std::unique_ptr<File> file;
   written_ = create_temporary_file(env, path, &temporary_path_, &file);
   created_ = written_.ok();
   if (!created_) return;
-  written_ = file->write(bytes.data(), bytes.size());
+  written_ = write(*file);
   Status closed = file->close();
   if (written_.ok()) written_ = closed;
 }
 
 ReplacingFile::~ReplacingFile() {
   if (committed_) return;
-  if (stream_ && stream_->is_open()) stream_->close();
+  // Its faults no longer matter: the file is abandoned.
+  if (stream_ && stream_->is_open()) static_cast<void>(stream_->close());
   // Only a file that this object created: a failed exclusive creation means
   // that something else has the name.
-  if (created_ && env_.file_exists(temporary_path_)) env_.remove_file(temporary_path_);
+  if (created_) remove_temporary_file(env_, temporary_path_);
 }
 
 Status ReplacingFile::finish() {
@@ -148,7 +162,7 @@ Status ReplacingFile::commit_all(const std::vector<ReplacingFile*>& files) {
   }
   // Every file is in place and durable; a record left behind by a failed
   // removal only makes the next run find nothing to do.
-  env.remove_file(record);
+  static_cast<void>(env.remove_file(record));
   return Status();
 }
 

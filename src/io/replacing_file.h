@@ -4,6 +4,7 @@
 #ifndef BFTEXT_IO_REPLACING_FILE_H_
 #define BFTEXT_IO_REPLACING_FILE_H_
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ class ReplacingFile {
   // Likewise, a temporary file that holds `bytes` exactly, with no line-end
   // translation; it has no stream().
   ReplacingFile(Env& env, const std::string& path, const std::string& bytes);
+  // Likewise, a temporary file that `write` fills with exact bytes; a failure
+  // of `write` is returned by finish() and commit().
+  ReplacingFile(Env& env, const std::string& path,
+                const std::function<Status(File& file)>& write);
   // Removes the temporary file unless commit() put it in place.
   ~ReplacingFile();
 
@@ -74,9 +79,9 @@ class ReplacingFile {
   Env& env_;
   std::string path_;
   std::string temporary_path_;
-  std::unique_ptr<TextStream> stream_;  // null for a file of given bytes
+  std::unique_ptr<TextStream> stream_;  // null for a file of exact bytes
   bool created_ = false;
-  Status written_;  // for a file of given bytes: how writing them went
+  Status written_;  // for a file of exact bytes: how writing them went
   Status finished_;
   bool closed_ = false;
   bool committed_ = false;

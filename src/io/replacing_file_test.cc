@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
+#include "io/backup_file.h"
 #include "io/file_set.h"
 #include "io/mem_env.h"
 
@@ -89,6 +93,46 @@ TEST(ReplacingFileTest, CommitAllRecordsTheSetAndSyncsTheFolderOnceAfterTheRenam
     ASSERT_TRUE(clear_interrupted_writes(env, &notes).ok());
     EXPECT_EQ(env.files["b.txt"], "new b");
     EXPECT_EQ(env.files.size(), 2u);
+  }
+}
+
+// A backup is a copy of every byte, however long the file, and it replaces
+// an older backup only together with the new file: until then both are as
+// they were.
+TEST(ReplacingFileTest, ABackupIsAWholeCopyPutInPlaceWithTheNewFile) {
+  MemEnv env;
+  std::string old;
+  for (int i = 0; i < 200007; ++i) old += static_cast<char>(i * 31);
+  env.files["a.po"] = old;
+  env.files["a.po.bak"] = "an older backup";
+  std::unique_ptr<ReplacingFile> backup;
+  ASSERT_TRUE(start_backup(env, "a.po", &backup).ok());
+  ReplacingFile file(env, "a.po", std::string("new"));
+  EXPECT_TRUE(env.files["a.po"] == old);
+  EXPECT_EQ(env.files["a.po.bak"], "an older backup");
+  ASSERT_TRUE(ReplacingFile::commit_all({&file, backup.get()}).ok());
+  EXPECT_EQ(env.files["a.po"], "new");
+  EXPECT_TRUE(env.files["a.po.bak"] == old);
+  EXPECT_EQ(env.files.size(), 2u) << "no temporary file or record is left";
+}
+
+TEST(ReplacingFileTest, ABackupThatCannotBeCopiedChangesNothing) {
+  for (bool read_fault : {true, false}) {
+    MemEnv env;
+    env.files["a.po"] = "translations";
+    env.files["a.po.bak"] = "an older backup";
+    if (read_fault) {
+      env.read_faults.insert("a.po");
+    } else {
+      env.write_budget = 4;
+    }
+    std::unique_ptr<ReplacingFile> backup;
+    Status status = start_backup(env, "a.po", &backup);
+    EXPECT_TRUE(status.is_io_error()) << status.message();
+    EXPECT_EQ(backup, nullptr);
+    EXPECT_EQ(env.files["a.po"], "translations");
+    EXPECT_EQ(env.files["a.po.bak"], "an older backup");
+    EXPECT_EQ(env.files.size(), 2u) << "no temporary file is left";
   }
 }
 

@@ -78,10 +78,22 @@ std::size_t translate_write(const char* chars, std::size_t n, char* out) {
 
 }  // namespace
 
+std::string text_mode_characters(const std::string& bytes, bool* hit_end_marker) {
+  std::string chars(bytes.size(), '\0');
+  std::size_t consumed = 0;
+  bool marker = false;
+  chars.resize(
+      translate_read(bytes.data(), bytes.size(), &chars[0], false, &consumed, &marker));
+  if (hit_end_marker != nullptr) *hit_end_marker = marker;
+  return chars;
+}
+
 TextModeBuf::TextModeBuf(std::unique_ptr<File> file) : file_(std::move(file)) {}
 
 TextModeBuf::~TextModeBuf() {
-  if (file_) close();
+  // Whoever needs to know how the file ended calls close() first; a buffer
+  // that is merely dropped has no one to tell.
+  if (file_) static_cast<void>(close());
 }
 
 Status TextModeBuf::close() {
@@ -285,7 +297,11 @@ TextModeBuf::pos_type TextModeBuf::seekoff(off_type off, std::ios_base::seekdir 
     if (off == 0) return pos_type(base);
   } else if (dir == std::ios_base::end) {
     std::uint64_t size = 0;
-    if (!file_->size(&size).ok()) return refused;
+    Status sized = file_->size(&size);
+    if (!sized.ok()) {
+      record(sized);
+      return refused;
+    }
     base = static_cast<std::int64_t>(size);
   }
   std::int64_t target = base + off;
@@ -298,7 +314,10 @@ TextModeBuf::pos_type TextModeBuf::seekoff(off_type off, std::ios_base::seekdir 
   hit_end_marker_ = false;
   raw_len_ = 0;
   Status status = file_->seek(static_cast<std::uint64_t>(target));
-  if (!status.ok()) return refused;
+  if (!status.ok()) {
+    record(status);
+    return refused;
+  }
   file_pos_ = static_cast<std::uint64_t>(target);
   raw_start_ = file_pos_;
   return pos_type(target);

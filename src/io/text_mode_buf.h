@@ -12,10 +12,17 @@
 #include <cstdint>
 #include <memory>
 #include <streambuf>
+#include <string>
 
 #include "io/env.h"
 
 namespace bftext {
+
+// The characters that a text-mode read of all of `bytes` delivers, as
+// TextModeBuf reads them; sets `*hit_end_marker` (when not null) when a 0x1A
+// byte ended them.
+std::string text_mode_characters(const std::string& bytes,
+                                 bool* hit_end_marker = nullptr);
 
 class TextModeBuf : public std::streambuf {
  public:

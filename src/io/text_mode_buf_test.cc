@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -171,6 +172,10 @@ TEST_F(TextModeBufTest, ArbitraryBytesMatchTheModel) {
     while (std::getline(by_line, line)) joined += line + (by_line.eof() ? "" : "\n");
     EXPECT_EQ(joined, expected);
 
+    bool marker = false;
+    EXPECT_EQ(text_mode_characters(raw, &marker), expected);
+    EXPECT_EQ(marker, raw.find('\x1a') != std::string::npos);
+
     TextStream by_read = open(raw);
     std::vector<char> word(raw.size() + 1);
     by_read.read(word.data(), static_cast<std::streamsize>(raw.size()));
@@ -232,6 +237,43 @@ TEST_F(TextModeBufTest, FullDiskBreaksTheStreamAndIsReportedAtClose) {
   Status status = stream.close();
   EXPECT_FALSE(status.ok());
   EXPECT_NE(status.message().find("No space"), std::string::npos);
+}
+
+// A file that refuses to seek or to tell its size, and does all else.
+class RefusingSeeks : public File {
+ public:
+  Status read(char*, std::size_t, std::size_t* got) override {
+    *got = 0;
+    return Status();
+  }
+  Status write(const char*, std::size_t) override { return Status(); }
+  Status seek(std::uint64_t) override {
+    return Status::io_error("f: cannot seek: Invalid argument");
+  }
+  Status size(std::uint64_t*) override {
+    return Status::io_error("f: cannot read its size: Input/output error");
+  }
+  Status sync() override { return Status(); }
+  Status close() override { return Status(); }
+};
+
+// A refused seek fails the seek and is the fault that close() returns, as
+// one of a read or a write is: a caller that checks only close() never takes
+// a refused seek for a read from the wrong place.
+TEST_F(TextModeBufTest, ARefusedSeekOrSizeIsReportedAtClose) {
+  for (bool from_end : {false, true}) {
+    TextStream stream(std::make_unique<RefusingSeeks>(), Status());
+    if (from_end) {
+      stream.seekg(-2, std::ios_base::end);
+    } else {
+      stream.seekg(4);
+    }
+    EXPECT_TRUE(stream.fail()) << from_end;
+    Status status = stream.close();
+    EXPECT_TRUE(status.is_io_error()) << from_end << ": " << status.message();
+    EXPECT_EQ(status.message(), from_end ? "f: cannot read its size: Input/output error"
+                                         : "f: cannot seek: Invalid argument");
+  }
 }
 
 }  // namespace

@@ -114,8 +114,9 @@ Status check_no_lost_translations(Env& env, const Block& block, const std::strin
             path + " (it is kept as " + path + ".bak)");
       });
   if (!status.ok() && !lost) {
-    return Status::error(status.message() + "; " + path +
-                         " is kept, as it may hold translations ('--force' replaces it)");
+    return status.with_message(status.message() + "; " + path +
+                               " is kept, as it may hold translations ('--force' "
+                               "replaces it)");
   }
   return status;
 }
@@ -124,9 +125,10 @@ Status check_no_lost_translations(Env& env, const Block& block, const std::strin
 std::string previous_language(Env& env, const Block& block, const std::string& path) {
   PoEntry header;
   std::string language;
-  if (!env.file_exists(path)) return "";
-  visit_translation_file(env, block, path, *find_code_page(kDefaultCodePage), &header,
-                         [](PoEntry&) { return Status::error("only the header"); });
+  // Stops after the header, or finds no file and leaves `header` empty.
+  static_cast<void>(
+      visit_translation_file(env, block, path, *find_code_page(kDefaultCodePage), &header,
+                             [](PoEntry&) { return Status::error("only the header"); }));
   if (!header_field(header.msgstr, "Language", &language) ||
       !is_language_code(language)) {
     return "";
@@ -135,18 +137,16 @@ std::string previous_language(Env& env, const Block& block, const std::string& p
 }
 
 // Fails when the file `path` holds translations that the pair file of
-// `list` lacks, unless `options.force`, which keeps it: renamed when it is
-// larger than any export, else as `*backup`, to be committed with the new file.
+// `list` lacks, unless `options.force`, which keeps it as `*backup`, to be
+// committed with the new file.
 Status keep_translations(Env& env, const Block& block, const std::string& path,
                          const SlotList& list, const ExportOptions& options,
                          std::unique_ptr<ReplacingFile>* backup) {
   Status status = check_no_lost_translations(env, block, path, list, options.code_page);
+  if (status.is_not_found()) return Status();  // nothing there to lose
   if (status.ok() || !options.force) return status;
-  std::uint64_t size = 0;
-  if (input_file_size(env, path, &size).ok() && size > max_translation_file_size(block)) {
-    // A file larger than any export is kept by renaming, never read.
-    return env.rename_file(path, backup_name(path));
-  }
+  // Copied byte for byte, however large: a file import would refuse is
+  // never parsed, only kept.
   return start_backup(env, path, backup);
 }
 
@@ -212,7 +212,7 @@ Status export_block(Env& env, const Block& block, const ExportOptions& options) 
   }
 
   std::unique_ptr<ReplacingFile> backup;
-  if (options.format != ExportFormat::kTemplate && env.file_exists(path)) {
+  if (options.format != ExportFormat::kTemplate) {
     status = keep_translations(env, block, path, list, options, &backup);
     if (!status.ok()) return status;
   }

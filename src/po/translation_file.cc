@@ -1,7 +1,6 @@
 #include "po/translation_file.h"
 
 #include "io/input_file.h"
-#include "io/input_limits.h"
 #include "po/csv_file.h"
 #include "po/po_reader.h"
 
@@ -38,23 +37,20 @@ Status visit_translation_file(Env& env, const Block& block, const std::string& p
                               const CodePage& code_page, PoEntry* header,
                               const PoEntryVisitor& visit) {
   const bool csv = is_csv_file(path);
-  if (!env.file_exists(path)) {
-    return Status::error(path + ": no such file; 'bftext export --block " +
-                         std::to_string(block.number) + (csv ? " --csv" : "") +
-                         "' writes it for translating");
-  }
-  std::uint64_t size = 0;
-  Status status = input_file_size(env, path, &size);
-  if (!status.ok()) return status;
-  if (size > max_translation_file_size(block)) {
-    return Status::error(path + ": " + std::to_string(size) +
-                         " bytes, more than a translation file of block " +
-                         std::to_string(block.number) + " can be (" +
-                         std::to_string(max_translation_file_size(block)) +
-                         "); is it the right file?");
-  }
   std::string bytes;
-  status = read_file_bytes(env, path, &bytes);
+  Status status = read_whole_file(
+      env, path, max_translation_file_size(block), &bytes, [&](std::uint64_t size) {
+        return Status::refused(path + ": " + std::to_string(size) +
+                               " bytes, more than a translation file of block " +
+                               std::to_string(block.number) + " can be (" +
+                               std::to_string(max_translation_file_size(block)) +
+                               "); is it the right file?");
+      });
+  if (status.is_not_found()) {
+    return Status::not_found(path + ": no such file; 'bftext export --block " +
+                             std::to_string(block.number) + (csv ? " --csv" : "") +
+                             "' writes it for translating");
+  }
   if (!status.ok()) return status;
   *header = PoEntry();
   if (csv) return read_csv_entries(bytes, path, code_page, visit);

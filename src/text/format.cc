@@ -133,9 +133,9 @@ namespace {
 // characters, or `*exists` to false when there is no such file; fails on any
 // other fault, so that a file that cannot be read is never taken as absent.
 Status read_pair_file(Env& env, const Block& block, bool* exists, std::string* chars) {
-  *exists = env.file_exists(block.pair_file);
-  if (!*exists) return Status();
-  return read_characters(env, block.pair_file, chars);
+  Status status = read_characters(env, block.pair_file, chars);
+  *exists = !status.is_not_found();
+  return *exists ? status : Status();
 }
 
 // The first line of `pair_chars` that holds an entered replacement (the 2nd,

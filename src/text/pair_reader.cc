@@ -2,10 +2,10 @@
 
 #include <cctype>
 #include <limits>
-#include <sstream>
 
+#include "io/input_file.h"
 #include "io/input_limits.h"
-#include "io/text_stream.h"
+#include "io/text_mode_buf.h"
 
 namespace bftext {
 
@@ -25,19 +25,9 @@ std::int64_t parse_count(const std::string& line) {
 
 Status read_characters(Env& env, const std::string& path, std::string* chars,
                        bool* hit_end_marker) {
-  Status checked = check_input_size(env, path, kMaxTextFileSize);
-  if (!checked.ok()) return checked;
-  TextStream file(env, path, OpenMode::kReadExisting);
-  if (!file.is_open()) return file.status();
-  std::ostringstream all;
-  all << file.rdbuf();  // an empty file inserts nothing, which fails only `all`
-  // Stopping short of the end (a fault, too little memory) is no whole file.
-  bool whole = std::char_traits<char>::eq_int_type(file.rdbuf()->sgetc(),
-                                                   std::char_traits<char>::eof());
-  *chars = all.str();
-  if (hit_end_marker != nullptr) *hit_end_marker = file.hit_end_marker();
-  Status status = file.close();
-  if (status.ok() && !whole) status = Status::error(path + ": cannot read it whole");
+  std::string bytes;
+  Status status = read_whole_file(env, path, kMaxTextFileSize, &bytes);
+  *chars = text_mode_characters(bytes, hit_end_marker);
   return status;
 }
 

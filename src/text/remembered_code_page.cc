@@ -37,9 +37,9 @@ void remember(Env& env, int number, int previous, std::vector<std::string>* note
 
 Status remembered_code_page(Env& env, int* number) {
   *number = 0;
-  if (!env.file_exists(kCodePageFile)) return Status();
   std::string chars;
   Status status = read_characters(env, kCodePageFile, &chars);
+  if (status.is_not_found()) return Status();
   if (!status.ok()) return status;
   *number = parse_record(chars);
   if (*number == 0) {

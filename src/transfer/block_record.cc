@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "io/crc32.h"
+#include "io/input_file.h"
+#include "io/read_at.h"
 
 namespace bftext {
 namespace {
@@ -70,7 +72,7 @@ Status decode_record(const std::string& bytes, const std::string& path,
                      BlockRecord* record) {
   *record = BlockRecord();
   auto damaged = [&](const std::string& what) {
-    return Status::error(path + ": " + what + "; it is incomplete or damaged");
+    return Status::damaged(path + ": " + what + "; it is incomplete or damaged");
   };
   if (bytes.size() < kLastLineSize + 1 ||
       (bytes.compare(0, kFirstLineSize, kFirstLine) != 0 &&
@@ -148,47 +150,22 @@ Status decode_record(const std::string& bytes, const std::string& path,
 bool begins_as_record(Env& env, const std::string& path) {
   std::unique_ptr<File> file;
   if (!env.open_file(path, OpenMode::kReadWriteExisting, &file).ok()) return false;
-  std::string first(kFirstLineSize, '\0');
-  std::size_t have = 0;
-  while (have < first.size()) {
-    std::size_t got = 0;
-    if (!file->read(&first[have], first.size() - have, &got).ok() || got == 0)
-      return false;
-    have += got;
-  }
-  return first == kFirstLine || first == kFirstLineWithNewBytes;
+  std::string first;
+  return read_at(*file, 0, kFirstLineSize, &first).ok() &&
+         (first == kFirstLine || first == kFirstLineWithNewBytes);
 }
 
-Status read_record(Env& env, const std::string& path, BlockRecord* record,
-                   bool* damaged) {
-  *damaged = false;
-  std::unique_ptr<File> file;
-  Status status = env.open_file(path, OpenMode::kReadExisting, &file);
+Status read_record(Env& env, const std::string& path, BlockRecord* record) {
+  *record = BlockRecord();
+  std::string bytes;
+  Status status =
+      read_whole_file(env, path, kMaxRecordSize, &bytes, [&](std::uint64_t size) {
+        return Status::damaged(path + ": it is " + std::to_string(size) +
+                               " bytes long; no record of bftext is longer than " +
+                               std::to_string(kMaxRecordSize));
+      });
   if (!status.ok()) return status;
-  std::uint64_t size = 0;
-  status = file->size(&size);
-  if (!status.ok()) return status;
-  if (size > kMaxRecordSize) {
-    *damaged = true;
-    return Status::error(path + ": it is " + std::to_string(size) +
-                         " bytes long; no record of bftext is longer than " +
-                         std::to_string(kMaxRecordSize));
-  }
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  std::size_t have = 0;
-  while (have < bytes.size()) {
-    std::size_t got = 0;
-    status = file->read(&bytes[have], bytes.size() - have, &got);
-    if (!status.ok()) return status;
-    if (got == 0) break;
-    have += got;
-  }
-  bytes.resize(have);
-  status = file->close();
-  if (!status.ok()) return status;
-  status = decode_record(bytes, path, record);
-  *damaged = !status.ok();
-  return status;
+  return decode_record(bytes, path, record);
 }
 
 }  // namespace bftext

@@ -40,7 +40,7 @@ constexpr std::uint64_t kMaxRecordSize = 1 << 20;
 // and a last line with the CRC-32 of all that comes before it.
 std::string encode_record(const BlockRecord& record);
 
-// Decodes `bytes` into `*record`. Fails, naming `path`, when they are cut
+// Decodes `bytes` into `*record`. Fails as damaged, naming `path`, when cut
 // short or damaged: the last line is missing or its checksum, or the checksum
 // of a range's old or new bytes, does not match, or a line is not as
 // encode_record() writes it. Records without new bytes are read too.
@@ -51,10 +51,10 @@ Status decode_record(const std::string& bytes, const std::string& path,
 // false when it does not or cannot be read.
 bool begins_as_record(Env& env, const std::string& path);
 
-// Reads and decodes the record `path`. On failure sets `*damaged` when the file
-// was read but is not a whole record (cut short, damaged or too large), and
-// clears it when the file could not be read at all.
-Status read_record(Env& env, const std::string& path, BlockRecord* record, bool* damaged);
+// Reads and decodes the record `path`. Fails as damaged when the file was read
+// but is not a whole record (cut short, damaged or too large), as not found
+// when there is none, and otherwise as the open or read failed.
+Status read_record(Env& env, const std::string& path, BlockRecord* record);
 
 }  // namespace bftext
 

@@ -10,15 +10,14 @@ namespace {
 
 // Locks the data file when there is one to lock, else the folder. Sets
 // `*what` to what the lock is of, for the message when it is busy.
-Status lock_for_run(Env& env, std::unique_ptr<FileLock>* lock, bool* busy,
-                    std::string* what) {
+Status lock_for_run(Env& env, std::unique_ptr<FileLock>* lock, std::string* what) {
   *what = std::string("on ") + kDataFile;
-  Status status = env.lock_existing(kDataFile, lock, busy);
+  Status status = env.lock_existing(kDataFile, lock);
   // No data file (or none that can be opened) means no run can write one:
   // the folder's lock keeps runs on its text files apart.
-  if (!status.ok() && !*busy) {
+  if (!status.ok() && !status.is_busy()) {
     *what = "in this folder";
-    status = env.lock_existing(".", lock, busy);
+    status = env.lock_existing(".", lock);
   }
   return status;
 }
@@ -27,13 +26,12 @@ Status lock_for_run(Env& env, std::unique_ptr<FileLock>* lock, bool* busy,
 
 Status start_folder_run(Env& env, DataFileUse use, std::unique_ptr<FileLock>* lock,
                         std::vector<std::string>* notes) {
-  bool busy = false;
   std::string what;
-  Status status = lock_for_run(env, lock, &busy, &what);
-  if (busy) {
-    return Status::error("another run of bftext is working " + what +
-                         " (it holds its lock); nothing was done: try again once it has "
-                         "finished");
+  Status status = lock_for_run(env, lock, &what);
+  if (status.is_busy()) {
+    return Status::busy("another run of bftext is working " + what +
+                        " (it holds its lock); nothing was done: try again once it has "
+                        "finished");
   }
   if (status.ok()) status = clear_interrupted_writes(env, notes);
   std::string report;

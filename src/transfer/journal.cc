@@ -6,23 +6,15 @@
 
 #include "io/block_table.h"
 #include "io/crc32.h"
+#include "io/read_at.h"
 #include "io/replacing_file.h"
 
 namespace bftext {
 namespace {
 
+// The `n` bytes at `offset` of the data file; one that ends first fails.
 Status read_range(File& file, std::int64_t offset, std::size_t n, std::string* bytes) {
-  bytes->assign(n, '\0');
-  Status status = file.seek(static_cast<std::uint64_t>(offset));
-  std::size_t have = 0;
-  while (status.ok() && have < n) {
-    std::size_t got = 0;
-    status = file.read(&(*bytes)[have], n - have, &got);
-    if (status.ok() && got == 0)
-      status = Status::error(std::string(kDataFile) + ": cannot read: it ends early");
-    have += got;
-  }
-  return status;
+  return read_exactly_at(file, kDataFile, static_cast<std::uint64_t>(offset), n, bytes);
 }
 
 // Writes every block at its offset and makes them durable.
@@ -76,8 +68,8 @@ Status put_back(Env& env, const BlockRecord& record) {
 
 // Removes the journal when it is there, durably.
 Status drop_journal(Env& env) {
-  if (!env.file_exists(kJournalFile)) return Status();
   Status status = env.remove_file(kJournalFile);
+  if (status.is_not_found()) return Status();
   if (status.ok()) status = env.sync_dir(".");
   return status;
 }
@@ -131,9 +123,8 @@ Status why_not_ours(Env& env, const BlockRecord& journal, std::string* reason) {
     }
   }
   BlockRecord undo;
-  bool damaged = false;
-  if (changes_something(journal) && env.file_exists(kUndoFile) &&
-      read_record(env, kUndoFile, &undo, &damaged).ok() && same_record(undo, journal)) {
+  if (changes_something(journal) && read_record(env, kUndoFile, &undo).ok() &&
+      same_record(undo, journal)) {
     *reason = std::string("it records the same ") + journal.change + " as " + kUndoFile +
               ", which is made: it is a copy of that record";
   }
@@ -146,11 +137,10 @@ Status why_not_ours(Env& env, const BlockRecord& journal, std::string* reason) {
 Status blocks_as_last_left(Env& env, bool* as_left) {
   *as_left = false;
   BlockRecord record;
-  bool damaged = false;
-  bool undo = env.file_exists(kUndoFile);
-  const char* path = undo ? kUndoFile : kOriginalFile;
-  if (!env.file_exists(path) || !read_record(env, path, &record, &damaged).ok())
-    return Status();
+  Status read = read_record(env, kUndoFile, &record);
+  const bool undo = !read.is_not_found();
+  if (!undo) read = read_record(env, kOriginalFile, &record);
+  if (!read.ok()) return Status();
   if (undo && record.blocks_after.size() == std::size(kBlocks)) {
     // The whole blocks, since a change may write part of one.
     BlockRecord blocks = record;
@@ -253,7 +243,9 @@ Status write_journal(Env& env, const BlockRecord& record) {
   Status closed = file->close();
   if (status.ok()) status = closed;
   if (status.ok()) status = env.sync_dir(".");
-  if (!status.ok()) env.remove_file(kJournalFile);
+  // Nothing is written into the data file yet: a journal that stays, whole or
+  // cut short, is one the next run finds the blocks as left by and removes.
+  if (!status.ok()) static_cast<void>(env.remove_file(kJournalFile));
   return status;
 }
 
@@ -355,13 +347,12 @@ Status write_blocks_journaled(Env& env, const std::vector<BlockBytes>& blocks,
 
 Status recover_interrupted_write(Env& env, bool writes, std::string* report) {
   report->clear();
-  if (!env.file_exists(kJournalFile)) return Status();
   BlockRecord record;
-  bool damaged = false;
   std::string reason;
-  Status status = read_record(env, kJournalFile, &record, &damaged);
+  Status status = read_record(env, kJournalFile, &record);
+  if (status.is_not_found()) return Status();
   if (!status.ok()) {
-    if (!damaged) return status;
+    if (!status.is_damaged()) return status;
     // The data file is written only once the journal is whole and durable, so
     // a damaged journal is one cut short before that: before its first line
     // was whole, or while the blocks were as the last change left them.

@@ -90,8 +90,7 @@ class JournalFaultsTest : public ::testing::TestWithParam<bool> {
   // True when the undo record is the one of this change.
   bool undo_is_the_change(MemEnv& env) {
     BlockRecord undo;
-    bool damaged = false;
-    if (!env.files.count(kUndoFile) || !read_record(env, kUndoFile, &undo, &damaged).ok())
+    if (!env.files.count(kUndoFile) || !read_record(env, kUndoFile, &undo).ok())
       return false;
     if (undo.ranges.size() != the_change().size()) return false;
     for (std::size_t i = 0; i < undo.ranges.size(); ++i) {
@@ -194,7 +193,7 @@ TEST_P(JournalFaultsTest, OneFaultAtEveryOperation) {
 
     MemEnv stopped = base_;
     stopped.faults.push_back({op.line, op.nth, true});
-    run_change(stopped);
+    static_cast<void>(run_change(stopped));  // what a restart finds is what counts
     ASSERT_TRUE(stopped.crashed()) << where;
     expect_restarts_sound(stopped, "stopping at " + where);
   }
@@ -206,7 +205,7 @@ TEST_P(JournalFaultsTest, ASecondFaultWhileTheFirstIsDealtWith) {
   for (const Operation& first : operations_of(clean.log)) {
     MemEnv failed = base_;
     failed.faults.push_back({first.line, first.nth});
-    run_change(failed);
+    static_cast<void>(run_change(failed));  // only its log is wanted here
     const std::vector<Operation> operations = operations_of(failed.log);
     // Every operation after the failure: the roll-back, or what follows the commit.
     std::size_t at = 0;
@@ -227,7 +226,7 @@ TEST_P(JournalFaultsTest, ASecondFaultWhileTheFirstIsDealtWith) {
 
       MemEnv stopped = base_;
       stopped.faults = {{first.line, first.nth}, {second.line, second.nth, true}};
-      run_change(stopped);
+      static_cast<void>(run_change(stopped));
       ASSERT_TRUE(stopped.crashed()) << where;
       expect_restarts_sound(stopped, where + " stopping");
     }

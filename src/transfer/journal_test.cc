@@ -64,8 +64,7 @@ class JournalTest : public ::testing::Test {
 
   BlockRecord record_of(const std::string& path) {
     BlockRecord record;
-    bool damaged = false;
-    EXPECT_TRUE(read_record(env_, path, &record, &damaged).ok()) << path;
+    EXPECT_TRUE(read_record(env_, path, &record).ok()) << path;
     return record;
   }
 

@@ -11,15 +11,14 @@ namespace bftext {
 Status read_original_block(Env& env, const Block& block, std::string* bytes) {
   bytes->clear();
   const std::string record_file = kOriginalFile;
-  if (!env.file_exists(kOriginalFile)) {
-    return Status::error(record_file + ": not found: bftext has not written into " +
-                         kDataFile +
-                         " in this folder, so its blocks are as first found "
-                         "('bftext extract' copies them)");
-  }
   BlockRecord record;
-  bool damaged = false;
-  Status status = read_record(env, kOriginalFile, &record, &damaged);
+  Status status = read_record(env, kOriginalFile, &record);
+  if (status.is_not_found()) {
+    return Status::not_found(record_file + ": not found: bftext has not written into " +
+                             kDataFile +
+                             " in this folder, so its blocks are as first found "
+                             "('bftext extract' copies them)");
+  }
   if (!status.ok()) return status;
   std::uint64_t size = 0;
   status = input_file_size(env, kDataFile, &size);

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "io/allocator_tuning.h"
 #include "transfer/folder_run.h"
 #include "transfer/reinsert.h"
 
 int main() {
+  bftext::tune_allocator_for_large_blocks();
   bftext::Env& env = *bftext::Env::Default();
   env.open_closed_standard_streams();
   env.use_utf8_console();

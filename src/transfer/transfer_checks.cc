@@ -4,27 +4,33 @@
 #include <memory>
 #include <string>
 
+#include "io/input_file.h"
 #include "io/input_limits.h"
-#include "io/text_stream.h"
+#include "io/read_at.h"
+#include "io/text_mode_buf.h"
 
 namespace bftext {
 
 Status read_block_characters(Env& env, const std::string& path, std::int64_t offset,
                              const Block& block, const std::string& source,
                              std::string* chars) {
-  chars->assign(kTransferBufferSize, '\0');
-  TextStream file(env, path, OpenMode::kReadExisting);
-  file.seekg(offset);
-  file.read(&(*chars)[0], block.read_count);
-  std::streamsize delivered = file.gcount();
-  chars->resize(static_cast<std::size_t>(delivered));
-  bool hit_end_marker = file.hit_end_marker();
-  Status status = file.close();
+  chars->clear();
+  std::unique_ptr<File> file;
+  Status status = open_input(env, path, &file);
   if (!status.ok()) return status;
-  if (delivered < block.write_count) {
+  std::string bytes;
+  status = read_at(*file, static_cast<std::uint64_t>(offset),
+                   static_cast<std::size_t>(block.read_count), &bytes);
+  Status closed = file->close();
+  if (!status.ok()) return status;
+  if (!closed.ok()) return closed;
+  bool hit_end_marker = false;
+  *chars = text_mode_characters(bytes, &hit_end_marker);
+  if (chars->size() < static_cast<std::size_t>(block.write_count)) {
     return Status::error(source + ": its first " + std::to_string(block.read_count) +
-                         " bytes give " + std::to_string(delivered) + " characters; " +
-                         std::to_string(block.write_count) + " are needed" +
+                         " bytes give " + std::to_string(chars->size()) +
+                         " characters; " + std::to_string(block.write_count) +
+                         " are needed" +
                          (hit_end_marker ? " (a 0x1A byte ends them)" : ""));
   }
   return Status();
@@ -32,18 +38,14 @@ Status read_block_characters(Env& env, const std::string& path, std::int64_t off
 
 Status block_characters(const Block& block, const std::string& bytes,
                         const std::string& source, std::string* chars) {
-  chars->clear();
-  std::size_t end = std::min(bytes.find('\x1a'), bytes.size());
-  for (std::size_t i = 0; i < end; ++i) {
-    if (bytes[i] == '\r' && i + 1 < end && bytes[i + 1] == '\n') continue;
-    *chars += bytes[i];
-  }
+  bool hit_end_marker = false;
+  *chars = text_mode_characters(bytes, &hit_end_marker);
   if (chars->size() < static_cast<std::size_t>(block.write_count)) {
     return Status::error(source + ": its " + std::to_string(bytes.size()) +
                          " bytes give " + std::to_string(chars->size()) +
                          " characters; " + std::to_string(block.write_count) +
                          " are needed" +
-                         (end < bytes.size() ? " (a 0x1A byte ends them)" : ""));
+                         (hit_end_marker ? " (a 0x1A byte ends them)" : ""));
   }
   return Status();
 }

@@ -5,6 +5,7 @@
 
 #include "io/block_table.h"
 #include "io/crc32.h"
+#include "io/read_at.h"
 #include "transfer/block_record.h"
 #include "transfer/journal.h"
 
@@ -14,25 +15,15 @@ namespace {
 // Sets `*now` to the bytes of `data` where `range` lies, fewer where the file
 // ends first. Fails on a fault of the seek or a read.
 Status read_range(File& data, const RangeRecord& range, std::string* now) {
-  now->assign(range.old_bytes.size(), '\0');
-  Status status = data.seek(static_cast<std::uint64_t>(range.offset));
-  std::size_t have = 0;
-  while (status.ok() && have < now->size()) {
-    std::size_t got = 0;
-    status = data.read(&(*now)[have], now->size() - have, &got);
-    if (got == 0) break;
-    have += got;
-  }
-  now->resize(have);
-  return status;
+  return read_at(data, static_cast<std::uint64_t>(range.offset), range.old_bytes.size(),
+                 now);
 }
 
 // Reads `path`, saying `missing` when there is none.
 Status read_existing_record(Env& env, const std::string& path, const std::string& missing,
                             BlockRecord* record) {
-  if (!env.file_exists(path)) return Status::error(path + ": " + missing);
-  bool damaged = false;
-  return read_record(env, path, record, &damaged);
+  Status status = read_record(env, path, record);
+  return status.is_not_found() ? Status::not_found(path + ": " + missing) : status;
 }
 
 // Checks that the data file has the size that `record` was made for and, when
@@ -85,9 +76,7 @@ Status holds_old_bytes(Env& env, const BlockRecord& record, bool* holds) {
 // usable undo record.
 std::string last_change(Env& env) {
   BlockRecord record;
-  bool damaged = false;
-  if (!env.file_exists(kUndoFile) || !read_record(env, kUndoFile, &record, &damaged).ok())
-    return "";
+  if (!read_record(env, kUndoFile, &record).ok()) return "";
   return record.change;
 }
 
