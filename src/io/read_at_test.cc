@@ -7,39 +7,30 @@
 #include <string>
 
 #include "io/mem_env.h"
+#include "testing/positioned_file.h"
 
 namespace bftext {
 namespace {
 
 // A file that delivers at most `most` bytes a read, as a pipe-like or
 // interrupted read may: a range is still read whole.
-class TrickleFile : public File {
+class TrickleFile : public PositionedFile {
  public:
   TrickleFile(std::string bytes, std::size_t most)
-      : bytes_(std::move(bytes)), most_(most) {}
+      : PositionedFile(bytes.size()), bytes_(std::move(bytes)), most_(most) {}
   Status read(char* buffer, std::size_t n, std::size_t* got) override {
-    std::size_t left = at_ < bytes_.size() ? bytes_.size() - at_ : 0;
+    std::size_t at = static_cast<std::size_t>(position_);
+    std::size_t left = at < bytes_.size() ? bytes_.size() - at : 0;
     *got = std::min({n, most_, left});
-    if (*got > 0) bytes_.copy(buffer, *got, at_);
-    at_ += *got;
+    if (*got > 0) bytes_.copy(buffer, *got, at);
+    position_ += *got;
     return Status();
   }
   Status write(const char*, std::size_t) override { return Status::refused("read only"); }
-  Status seek(std::uint64_t offset) override {
-    at_ = static_cast<std::size_t>(offset);
-    return Status();
-  }
-  Status size(std::uint64_t* size) override {
-    *size = bytes_.size();
-    return Status();
-  }
-  Status sync() override { return Status(); }
-  Status close() override { return Status(); }
 
  private:
   std::string bytes_;
   std::size_t most_;
-  std::size_t at_ = 0;
 };
 
 TEST(ReadAtTest, ReadsTheRangeOrWhatThereIsUpToTheEnd) {

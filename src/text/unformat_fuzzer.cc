@@ -108,11 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
+  auto put_files = [&](MemEnv& env) {
+    env.files[kBlock2.pair_file] = pair_bytes;
+    env.files[kBlock2.count_file] = count_bytes;
+  };
+
   // The stages, on files in memory through text-mode streams. Forced,
   // unformatting follows the rules above.
   MemEnv env;
-  env.files[kBlock2.pair_file] = pair_bytes;
-  env.files[kBlock2.count_file] = count_bytes;
+  put_files(env);
   std::ostringstream console;
   UnformatOutcome outcome;
   Status status = unformat_block(env, kBlock2, true, console, &outcome);
@@ -140,8 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Checked, it warns about exactly the texts that checking lists, and writes
   // only an image that fills the block with every text in its slot.
   MemEnv checked;
-  checked.files[kBlock2.pair_file] = pair_bytes;
-  checked.files[kBlock2.count_file] = count_bytes;
+  put_files(checked);
   std::ostringstream listing;
   CheckReport report;
   check(check_block(checked, kBlock2, listing, &report).ok(), "checking failed");

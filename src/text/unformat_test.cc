@@ -22,18 +22,20 @@ struct UnformatRun {
   std::string console;
   long overflows = 0;
   int key_waits = 0;
+  UnformatOutcome outcome;
 };
 
 // Unformats as the stage has always done when forced: every text whole,
-// whatever checking finds.
+// whatever checking finds. `previous_image`, when given, is there before.
 UnformatRun unformat(const std::string& pair_file, const std::string& count_file,
-                     bool force = true) {
+                     bool force = true, const char* previous_image = nullptr) {
   MemEnv env;
   env.files["part2.txt"] = pair_file;
   env.files["char_num2.txt"] = count_file;
+  if (previous_image != nullptr) env.files["unformated02.txt"] = previous_image;
   std::ostringstream console;
   UnformatRun run;
-  UnformatOutcome outcome;
+  UnformatOutcome& outcome = run.outcome;
   run.status = unformat_block(env, kBlock2, force, console, &outcome);
   run.overflows = outcome.overflows;
   run.image =
@@ -149,47 +151,38 @@ TEST(UnformatTest, TextsTooLongAreShownThenNothingIsWritten) {
   // One byte too long, and exactly as long as the slot: neither leaves room
   // for a zero byte.
   for (const std::string& too_long : {"ABCDEFGHI"s, "ABCDEFGH"s}) {
-    MemEnv env;
     Files files = block_files(kBlock2, 3, 8);
     files.pairs.replace(files.pairs.find("T1\r\n\r\n"), 6, "T1\r\n" + too_long + "\r\n");
-    env.files["part2.txt"] = files.pairs;
-    env.files["char_num2.txt"] = files.counts;
-    env.files["unformated02.txt"] = "previous image";
-    std::ostringstream console;
-    UnformatOutcome outcome;
-    ASSERT_TRUE(unformat_block(env, kBlock2, false, console, &outcome).ok());
-    EXPECT_FALSE(outcome.written);
-    EXPECT_EQ(outcome.overflows, 1);
-    EXPECT_EQ(console.str(),
+    UnformatRun run = unformat(files.pairs, files.counts, false, "previous image");
+    ASSERT_TRUE(run.status.ok());
+    EXPECT_FALSE(run.outcome.written);
+    EXPECT_EQ(run.overflows, 1);
+    EXPECT_EQ(run.console,
               "warning! text out of length!\nthe wrong sentence is \n" + too_long + "\n");
-    EXPECT_EQ(env.key_waits, 1);
-    EXPECT_EQ(env.files["unformated02.txt"], "previous image");
+    EXPECT_EQ(run.key_waits, 1);
+    EXPECT_EQ(run.image, "previous image");
 
     // Forced, it is written whole, as it always was.
-    ASSERT_TRUE(unformat_block(env, kBlock2, true, console, &outcome).ok());
-    EXPECT_TRUE(outcome.written);
-    EXPECT_EQ(env.files["unformated02.txt"].substr(0, 8 + too_long.size()),
-              "T0\0\0\0\0\0\0"s + too_long);
+    run = unformat(files.pairs, files.counts, true, "previous image");
+    ASSERT_TRUE(run.status.ok());
+    EXPECT_TRUE(run.outcome.written);
+    EXPECT_EQ(run.image.substr(0, 8 + too_long.size()), "T0\0\0\0\0\0\0"s + too_long);
   }
 }
 
 TEST(UnformatTest, FilesThatDoNotBelongTogetherAreRefusedBeforeAnythingIsShown) {
-  MemEnv env;
   Files files = block_files(kBlock2, 3, 8);
-  env.files["part2.txt"] = files.pairs;
-  env.files["char_num2.txt"] = "8\r\n8";  // a count line removed
-  env.files["unformated02.txt"] = "previous image";
-  std::ostringstream console;
-  UnformatOutcome outcome;
-  ASSERT_TRUE(unformat_block(env, kBlock2, false, console, &outcome).ok());
-  EXPECT_FALSE(outcome.written);
-  EXPECT_EQ(outcome.file_errors, 1);
-  ASSERT_EQ(outcome.findings.size(), 1u);
-  EXPECT_EQ(describe(outcome.findings[0]),
+  UnformatRun run =
+      unformat(files.pairs, "8\r\n8", false, "previous image");  // a count line removed
+  ASSERT_TRUE(run.status.ok());
+  EXPECT_FALSE(run.outcome.written);
+  EXPECT_EQ(run.outcome.file_errors, 1);
+  ASSERT_EQ(run.outcome.findings.size(), 1u);
+  EXPECT_EQ(describe(run.outcome.findings[0]),
             "char_num2.txt: error: 2 slot lengths for 3 texts in part2.txt: a line was "
             "added to or removed from one of them");
-  EXPECT_EQ(console.str(), "");
-  EXPECT_EQ(env.files["unformated02.txt"], "previous image");
+  EXPECT_EQ(run.console, "");
+  EXPECT_EQ(run.image, "previous image");
 }
 
 TEST(UnformatTest, EmptyLinesAfterTheLastPairAreNoPairs) {

@@ -15,6 +15,7 @@
 #include "io/block_table.h"
 #include "io/mem_env.h"
 #include "testing/fuzz_expect.h"
+#include "testing/positioned_file.h"
 #include "testing/text_mode_model.h"
 #include "transfer/reinsert.h"
 
@@ -30,10 +31,10 @@ struct Write {
 
 // A data file that keeps no bytes: it has a size and records every write, so
 // that each run need not copy 25 MB.
-class RecordingFile : public File {
+class RecordingFile : public PositionedFile {
  public:
   RecordingFile(std::uint64_t size, std::vector<Write>* writes)
-      : size_(size), writes_(writes) {}
+      : PositionedFile(size), writes_(writes) {}
 
   Status read(char* buffer, std::size_t n, std::size_t* got) override {
     *got = position_ < size_
@@ -49,20 +50,8 @@ class RecordingFile : public File {
     size_ = std::max(size_, position_);
     return Status();
   }
-  Status seek(std::uint64_t offset) override {
-    position_ = offset;
-    return Status();
-  }
-  Status size(std::uint64_t* size) override {
-    *size = size_;
-    return Status();
-  }
-  Status sync() override { return Status(); }
-  Status close() override { return Status(); }
 
  private:
-  std::uint64_t size_;
-  std::uint64_t position_ = 0;
   std::vector<Write>* writes_;
 };
 
