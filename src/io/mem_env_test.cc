@@ -20,12 +20,16 @@ Status write_file(MemEnv& env, const std::string& path, const std::string& bytes
   return status;
 }
 
-TEST(MemEnvTest, APowerLossKeepsOnlyWhatWasMadeDurable) {
+// An env holding `files`, all of them durable.
+MemEnv durable(const std::map<std::string, std::string>& files) {
   MemEnv env;
-  env.files["kept"] = "old";
-  env.files["renamed"] = "moving";
-  env.files["removed"] = "going";
+  env.files = files;
   env.track_durability();
+  return env;
+}
+
+TEST(MemEnvTest, APowerLossKeepsOnlyWhatWasMadeDurable) {
+  MemEnv env = durable({{"kept", "old"}, {"renamed", "moving"}, {"removed", "going"}});
 
   ASSERT_TRUE(write_file(env, "kept", "new, closed", true).ok());
   ASSERT_TRUE(write_file(env, "unclosed", "never synced", false).ok());
@@ -53,9 +57,7 @@ TEST(MemEnvTest, APowerLossKeepsOnlyWhatWasMadeDurable) {
 }
 
 TEST(MemEnvTest, AFileSyncedKeepsItsLaterWritesOnlyOnceSyncedAgain) {
-  MemEnv env;
-  env.files["f"] = "0123456789";
-  env.track_durability();
+  MemEnv env = durable({{"f", "0123456789"}});
   std::unique_ptr<File> file;
   ASSERT_TRUE(env.open_file("f", OpenMode::kReadWriteExisting, &file).ok());
   ASSERT_TRUE(file->write("ab", 2).ok());
@@ -78,9 +80,7 @@ void write_at(MemEnv& env, const std::string& path, std::size_t offset,
 }
 
 TEST(MemEnvTest, APowerLossTakesBackEveryUnsyncedWriteInPlace) {
-  MemEnv env;
-  env.files["f"] = "0123456789";
-  env.track_durability();
+  MemEnv env = durable({{"f", "0123456789"}});
   write_at(env, "f", 2, "ab", true);
   // Unsynced: over old bytes, past the end (the gap filled with zeros), and
   // over bytes written before.
@@ -96,10 +96,7 @@ TEST(MemEnvTest, APowerLossTakesBackEveryUnsyncedWriteInPlace) {
 }
 
 TEST(MemEnvTest, ATruncatedFileComesBackWholeUntilSynced) {
-  MemEnv env;
-  env.files["kept"] = "old bytes";
-  env.files["synced"] = "old bytes";
-  env.track_durability();
+  MemEnv env = durable({{"kept", "old bytes"}, {"synced", "old bytes"}});
   ASSERT_TRUE(write_file(env, "kept", "new", false).ok());
   ASSERT_TRUE(write_file(env, "synced", "new", true).ok());
   MemEnv lost = env;
@@ -109,11 +106,7 @@ TEST(MemEnvTest, ATruncatedFileComesBackWholeUntilSynced) {
 }
 
 TEST(MemEnvTest, NamesSurviveAsTheLastFolderSyncLeftThem) {
-  MemEnv env;
-  env.files["a"] = "first";
-  env.files["b"] = "second";
-  env.files["c"] = "third";
-  env.track_durability();
+  MemEnv env = durable({{"a", "first"}, {"b", "second"}, {"c", "third"}});
   ASSERT_TRUE(env.rename_file("a", "a2").ok());
   ASSERT_TRUE(env.sync_dir(".").ok());
   // After the folder sync: a rename, a rename over an existing file whose
@@ -141,9 +134,7 @@ TEST(MemEnvTest, NamesSurviveAsTheLastFolderSyncLeftThem) {
 }
 
 TEST(MemEnvTest, ACopyIsAMachineOfItsOwn) {
-  MemEnv env;
-  env.files["f"] = "0123456789";
-  env.track_durability();
+  MemEnv env = durable({{"f", "0123456789"}});
   write_at(env, "f", 0, "ab", false);
   MemEnv copy = env;
   write_at(copy, "f", 4, "cd", true);
