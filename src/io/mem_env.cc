@@ -162,6 +162,8 @@ void MemEnv::undo_changes(long id, std::string* contents) {
   auto found = undo_.find(id);
   if (found == undo_.end()) return;
   for (auto undo = found->second.rbegin(); undo != found->second.rend(); ++undo) {
+    // Shorter only when a test cut the file in `files` itself.
+    if (contents->size() < undo->offset) contents->resize(undo->offset);
     contents->replace(undo->offset, undo->bytes.size(), undo->bytes);
     contents->resize(undo->size);
   }
