@@ -1,17 +1,16 @@
 # The perftests: Google Benchmark programs beside the code they measure
 # (*_perftest.cc), and the timing of whole programs (bench/programs.sh).
 # Neither is part of the test workflow; `cmake --workflow --preset bench` runs both.
-enable_testing()
 find_package(benchmark REQUIRED)
 
 add_executable(bftext_perftests
   src/testing/perftest_main.cc
   src/testing/temp_dir.cc
-  src/io/mem_env.cc
   src/io/text_mode_buf_perftest.cc
   src/text/format_perftest.cc
 )
-target_link_libraries(bftext_perftests PRIVATE bftext_sample benchmark::benchmark)
+target_link_libraries(bftext_perftests PRIVATE bftext_mem_env bftext_sample
+                                               benchmark::benchmark)
 
 # Repeated and interleaved, so that a busy moment of the machine is not
 # charged to one benchmark alone; the medians are compared with the goals.
@@ -22,7 +21,8 @@ add_test(NAME perftests
 add_test(NAME bench_programs
          COMMAND bash ${CMAKE_SOURCE_DIR}/bench/programs.sh
                  $<TARGET_FILE_DIR:bftext> ${CMAKE_BINARY_DIR}/bench-programs)
-set_tests_properties(perftests bench_programs PROPERTIES LABELS bench RUN_SERIAL ON)
+set_tests_properties(perftests bench_programs PROPERTIES LABELS bench RUN_SERIAL ON
+                                                               TIMEOUT 1200)
 
 # The translator's page in headless Chromium: load, keystroke, save, memory.
 if(BFTEXT_HAVE_EDITOR)
@@ -30,5 +30,5 @@ if(BFTEXT_HAVE_EDITOR)
            COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/bench/editor.py
                    $<TARGET_FILE_DIR:bftext>)
   set_tests_properties(bench_editor PROPERTIES LABELS bench RUN_SERIAL ON
-                                               SKIP_RETURN_CODE 77)
+                                               SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()

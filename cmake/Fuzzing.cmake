@@ -8,24 +8,23 @@ if(NOT BFTEXT_SANITIZE)
   message(FATAL_ERROR "The fuzz targets run under the sanitizers: set BFTEXT_SANITIZE=ON")
 endif()
 set(BFTEXT_FUZZ_SECONDS 30 CACHE STRING "Seconds that ctest runs each fuzz target")
-enable_testing()
 
 # Coverage feedback from the code under test.
-target_compile_options(bftext_core PRIVATE -fsanitize=fuzzer-no-link)
-add_library(bftext_fuzz_env STATIC src/io/mem_env.cc)
-target_link_libraries(bftext_fuzz_env PUBLIC bftext_core)
-target_compile_options(bftext_fuzz_env PRIVATE -fsanitize=fuzzer-no-link)
+foreach(library bftext_core bftext_mem_env)
+  target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link)
+endforeach()
 
 function(bftext_add_fuzzer name source)
   add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE bftext_fuzz_env ${ARGN})
+  target_link_libraries(${name} PRIVATE bftext_mem_env ${ARGN})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   add_test(NAME ${name}
            COMMAND bash ${CMAKE_SOURCE_DIR}/fuzz/run.sh $<TARGET_FILE:${name}>
                    ${CMAKE_SOURCE_DIR}/fuzz/corpus/${name}
                    ${CMAKE_BINARY_DIR}/fuzz/${name} ${BFTEXT_FUZZ_SECONDS})
-  set_tests_properties(${name} PROPERTIES LABELS fuzz)
+  math(EXPR timeout "${BFTEXT_FUZZ_SECONDS} + 300")
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${timeout})
 endfunction()
 
 bftext_add_fuzzer(text_mode_buf_fuzzer src/io/text_mode_buf_fuzzer.cc)

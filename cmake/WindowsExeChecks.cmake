@@ -36,5 +36,5 @@ foreach(program IN LISTS bftext_programs)
            COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP}
                    -DEXE=$<TARGET_FILE:${program}> -DFORMAT=${bftext_pe_format}
                    -P ${CMAKE_CURRENT_LIST_DIR}/CheckWindowsExe.cmake)
-  set_tests_properties(exe-format.${program} PROPERTIES LABELS exe-format)
+  set_tests_properties(exe-format.${program} PROPERTIES LABELS exe-format TIMEOUT 60)
 endforeach()

@@ -120,21 +120,28 @@ void expect_whole_after_every_stop(const std::string& verb, std::vector<Stop> st
   }
 }
 
+class CrashTest : public ::testing::Test {
+ protected:
+  // Each stop copies the 26 MB data file once; the real platform's heap
+  // settings keep freed copies for reuse instead of faulting fresh memory in.
+  static void SetUpTestSuite() { Env::Default(); }
+};
+
 // A kill leaves what was written but not synced; only reinsert is swept for it
 // here, since the kill script does the same on the real program.
-TEST(CrashTest, Reinsert) {
+TEST_F(CrashTest, Reinsert) {
   expect_whole_after_every_stop("reinsert", {Stop::kFail, Stop::kPowerLoss, Stop::kKill});
 }
 
-TEST(CrashTest, Apply) {
+TEST_F(CrashTest, Apply) {
   expect_whole_after_every_stop("apply", {Stop::kFail, Stop::kPowerLoss});
 }
 
-TEST(CrashTest, Undo) {
+TEST_F(CrashTest, Undo) {
   expect_whole_after_every_stop("undo", {Stop::kFail, Stop::kPowerLoss});
 }
 
-TEST(CrashTest, Restore) {
+TEST_F(CrashTest, Restore) {
   expect_whole_after_every_stop("restore", {Stop::kFail, Stop::kPowerLoss});
 }
 

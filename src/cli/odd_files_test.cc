@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -139,18 +138,15 @@ TEST_F(OddFilesTest, FifosDevicesAndHugeFilesAreRefusedAtOnce) {
       std::string make = kind.make;
       make.replace(make.find('F'), 1, input.file);
       ASSERT_EQ(shell(make), 0) << make;
-      auto start = std::chrono::steady_clock::now();
+      // A run that waits on the file runs out of time in shell(), and exits 124.
       int status =
           shell(bin("bftext") + " " + input.verb + " </dev/null >/dev/null 2>err.txt");
-      double seconds =
-          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       std::string err = read_bytes("err.txt");
       EXPECT_EQ(status, 1) << input.verb << " " << make << ": " << err;
       EXPECT_NE(err.find("bftext: " + input.file + ": "), std::string::npos)
           << input.verb << " " << make << ": " << err;
       EXPECT_NE(err.find(kind.message), std::string::npos)
           << input.verb << " " << make << ": " << err;
-      EXPECT_LT(seconds, 5) << input.verb << " " << make;
       fs::remove(input.file);
       write_bytes(input.file, saved);
       EXPECT_TRUE(read_bytes(kDataFile) == data_) << input.verb << " " << make;

@@ -41,12 +41,13 @@ class MemFile : public File {
   Status write(const char* buffer, std::size_t n) override {
     Status status = env_->begin_operation("write", path_);
     if (!status.ok()) return status;
-    std::string& data = contents();
     std::size_t allowed = n;
     if (env_->write_budget >= 0) {
       allowed = std::min<std::size_t>(n, static_cast<std::size_t>(env_->write_budget));
       env_->write_budget -= static_cast<long long>(allowed);
     }
+    env_->before_write(path_, position_, allowed);
+    std::string& data = contents();
     if (data.size() < position_ + allowed) data.resize(position_ + allowed, '\0');
     data.replace(position_, allowed, buffer, allowed);
     position_ += allowed;
@@ -131,24 +132,67 @@ Status MemEnv::begin_operation(const std::string& what, const std::string& path)
 long MemEnv::id_of(const std::string& path) {
   auto found = ids_.find(path);
   if (found != ids_.end()) return found->second;
-  return ids_[path] = ++next_id_;
+  long id = ids_[path] = ++next_id_;
+  // A file put in `files` by the test after tracking began: never synced.
+  if (tracking_) undo_[id].push_back({0, std::string(), 0});
+  return id;
 }
 
 void MemEnv::new_file(const std::string& path) {
-  ids_[path] = ++next_id_;
+  long id = ids_[path] = ++next_id_;
   files[path].clear();
+  if (tracking_) undo_[id].push_back({0, std::string(), 0});
+}
+
+void MemEnv::before_write(const std::string& path, std::size_t offset, std::size_t n) {
+  if (!tracking_) return;
+  const std::string& data = files[path];
+  Undo undo;
+  undo.offset = offset;
+  undo.size = data.size();
+  if (offset < data.size()) undo.bytes = data.substr(offset, n);
+  undo_[id_of(path)].push_back(std::move(undo));
 }
 
 void MemEnv::synced(const std::string& path) {
-  if (tracking_) synced_data_[id_of(path)] = std::make_shared<std::string>(files[path]);
+  if (tracking_) undo_.erase(id_of(path));
+}
+
+void MemEnv::undo_changes(long id, std::string* contents) {
+  auto found = undo_.find(id);
+  if (found == undo_.end()) return;
+  for (auto undo = found->second.rbegin(); undo != found->second.rend(); ++undo) {
+    // Shorter only when a test cut the file in `files` itself.
+    if (contents->size() < undo->offset) contents->resize(undo->offset);
+    contents->replace(undo->offset, undo->bytes.size(), undo->bytes);
+    contents->resize(undo->size);
+  }
+  undo_.erase(found);
+}
+
+void MemEnv::drop_name(const std::string& path) {
+  auto found = ids_.find(path);
+  if (found == ids_.end()) return;
+  const long id = found->second;
+  ids_.erase(found);
+  if (!tracking_) return;
+  for (const auto& name : synced_names_) {
+    if (name.second != id) continue;
+    std::string& contents = unnamed_[id];
+    contents = std::move(files[path]);
+    undo_changes(id, &contents);
+    return;
+  }
+  undo_.erase(id);
 }
 
 void MemEnv::track_durability() {
-  tracking_ = true;
+  tracking_ = false;  // what is there now is durable: no changes to take back
   ids_.clear();
-  synced_data_.clear();
-  for (const auto& file : files)
-    synced_data_[id_of(file.first)] = std::make_shared<std::string>(file.second);
+  for (const auto& file : files) id_of(file.first);
+  tracking_ = true;
+  undo_.clear();
+  unnamed_.clear();
   synced_names_ = ids_;
 }
 
@@ -159,12 +203,26 @@ void MemEnv::restart(Restart restart) {
   faults.clear();
   locks_.clear();
   if (restart == Restart::kAllWritten || !tracking_) return;
-  files.clear();
-  for (const auto& name : synced_names_) {
-    auto data = synced_data_.find(name.second);
-    files[name.first] = data != synced_data_.end() ? *data->second : std::string();
+  std::map<long, std::string> named;  // file -> its current name
+  for (const auto& name : ids_) {
+    if (files.count(name.first)) named[name.second] = name.first;
   }
+  std::map<std::string, std::string> durable;
+  for (const auto& name : synced_names_) {
+    std::string& contents = durable[name.first];
+    auto current = named.find(name.second);
+    if (current != named.end()) {
+      contents = std::move(files[current->second]);
+    } else {
+      auto kept = unnamed_.find(name.second);
+      if (kept != unnamed_.end()) contents = std::move(kept->second);
+    }
+    undo_changes(name.second, &contents);
+  }
+  files = std::move(durable);
   ids_ = synced_names_;
+  undo_.clear();
+  unnamed_.clear();
 }
 
 Status MemEnv::open_file(const std::string& path, OpenMode mode,
@@ -196,6 +254,12 @@ Status MemEnv::open_file(const std::string& path, OpenMode mode,
     Status status = begin_operation("create", path);
     if (!status.ok()) return status;
     if (exists && mode == OpenMode::kWriteNew) {
+      if (tracking_) {
+        Undo undo;
+        undo.size = files[path].size();
+        undo.bytes = std::move(files[path]);
+        undo_[id_of(path)].push_back(std::move(undo));
+      }
       files[path].clear();
     } else {
       new_file(path);
@@ -215,20 +279,25 @@ Status MemEnv::rename_file(const std::string& from, const std::string& to) {
     return Status::not_found(to + ": cannot replace it by " + from);
   }
   if (refuse_renames) return Status::refused(to + ": cannot replace it by " + from);
-  files[to] = files[from];
+  const long id = id_of(from);
+  std::string moved = std::move(files[from]);
   files.erase(from);
-  ids_[to] = id_of(from);
   ids_.erase(from);
+  drop_name(to);
+  files[to] = std::move(moved);
+  ids_[to] = id;
   return Status();
 }
 
 Status MemEnv::remove_file(const std::string& path) {
   Status status = begin_operation("remove", path);
   if (!status.ok()) return status;
-  if (read_only_folder)
+  if (read_only_folder) {
     return Status::refused(path + ": cannot remove: Permission denied");
-  if (!files.erase(path)) return Status::not_found(path + ": cannot remove");
-  ids_.erase(path);
+  }
+  if (!files.count(path)) return Status::not_found(path + ": cannot remove");
+  drop_name(path);
+  files.erase(path);
   return Status();
 }
 
@@ -250,6 +319,7 @@ Status MemEnv::sync_dir(const std::string& dir) {
       it = files.count(it->first) ? std::next(it) : ids_.erase(it);
     }
     synced_names_ = ids_;
+    unnamed_.clear();  // no durable name leads to them any more
   }
   return Status();
 }

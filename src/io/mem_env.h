@@ -5,6 +5,7 @@
 #ifndef BFTEXT_IO_MEM_ENV_H_
 #define BFTEXT_IO_MEM_ENV_H_
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <set>
@@ -108,20 +109,39 @@ class MemEnv : public Env {
   // For the files of this env: counts an operation and says whether it may
   // go ahead; otherwise returns the failure.
   Status begin_operation(const std::string& what, const std::string& path);
+  // For the files of this env: `n` bytes of `path` at `offset` are about to
+  // be written, so what they were is kept until the next sync.
+  void before_write(const std::string& path, std::size_t offset, std::size_t n);
   // For the files of this env: the contents of `path` are now durable.
   void synced(const std::string& path);
   bool dead() const { return dead_; }
 
  private:
+  // One change to a file taken back: `bytes` go back at `offset`, and then
+  // the file is cut (or lengthened) to `size` bytes.
+  struct Undo {
+    std::size_t offset = 0;
+    std::string bytes;
+    std::size_t size = 0;
+  };
+
   long id_of(const std::string& path);
   void new_file(const std::string& path);
+  // `path`'s name goes away (removed, or replaced by a rename): its durable
+  // contents are kept while a durable name still leads to it.
+  void drop_name(const std::string& path);
+  // Takes back every change to file `id` since it was last durable.
+  void undo_changes(long id, std::string* contents);
 
   bool dead_ = false;
   bool tracking_ = false;
   long next_id_ = 0;
   std::map<std::string, long> ids_;  // name -> file
-  // file -> durable contents, shared between copies of the env
-  std::map<long, std::shared_ptr<const std::string>> synced_data_;
+  // While tracking, `files` holds what was written, and each file's changes
+  // since it was last durable are kept so that a power loss can take them back
+  // in place: a sync drops them, and nothing copies a whole file.
+  std::map<long, std::vector<Undo>> undo_;  // file -> its changes, oldest first
+  std::map<long, std::string> unnamed_;     // durable contents of files with no name now
   std::map<std::string, long> synced_names_;  // durable names
   std::set<std::string> locks_;
   friend class MemFileLock;

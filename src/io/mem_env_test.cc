@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -19,12 +20,16 @@ Status write_file(MemEnv& env, const std::string& path, const std::string& bytes
   return status;
 }
 
-TEST(MemEnvTest, APowerLossKeepsOnlyWhatWasMadeDurable) {
+// An env holding `files`, all of them durable.
+MemEnv durable(const std::map<std::string, std::string>& files) {
   MemEnv env;
-  env.files["kept"] = "old";
-  env.files["renamed"] = "moving";
-  env.files["removed"] = "going";
+  env.files = files;
   env.track_durability();
+  return env;
+}
+
+TEST(MemEnvTest, APowerLossKeepsOnlyWhatWasMadeDurable) {
+  MemEnv env = durable({{"kept", "old"}, {"renamed", "moving"}, {"removed", "going"}});
 
   ASSERT_TRUE(write_file(env, "kept", "new, closed", true).ok());
   ASSERT_TRUE(write_file(env, "unclosed", "never synced", false).ok());
@@ -52,9 +57,7 @@ TEST(MemEnvTest, APowerLossKeepsOnlyWhatWasMadeDurable) {
 }
 
 TEST(MemEnvTest, AFileSyncedKeepsItsLaterWritesOnlyOnceSyncedAgain) {
-  MemEnv env;
-  env.files["f"] = "0123456789";
-  env.track_durability();
+  MemEnv env = durable({{"f", "0123456789"}});
   std::unique_ptr<File> file;
   ASSERT_TRUE(env.open_file("f", OpenMode::kReadWriteExisting, &file).ok());
   ASSERT_TRUE(file->write("ab", 2).ok());
@@ -62,6 +65,83 @@ TEST(MemEnvTest, AFileSyncedKeepsItsLaterWritesOnlyOnceSyncedAgain) {
   ASSERT_TRUE(file->write("cd", 2).ok());
   env.restart(MemEnv::Restart::kDurableOnly);
   EXPECT_EQ(env.files["f"], "ab23456789");
+}
+
+// Writes `bytes` at `offset` of the existing `path` and syncs it when `sync`.
+void write_at(MemEnv& env, const std::string& path, std::size_t offset,
+              const std::string& bytes, bool sync) {
+  std::unique_ptr<File> file;
+  ASSERT_TRUE(env.open_file(path, OpenMode::kReadWriteExisting, &file).ok());
+  ASSERT_TRUE(file->seek(offset).ok());
+  ASSERT_TRUE(file->write(bytes.data(), bytes.size()).ok());
+  if (sync) {
+    ASSERT_TRUE(file->sync().ok());
+  }
+}
+
+TEST(MemEnvTest, APowerLossTakesBackEveryUnsyncedWriteInPlace) {
+  MemEnv env = durable({{"f", "0123456789"}});
+  write_at(env, "f", 2, "ab", true);
+  // Unsynced: over old bytes, past the end (the gap filled with zeros), and
+  // over bytes written before.
+  write_at(env, "f", 8, "XYZ", false);
+  write_at(env, "f", 14, "far", false);
+  write_at(env, "f", 1, "cdef", false);
+  EXPECT_EQ(env.files["f"], std::string("0cdef567XYZ\0\0\0far", 17));
+  MemEnv killed = env;
+  killed.restart(MemEnv::Restart::kAllWritten);
+  EXPECT_EQ(killed.files["f"], env.files["f"]);
+  env.restart(MemEnv::Restart::kDurableOnly);
+  EXPECT_EQ(env.files["f"], "01ab456789");
+}
+
+TEST(MemEnvTest, ATruncatedFileComesBackWholeUntilSynced) {
+  MemEnv env = durable({{"kept", "old bytes"}, {"synced", "old bytes"}});
+  ASSERT_TRUE(write_file(env, "kept", "new", false).ok());
+  ASSERT_TRUE(write_file(env, "synced", "new", true).ok());
+  MemEnv lost = env;
+  lost.restart(MemEnv::Restart::kDurableOnly);
+  EXPECT_EQ(lost.files, (std::map<std::string, std::string>{{"kept", "old bytes"},
+                                                            {"synced", "new"}}));
+}
+
+TEST(MemEnvTest, NamesSurviveAsTheLastFolderSyncLeftThem) {
+  MemEnv env = durable({{"a", "first"}, {"b", "second"}, {"c", "third"}});
+  ASSERT_TRUE(env.rename_file("a", "a2").ok());
+  ASSERT_TRUE(env.sync_dir(".").ok());
+  // After the folder sync: a rename, a rename over an existing file whose
+  // contents were then changed, and a removal of a file written to first.
+  ASSERT_TRUE(env.rename_file("a2", "a3").ok());
+  write_at(env, "c", 0, "THIRD", false);
+  ASSERT_TRUE(env.rename_file("b", "c").ok());
+  write_at(env, "c", 0, "SECOND", false);
+  ASSERT_TRUE(write_file(env, "d", "new", true).ok());
+  ASSERT_TRUE(env.remove_file("d").ok());
+  EXPECT_EQ(env.files,
+            (std::map<std::string, std::string>{{"a3", "first"}, {"c", "SECOND"}}));
+
+  MemEnv lost = env;
+  lost.restart(MemEnv::Restart::kDurableOnly);
+  EXPECT_EQ(lost.files, (std::map<std::string, std::string>{
+                            {"a2", "first"}, {"b", "second"}, {"c", "third"}}));
+
+  // Once the folder is synced, the names are as they are now; "c" holds the
+  // file that was "b", whose write was never synced.
+  ASSERT_TRUE(env.sync_dir(".").ok());
+  env.restart(MemEnv::Restart::kDurableOnly);
+  EXPECT_EQ(env.files,
+            (std::map<std::string, std::string>{{"a3", "first"}, {"c", "second"}}));
+}
+
+TEST(MemEnvTest, ACopyIsAMachineOfItsOwn) {
+  MemEnv env = durable({{"f", "0123456789"}});
+  write_at(env, "f", 0, "ab", false);
+  MemEnv copy = env;
+  write_at(copy, "f", 4, "cd", true);
+  copy.restart(MemEnv::Restart::kDurableOnly);
+  EXPECT_EQ(copy.files["f"], "ab23cd6789");
+  env.restart(MemEnv::Restart::kDurableOnly);
+  EXPECT_EQ(env.files["f"], "0123456789");
 }
 
 TEST(MemEnvTest, FaultsStrikeTheOperationTheyName) {

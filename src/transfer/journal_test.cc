@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "io/block_table.h"
 #include "io/crc32.h"
@@ -57,6 +58,22 @@ TEST(BlockRecordTest, EveryCutAndEveryChangedByteIsRefused) {
   }
   EXPECT_FALSE(decode_record(bytes + "x", "journal", &record).ok());
 }
+
+// In `log`, the first operation `line` after the `nth` operation `after`, as
+// which of its kind it is: the fault to inject there. 0 when there is none.
+int first_after(const std::vector<std::string>& log, const std::string& after, int nth,
+                const std::string& line) {
+  int seen_after = 0, seen_line = 0;
+  for (const std::string& operation : log) {
+    if (operation == line) ++seen_line;
+    if (operation == line && seen_after >= nth) return seen_line;
+    if (operation == after) ++seen_after;
+  }
+  return 0;
+}
+
+const std::string kCommit =
+    "rename loc_UK_cmn.bf.bftext-journal loc_UK_cmn.bf.bftext-undo";
 
 class JournalTest : public ::testing::Test {
  protected:
@@ -304,9 +321,12 @@ TEST_F(JournalTest, AFailureBeforeTheCommitIsRolledBackThroughTheJournal) {
 
 TEST_F(JournalTest, AFailedFolderSyncAfterTheCommitReportsAChangeMade) {
   env_.track_durability();
+  MemEnv clean = env_;
+  ASSERT_TRUE(write_blocks_journaled(clean, {{begain1, "abc"}}, "reinsertion").ok());
+  const int commit_sync = first_after(clean.log, kCommit, 1, "sync .");
+  ASSERT_GT(commit_sync, 0) << "the commit is followed by a folder sync";
   MemEnv env = env_;
-  // The folder syncs: the first-found record's, the journal's, the commit's.
-  env.faults.push_back({"sync .", 3});
+  env.faults.push_back({"sync .", commit_sync});
   Status status = write_blocks_journaled(env, {{begain1, "abc"}}, "reinsertion");
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.message(),
@@ -333,6 +353,61 @@ TEST_F(JournalTest, AFailedFolderSyncAfterTheCommitReportsAChangeMade) {
   ASSERT_TRUE(recover_interrupted_write(env, true, &report).ok());
   EXPECT_TRUE(env.files[kDataFile] == sample());
   EXPECT_FALSE(env.files.count(kJournalFile));
+}
+
+TEST_F(JournalTest, ARollBackThatFailsTooIsFinishedByTheNextRun) {
+  env_.track_durability();
+  const std::vector<BlockBytes> change = {{begain1, std::string(200, 'A')},
+                                          {begain2 + 50, std::string(300, 'B')}};
+  struct Case {
+    MemEnv::Fault first;  // fails while the change is written
+    std::string then;     // fails next, while the blocks are put back
+    std::string said;
+  } cases[] = {
+      // Both blocks written but not durable; the first block written back fails.
+      {{"sync loc_UK_cmn.bf", 1},
+       "write loc_UK_cmn.bf",
+       "putting the blocks back failed too"},
+      // Block 1 written, block 2 not; making the blocks put back durable fails.
+      {{"write loc_UK_cmn.bf", 2},
+       "sync loc_UK_cmn.bf",
+       "putting the blocks back failed too"},
+      // Written and closed, the commit refused; the journal's removal fails.
+      {{kCommit, 1},
+       "remove loc_UK_cmn.bf.bftext-journal",
+       "the blocks were put back as they were, but loc_UK_cmn.bf.bftext-journal could "
+       "not be removed"},
+  };
+  for (const Case& c : cases) {
+    const std::string where = c.first.operation + " #" + std::to_string(c.first.nth) +
+                              " failing, then " + c.then;
+    MemEnv once = env_;
+    once.faults.push_back(c.first);
+    ASSERT_FALSE(write_blocks_journaled(once, change, "reinsertion").ok()) << where;
+    int nth = first_after(once.log, c.first.operation, c.first.nth, c.then);
+    ASSERT_GT(nth, 0) << where << ": the roll-back never does it";
+
+    MemEnv twice = env_;
+    twice.faults = {c.first, {c.then, nth}};
+    Status status = write_blocks_journaled(twice, change, "reinsertion");
+    ASSERT_TRUE(twice.faults.empty()) << where;
+    ASSERT_FALSE(status.ok()) << where;
+    EXPECT_NE(status.message().find(c.said), std::string::npos)
+        << where << ": " << status.message();
+    EXPECT_TRUE(twice.files.count(kJournalFile)) << where;
+
+    // Run again as it was left, after a kill, and after a power loss.
+    MemEnv killed = twice, lost = twice;
+    killed.restart(MemEnv::Restart::kAllWritten);
+    lost.restart(MemEnv::Restart::kDurableOnly);
+    for (MemEnv* next : {&twice, &killed, &lost}) {
+      std::string report;
+      ASSERT_TRUE(recover_interrupted_write(*next, true, &report).ok()) << where;
+      EXPECT_TRUE(next->files[kDataFile] == sample()) << where << ": " << report;
+      EXPECT_FALSE(next->files.count(kJournalFile)) << where;
+      EXPECT_FALSE(next->files.count(kUndoFile)) << where;
+    }
+  }
 }
 
 }  // namespace

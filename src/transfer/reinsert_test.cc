@@ -50,46 +50,35 @@ class ReinsertTest : public ::testing::Test {
   MemEnv env_;
 };
 
-TEST_F(ReinsertTest, ImagesWithoutLineBreaksFillTheirBlocksToTheEnd) {
-  ASSERT_TRUE(reinsert_blocks(env_).ok());
-  std::string expected = sample();
-  expected.replace(begain1, key_num1, env_.files["unformated01.txt"]);
-  expected.replace(begain2, key_num2, env_.files["unformated02.txt"]);
-  EXPECT_TRUE(env_.files[kDataFile] == expected);
-  EXPECT_EQ(env_.files["unformated01.txt"], plain_text(2637, 'a'))
-      << "images are only read";
-}
-
-TEST_F(ReinsertTest, ImagesWithAllTheirPairsFillTheBlocksExactly) {
-  std::string image1 = text_with_pairs(2637, 14);
-  std::string image2 = text_with_pairs(74060, 195);
-  env_.files["unformated01.txt"] = image1;
-  env_.files["unformated02.txt"] = image2;
-  ASSERT_TRUE(reinsert_blocks(env_).ok());
-  std::string expected = sample();
-  expected.replace(begain1, key_num1, image1);
-  expected.replace(begain2, key_num2, image2);
-  EXPECT_TRUE(env_.files[kDataFile] == expected);
-}
-
-TEST_F(ReinsertTest, ShorterImagesLeaveTheRestOfTheirBlocks) {
-  // 2623 characters: 2633 bytes with 10 CR LF pairs; the file ends there.
-  std::string image1 = text_with_pairs(2633, 10);
-  std::string image2 = plain_text(73900, 'c');
-  env_.files["unformated01.txt"] = image1;
-  env_.files["unformated02.txt"] = image2;
-  ASSERT_TRUE(reinsert_blocks(env_).ok());
-  std::string expected = sample();
-  expected.replace(begain1, image1.size(), image1);
-  expected.replace(begain2, image2.size(), image2);
-  EXPECT_TRUE(env_.files[kDataFile] == expected);
-}
-
-TEST_F(ReinsertTest, UneditedBlocksGoBackUnchanged) {
-  env_.files["unformated01.txt"] = sample().substr(begain1, key_num1);
-  env_.files["unformated02.txt"] = sample().substr(begain2, key_num2);
-  ASSERT_TRUE(reinsert_blocks(env_).ok());
-  EXPECT_TRUE(env_.files[kDataFile] == sample());
+TEST_F(ReinsertTest, EachImageIsWrittenOverTheStartOfItsBlockAndNothingElse) {
+  struct Case {
+    std::string name;
+    std::string image1, image2;
+  } cases[] = {
+      {"without line breaks, filling the blocks to the end", plain_text(2637, 'a'),
+       plain_text(74060, 'b')},
+      {"with all their pairs, filling the blocks exactly", text_with_pairs(2637, 14),
+       text_with_pairs(74060, 195)},
+      // 2623 characters: 2633 bytes with 10 CR LF pairs; the file ends there.
+      {"shorter, leaving the rest of the blocks", text_with_pairs(2633, 10),
+       plain_text(73900, 'c')},
+      {"unedited", sample().substr(begain1, key_num1),
+       sample().substr(begain2, key_num2)},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    env_.files["unformated01.txt"] = c.image1;
+    env_.files["unformated02.txt"] = c.image2;
+    ASSERT_TRUE(reinsert_blocks(env_).ok()) << c.name;
+    std::string expected = sample();
+    expected.replace(begain1, c.image1.size(), c.image1);
+    expected.replace(begain2, c.image2.size(), c.image2);
+    EXPECT_TRUE(env_.files[kDataFile] == expected) << c.name;
+    EXPECT_TRUE(env_.files["unformated01.txt"] == c.image1)
+        << c.name << ": images are only read";
+    EXPECT_TRUE(env_.files["unformated02.txt"] == c.image2)
+        << c.name << ": images are only read";
+  }
 }
 
 TEST_F(ReinsertTest, MissingImagesAreRefused) {
