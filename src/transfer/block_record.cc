@@ -68,83 +68,137 @@ std::string encode_record(const BlockRecord& record) {
   return bytes;
 }
 
-Status decode_record(const std::string& bytes, const std::string& path,
-                     BlockRecord* record) {
-  *record = BlockRecord();
-  auto damaged = [&](const std::string& what) {
-    return Status::damaged(path + ": " + what + "; it is incomplete or damaged");
-  };
+namespace {
+
+// The reasons a record cannot be read, as the end of a message.
+const char kUnreadableHeader[] = "its header is not readable";
+const char kRangeSumMismatch[] = "the checksum of a range does not match";
+
+// Reads the checksums of "blocks-after" from `line` into `*sums`; false
+// when one is not eight hex digits.
+bool parse_blocks_after(const std::string& line, std::vector<std::uint32_t>* sums) {
+  for (std::size_t from = 12; from < line.size(); from += 9) {
+    unsigned crc = 0;
+    char text[9] = "";
+    if (line[from] != ' ' || line.size() < from + 9 ||
+        std::sscanf(line.c_str() + from + 1, "%8[0-9a-f]", text) != 1 ||
+        std::string(text).size() != 8 || std::sscanf(text, "%8x", &crc) != 1)
+      return false;
+    sums->push_back(crc);
+  }
+  return true;
+}
+
+// Reads one "range" line into `*range`, its length and old checksum into
+// `*length` and `*old_crc`; false when it is not one, or lies outside a data
+// file of `size` bytes.
+bool parse_range(const std::string& line, unsigned long long size, RangeRecord* range,
+                 std::size_t* length, std::uint32_t* old_crc) {
+  long long offset = 0;
+  unsigned long long count = 0;
+  unsigned old_sum = 0, new_sum = 0;
+  if (std::sscanf(line.c_str(), "range %lld %llu %8x %8x", &offset, &count, &old_sum,
+                  &new_sum) != 4 ||
+      offset < 0 || count > kMaxRecordSize ||
+      static_cast<unsigned long long>(offset) + count > size)
+    return false;
+  range->offset = offset;
+  range->new_crc = new_sum;
+  *length = static_cast<std::size_t>(count);
+  *old_crc = old_sum;
+  return true;
+}
+
+// Takes `length` bytes at `*at` (before `end`) into `*out` and checks them
+// against `crc`; the reason when they are cut short or do not match.
+const char* take_range_bytes(const std::string& bytes, std::size_t end, std::size_t* at,
+                             std::size_t length, std::uint32_t crc, std::string* out) {
+  if (end - *at < length) return "its bytes are cut short";
+  *out = bytes.substr(*at, length);
+  *at += length;
+  return crc32(*out) == crc ? nullptr : kRangeSumMismatch;
+}
+
+// Checks the first and last lines of `bytes`; sets `*with_new_bytes` by the
+// first. The reason when either is not a record's.
+const char* check_frame(const std::string& bytes, bool* with_new_bytes) {
   if (bytes.size() < kLastLineSize + 1 ||
       (bytes.compare(0, kFirstLineSize, kFirstLine) != 0 &&
        bytes.compare(0, kFirstLineSize, kFirstLineWithNewBytes) != 0))
-    return damaged("it does not start as a record of bftext");
-  const bool with_new_bytes =
-      bytes.compare(0, kFirstLineSize, kFirstLineWithNewBytes) == 0;
+    return "it does not start as a record of bftext";
+  *with_new_bytes = bytes.compare(0, kFirstLineSize, kFirstLineWithNewBytes) == 0;
   std::size_t body = bytes.size() - kLastLineSize;
   if (bytes.compare(body, 4, "end ") != 0 || bytes.back() != '\n' ||
       bytes[body - 1] != '\n' ||
       bytes.compare(body + 4, 8, hex(crc32(bytes.data(), body))) != 0)
-    return damaged("its last line is missing or its checksum does not match");
+    return "its last line is missing or its checksum does not match";
+  return nullptr;
+}
 
-  std::size_t at = kFirstLineSize;
+// Reads the header lines after the first into `*record` and the ranges'
+// lengths and old checksums into `*old_sums`, leaving `*at` after "bytes".
+const char* parse_header(const std::string& bytes, bool with_new_bytes, std::size_t* at,
+                         BlockRecord* record,
+                         std::vector<std::pair<std::size_t, std::uint32_t>>* old_sums) {
   std::string line;
   char change[32] = "";
   unsigned long long size = 0;
-  if (!next_line(bytes, &at, &line) ||
+  if (!next_line(bytes, at, &line) ||
       std::sscanf(line.c_str(), "change %31s", change) != 1 ||
-      !next_line(bytes, &at, &line) ||
+      !next_line(bytes, at, &line) ||
       std::sscanf(line.c_str(), "data-file-size %llu", &size) != 1)
-    return damaged("its header is not readable");
+    return kUnreadableHeader;
   record->change = change;
   record->data_file_size = size;
-  std::vector<std::pair<std::size_t, std::uint32_t>> old_sums;
-  bool more = next_line(bytes, &at, &line);
+  bool more = next_line(bytes, at, &line);
   if (with_new_bytes && more && line.compare(0, 12, "blocks-after") == 0) {
-    for (std::size_t from = 12; from < line.size(); from += 9) {
-      unsigned crc = 0;
-      char text[9] = "";
-      if (line[from] != ' ' || line.size() < from + 9 ||
-          std::sscanf(line.c_str() + from + 1, "%8[0-9a-f]", text) != 1 ||
-          std::string(text).size() != 8 || std::sscanf(text, "%8x", &crc) != 1)
-        return damaged("its header is not readable");
-      record->blocks_after.push_back(crc);
-    }
-    more = next_line(bytes, &at, &line);
+    if (!parse_blocks_after(line, &record->blocks_after)) return kUnreadableHeader;
+    more = next_line(bytes, at, &line);
   }
-  for (; more && line != "bytes"; more = next_line(bytes, &at, &line)) {
-    long long offset = 0;
-    unsigned long long length = 0;
-    unsigned old_crc = 0, new_crc = 0;
-    if (std::sscanf(line.c_str(), "range %lld %llu %8x %8x", &offset, &length, &old_crc,
-                    &new_crc) != 4 ||
-        offset < 0 || length > kMaxRecordSize ||
-        static_cast<unsigned long long>(offset) + length > size)
-      return damaged("a range is not readable");
+  for (; more && line != "bytes"; more = next_line(bytes, at, &line)) {
     RangeRecord range;
-    range.offset = offset;
-    range.new_crc = new_crc;
+    std::size_t length = 0;
+    std::uint32_t old_crc = 0;
+    if (!parse_range(line, size, &range, &length, &old_crc))
+      return "a range is not readable";
     record->ranges.push_back(range);
-    old_sums.emplace_back(static_cast<std::size_t>(length), old_crc);
+    old_sums->emplace_back(length, old_crc);
   }
-  if (line != "bytes" || at > body - 1) return damaged("its header is not readable");
+  return line == "bytes" ? nullptr : kUnreadableHeader;
+}
+
+const char* decode_record_parts(const std::string& bytes, BlockRecord* record) {
+  bool with_new_bytes = false;
+  if (const char* why = check_frame(bytes, &with_new_bytes)) return why;
+  const std::size_t end = bytes.size() - kLastLineSize - 1;  // the last byte's newline
+  std::size_t at = kFirstLineSize;
+  std::vector<std::pair<std::size_t, std::uint32_t>> old_sums;
+  if (const char* why = parse_header(bytes, with_new_bytes, &at, record, &old_sums))
+    return why;
+  if (at > end) return kUnreadableHeader;
   for (std::size_t i = 0; i < old_sums.size(); ++i) {
-    if (body - 1 - at < old_sums[i].first) return damaged("its bytes are cut short");
-    std::string& old_bytes = record->ranges[i].old_bytes;
-    old_bytes = bytes.substr(at, old_sums[i].first);
-    at += old_sums[i].first;
-    if (crc32(old_bytes) != old_sums[i].second)
-      return damaged("the checksum of a range does not match");
+    if (const char* why =
+            take_range_bytes(bytes, end, &at, old_sums[i].first, old_sums[i].second,
+                             &record->ranges[i].old_bytes))
+      return why;
   }
   for (std::size_t i = 0; with_new_bytes && i < old_sums.size(); ++i) {
-    if (body - 1 - at < old_sums[i].first) return damaged("its bytes are cut short");
-    std::string& new_bytes = record->ranges[i].new_bytes;
-    new_bytes = bytes.substr(at, old_sums[i].first);
-    at += old_sums[i].first;
-    if (crc32(new_bytes) != record->ranges[i].new_crc)
-      return damaged("the checksum of a range does not match");
+    if (const char* why =
+            take_range_bytes(bytes, end, &at, old_sums[i].first,
+                             record->ranges[i].new_crc, &record->ranges[i].new_bytes))
+      return why;
   }
-  if (at != body - 1) return damaged("it holds more bytes than its ranges");
-  return Status();
+  return at == end ? nullptr : "it holds more bytes than its ranges";
+}
+
+}  // namespace
+
+Status decode_record(const std::string& bytes, const std::string& path,
+                     BlockRecord* record) {
+  *record = BlockRecord();
+  const char* why = decode_record_parts(bytes, record);
+  if (why == nullptr) return Status();
+  return Status::damaged(path + ": " + why + "; it is incomplete or damaged");
 }
 
 bool begins_as_record(Env& env, const std::string& path) {
