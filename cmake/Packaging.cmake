@@ -1,5 +1,5 @@
 # The download: `cpack` in a build directory makes one archive holding the
-# programs, the README and the license. On Windows it is a ZIP of one flat
+# programs, the README, its documents in docs/ and the license. On Windows it is a ZIP of one flat
 # folder, e.g. bftext-0.1.0-win32.zip, whose programs go next to the data file.
 set(bftext_packaged_programs "")
 foreach(program bftext bftext-reinsert)
@@ -11,7 +11,12 @@ endforeach()
 if(WIN32)
   install(TARGETS ${bftext_packaged_programs} RUNTIME DESTINATION .)
   # For Windows readers: names that open in a text editor, and CR LF line ends.
-  foreach(doc README.md:README.txt LICENSE:LICENSE.txt)
+  file(GLOB bftext_documents RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/docs/*.md)
+  set(bftext_package_texts README.md:README.txt LICENSE:LICENSE.txt)
+  foreach(document IN LISTS bftext_documents)
+    list(APPEND bftext_package_texts ${document}:${document})
+  endforeach()
+  foreach(doc IN LISTS bftext_package_texts)
     string(REPLACE ":" ";" doc ${doc})
     list(GET doc 0 source)
     list(GET doc 1 target)
@@ -21,13 +26,15 @@ if(WIN32)
     string(REPLACE "\r\n" "\n" text "${text}")
     string(REPLACE "\n" "\r\n" text "${text}")
     file(WRITE ${CMAKE_BINARY_DIR}/package/${target} "${text}")
-    install(FILES ${CMAKE_BINARY_DIR}/package/${target} DESTINATION .)
+    get_filename_component(folder ${target} DIRECTORY)
+    install(FILES ${CMAKE_BINARY_DIR}/package/${target} DESTINATION ./${folder})
   endforeach()
   set(CPACK_GENERATOR ZIP)
 else()
   include(GNUInstallDirs)
   install(TARGETS ${bftext_packaged_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(DIRECTORY docs DESTINATION ${CMAKE_INSTALL_DOCDIR})
   set(CPACK_GENERATOR TGZ)
 endif()
 
