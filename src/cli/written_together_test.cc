@@ -82,13 +82,25 @@ const Verb kVerbs[] = {
 
 enum class Stop { kFail, kPowerLoss, kKill };
 
+// `text` with the dates of a PO header left out: an export carries the time
+// of its run, and runs of a sweep may fall in different minutes.
+std::string without_dates(std::string text) {
+  for (const char* field : {"\"POT-Creation-Date: ", "\"PO-Revision-Date: "}) {
+    std::size_t at = text.find(field);
+    if (at == std::string::npos) continue;
+    std::size_t value = at + std::string(field).size();
+    text.erase(value, text.find("\\n\"", value) - value);
+  }
+  return text;
+}
+
 // The files of `names` as they are, a missing one as absent.
 std::map<std::string, std::string> files_of(const MemEnv& env,
                                             const std::vector<std::string>& names) {
   std::map<std::string, std::string> found;
   for (const std::string& name : names) {
     auto file = env.files.find(name);
-    found[name] = file == env.files.end() ? "(absent)" : file->second;
+    found[name] = file == env.files.end() ? "(absent)" : without_dates(file->second);
   }
   return found;
 }
