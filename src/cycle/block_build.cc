@@ -106,11 +106,9 @@ void keep_untranslated_slots(const Block& block, const std::string& found,
   build->bytes = std::move(bytes);
 }
 
-Status build_from_pair_file(Env& env, const Block& block, BlockBuild* build,
+Status build_from_pair_file(Env& env, const Block& block, const std::string& pair_chars,
+                            const std::string& count_chars, BlockBuild* build,
                             int code_page) {
-  std::string pair_chars, count_chars;
-  Status status = read_pair_files(env, block, &pair_chars, &count_chars);
-  if (!status.ok()) return status;
   build->from_pair_file = true;
   build->report = check_with_image(env, block, pair_chars, count_chars, code_page);
   PairFileLines pairs(pair_chars);
@@ -129,7 +127,7 @@ Status build_from_pair_file(Env& env, const Block& block, BlockBuild* build,
   unformat_stream(
       formated_text, num_text, image, [](const Pair&) {}, build->report.texts);
   std::string rebuilt;
-  status = block_bytes(block, block.pair_file, image.str(), &rebuilt);
+  Status status = block_bytes(block, block.pair_file, image.str(), &rebuilt);
   if (!status.ok()) return status;
   if (!env.file_exists(kOriginalFile) && !env.file_exists(kDataFile)) {
     build->bytes = rebuilt;  // nothing to keep slots from
@@ -157,7 +155,14 @@ Status build_from_image(Env& env, const Block& block, BlockBuild* build) {
   }
   if (status.ok())
     status = block_bytes(block, block.extracted_image, chars, &build->bytes);
-  if (!status.ok()) build->problems.push_back(status.message());
+  if (status.is_not_found()) {
+    build->problems.push_back(std::string("block ") + std::to_string(block.number) +
+                              ": no " + block.pair_file + " and " + block.count_file +
+                              ", and no " + block.extracted_image +
+                              " to write back ('bftext extract' makes it)");
+  } else if (!status.ok()) {
+    build->problems.push_back(status.message());
+  }
   return Status();
 }
 
@@ -165,16 +170,11 @@ Status build_from_image(Env& env, const Block& block, BlockBuild* build) {
 
 Status build_block(Env& env, const Block& block, BlockBuild* build, int code_page) {
   *build = BlockBuild();
-  if (env.file_exists(block.pair_file) && env.file_exists(block.count_file)) {
-    return build_from_pair_file(env, block, build, code_page);
-  }
-  if (!env.file_exists(block.extracted_image)) {
-    build->problems.push_back(std::string("block ") + std::to_string(block.number) +
-                              ": no " + block.pair_file + " and " + block.count_file +
-                              ", and no " + block.extracted_image +
-                              " to write back ('bftext extract' makes it)");
-    return Status();
-  }
+  std::string pair_chars, count_chars;
+  Status status = read_pair_files(env, block, &pair_chars, &count_chars);
+  if (status.ok())
+    return build_from_pair_file(env, block, pair_chars, count_chars, build, code_page);
+  if (!status.is_not_found()) return status;  // there, but not readable
   return build_from_image(env, block, build);
 }
 

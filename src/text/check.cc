@@ -350,12 +350,9 @@ CheckReport check_pair_files(const Block& block, const std::string& pair_chars,
 CheckReport check_with_image(Env& env, const Block& block, const std::string& pair_chars,
                              const std::string& count_chars, int code_page) {
   std::string image_chars;
-  Status image_status;
-  bool have_image = false;
-  if (env.file_exists(block.extracted_image)) {
-    image_status = read_characters(env, block.extracted_image, &image_chars);
-    have_image = image_status.ok();
-  }
+  Status image_status = read_characters(env, block.extracted_image, &image_chars);
+  const bool have_image = image_status.ok();
+  if (image_status.is_not_found()) image_status = Status();  // nothing to compare with
   CheckReport report = check_pair_files(block, pair_chars, count_chars,
                                         have_image ? &image_chars : nullptr, code_page);
   if (!image_status.ok()) {

@@ -97,8 +97,7 @@ ByteOrderMark refused_byte_order_mark(Env& env, const Block& block,
     return ByteOrderMark::kNone;
   }
   std::string image_chars;
-  const bool have_image = env.file_exists(block.extracted_image) &&
-                          read_characters(env, block.extracted_image, &image_chars).ok();
+  const bool have_image = read_characters(env, block.extracted_image, &image_chars).ok();
   return refused_byte_order_mark(pair_chars, have_image ? &image_chars : nullptr);
 }
 
