@@ -9,16 +9,22 @@
 namespace bftext {
 namespace {
 
+// The number `digits` spells in decimal, or 0 when it holds anything else or
+// exceeds `most`.
+int decimal_or_zero(const std::string& digits, int most) {
+  int number = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9' || number > most / 10) return 0;
+    number = number * 10 + (c - '0');
+  }
+  return number <= most ? number : 0;
+}
+
 Status store_block(const std::string& value, CommandLine* line) {
   if (value != "1" && value != "2") {
     return Status::error("--block takes 1 or 2, not '" + value + "'");
   }
   line->block = value[0] - '0';
-  return Status();
-}
-
-Status store_force(const std::string&, CommandLine* line) {
-  line->force = true;
   return Status();
 }
 
@@ -28,14 +34,7 @@ Status store_codepage(const std::string& value, CommandLine* line) {
   for (const char* prefix : {"cp", "CP", "windows-", "Windows-"}) {
     if (digits.rfind(prefix, 0) == 0) digits = digits.substr(std::string(prefix).size());
   }
-  int number = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9' || number > 99999) {
-      number = 0;
-      break;
-    }
-    number = number * 10 + (c - '0');
-  }
+  int number = decimal_or_zero(digits, 99999);
   if (find_code_page(number) == nullptr) {
     return Status::error("--codepage takes " + code_page_numbers() + ", not '" + value +
                          "'");
@@ -54,50 +53,13 @@ Status store_language(const std::string& value, CommandLine* line) {
   return Status();
 }
 
-Status store_template(const std::string&, CommandLine* line) {
-  line->template_file = true;
-  return Status();
-}
-
-Status store_csv(const std::string&, CommandLine* line) {
-  line->csv = true;
-  return Status();
-}
-
-Status store_json(const std::string&, CommandLine* line) {
-  line->json = true;
-  return Status();
-}
-
-Status store_original(const std::string&, CommandLine* line) {
-  line->original = true;
-  return Status();
-}
-
-Status store_fuzzy(const std::string&, CommandLine* line) {
-  line->fuzzy = true;
-  return Status();
-}
-
 Status store_port(const std::string& value, CommandLine* line) {
-  int number = 0;
-  for (char c : value) {
-    if (c < '0' || c > '9' || number > 65535) {
-      number = 0;
-      break;
-    }
-    number = number * 10 + (c - '0');
-  }
-  if (number < 1 || number > 65535) {
+  int number = decimal_or_zero(value, 65535);
+  if (number < 1) {
     return Status::error("--port takes a port number from 1 to 65535, not " +
                          excerpt(value));
   }
   line->port = number;
-  return Status();
-}
-
-Status store_no_browser(const std::string&, CommandLine* line) {
-  line->no_browser = true;
   return Status();
 }
 
@@ -106,16 +68,16 @@ Status store_no_browser(const std::string&, CommandLine* line) {
 const std::vector<OptionInfo>& options() {
   static const std::vector<OptionInfo> all = {
       {"--block", "N", "1 or 2", store_block},
-      {"--force", nullptr, nullptr, store_force},
+      {"--force", nullptr, nullptr, nullptr, &CommandLine::force},
       {"--codepage", "CP", "1250, 1251 or 1252", store_codepage},
-      {"--fuzzy", nullptr, nullptr, store_fuzzy},
+      {"--fuzzy", nullptr, nullptr, nullptr, &CommandLine::fuzzy},
       {"--language", "LL", "a language code such as uk, pl or pt_BR", store_language},
-      {"--template", nullptr, nullptr, store_template},
-      {"--csv", nullptr, nullptr, store_csv},
-      {"--json", nullptr, nullptr, store_json},
-      {"--original", nullptr, nullptr, store_original},
+      {"--template", nullptr, nullptr, nullptr, &CommandLine::template_file},
+      {"--csv", nullptr, nullptr, nullptr, &CommandLine::csv},
+      {"--json", nullptr, nullptr, nullptr, &CommandLine::json},
+      {"--original", nullptr, nullptr, nullptr, &CommandLine::original},
       {"--port", "N", "a port number from 1 to 65535", store_port},
-      {"--no-browser", nullptr, nullptr, store_no_browser},
+      {"--no-browser", nullptr, nullptr, nullptr, &CommandLine::no_browser},
   };
   return all;
 }
@@ -204,7 +166,10 @@ Status parse_command_line(const std::vector<std::string>& args, CommandLine* lin
     std::string value;
     if (option->value == nullptr) {
       if (name != arg) return Status::error(name + " takes no value");
-    } else if (name != arg) {
+      line->*option->flag = true;
+      continue;
+    }
+    if (name != arg) {
       value = arg.substr(name.size() + 1);
     } else if (i + 1 < args.size()) {
       value = args[++i];

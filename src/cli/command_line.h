@@ -39,8 +39,10 @@ struct OptionInfo {
   const char* name;
   const char* value;
   const char* values;
-  // Stores `value` (empty for a flag) into `*line`; a message on a bad value.
+  // For an option with a value: stores it into `*line`; a message on a bad value.
   Status (*store)(const std::string& value, CommandLine* line);
+  // For a flag: the member it sets.
+  bool CommandLine::*flag = nullptr;
 };
 
 // Every option that some verb takes.
