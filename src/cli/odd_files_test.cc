@@ -4,7 +4,6 @@
 // they make these files with the shell.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,6 +13,7 @@
 
 #include "io/block_table.h"
 #include "sample/sample_data.h"
+#include "testing/shell.h"
 #include "testing/test_files.h"
 #include "transfer/folder_run.h"
 #include "transfer/journal.h"
@@ -23,14 +23,7 @@ namespace fs = std::filesystem;
 namespace bftext {
 namespace {
 
-// Runs `command` with /bin/sh in the working directory, at most 20 seconds;
-// returns its exit status (124 when it ran out of time).
-int shell(const std::string& command) {
-  int status = std::system(("timeout 20 sh -c '" + command + "'").c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string bin(const std::string& name) { return "\"" + program_path(name) + "\""; }
+int shell(const std::string& command) { return bftext::shell(command, 20); }
 
 bool is_symlink(const std::string& path) {
   return fs::is_symlink(fs::symlink_status(path));

@@ -3,7 +3,6 @@
 // never write it at once. And a run leaves no file of its own in a folder
 // where it writes nothing. POSIX systems only: the runs go through the shell.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include "io/block_table.h"
 #include "io/env.h"
 #include "sample/sample_data.h"
+#include "testing/shell.h"
 #include "testing/test_files.h"
 
 namespace fs = std::filesystem;
@@ -22,12 +22,7 @@ namespace fs = std::filesystem;
 namespace bftext {
 namespace {
 
-int shell(const std::string& command) {
-  int status = std::system(("timeout 60 sh -c '" + command + "'").c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string bin(const std::string& name) { return "\"" + program_path(name) + "\""; }
+int shell(const std::string& command) { return bftext::shell(command, 60); }
 
 std::vector<std::string> names_in(const std::string& dir) {
   std::vector<std::string> names;
