@@ -260,8 +260,8 @@ class Checker {
     } else {
       for (long k = 0; k < pairs_.pairs(); ++k) block_texts += pairs_.original(k);
     }
-    const Utf8Judgement judged =
-        judge_utf8(pair_chars_, pairs_.lines(), block_texts, image_chars_ != nullptr);
+    const Utf8Judgement judged = judge_utf8(pair_chars_, pairs_.lines(), block_texts,
+                                            image_chars_ != nullptr, code_page_);
     if (judged.verdict == Utf8Verdict::kNotUtf8) return;
     const std::string what = describe_code_point(judged.code_point) + " takes " +
                              std::to_string(judged.length) + " bytes on this line";

@@ -218,6 +218,25 @@ TEST_F(CheckTest, CodePageTextIsNeverTakenForUtf8) {
         << sentence.text;
     EXPECT_FALSE(errors);
   }
+
+  // Short words whose letters happen to be well-formed UTF-8 throughout:
+  // "Ні" is CD B3 and "Ві" C2 B3 in 1251 (U+0373 and U+00B3, neither in 1251);
+  // "Ół" is D3 B3 in 1250 (U+04F3).
+  struct Words {
+    int code_page;
+    const char* words[3];
+  } short_words[] = {
+      {1251, {"\xCD\xB3", "\xCD\xB3.", "\xC2\xB3!"}},
+      {1250, {"\xD3\xB3", "\xD3\xB3?", "\xD3\xB3"}},
+  };
+  for (const Words& w : short_words) {
+    SetUp();
+    for (int i = 0; i < 3; ++i) set_line(4 * i + 2, w.words[i]);  // texts 1, 3, 5
+    bool errors = true;
+    EXPECT_EQ(check(w.code_page, &errors), "part1.txt: all 5 texts fit their slots\n")
+        << w.words[0];
+    EXPECT_FALSE(errors);
+  }
 }
 
 TEST_F(CheckTest, AFileSavedAsUtf8AsAWholeIsRefusedAtItsFirstSuchLine) {

@@ -1,5 +1,6 @@
 #include "text/utf8_judgement.h"
 
+#include "text/code_page.h"
 #include "text/text_encoding.h"
 #include "text/utf8.h"
 
@@ -18,12 +19,38 @@ std::size_t count_utf8_sequences(const std::string& text) {
   return count;
 }
 
+// Whether every character of `text` (well-formed UTF-8) above ASCII is one that
+// `code_page` holds, or, for 0, one that some code page of ours holds: an
+// editor that re-encodes a file of the code page writes no other. One-byte
+// text that merely looks like UTF-8 ("\xCD\xB3", Ukrainian "Ні" in 1251,
+// reads as U+0373) decodes to characters from all over Unicode.
+bool only_code_page_characters(const std::string& text, int code_page) {
+  const CodePage* pages[] = {find_code_page(1250), find_code_page(1251),
+                             find_code_page(1252)};
+  const CodePage* chosen = find_code_page(code_page);
+  std::size_t at = 0;
+  char32_t code_point = 0;
+  while (at < text.size() && decode_utf8(text, &at, &code_point)) {
+    if (code_point < 0x80) continue;
+    char byte = 0;
+    bool held = false;
+    for (const CodePage* page : pages) {
+      if (chosen != nullptr && page != chosen) continue;
+      held = held || unicode_to_byte(*page, code_point, &byte);
+    }
+    if (!held) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Utf8Judgement judge_utf8(const std::string& pair_chars, const Lines& lines,
-                         const std::string& block_texts, bool from_image) {
+                         const std::string& block_texts, bool from_image, int code_page) {
   Utf8Judgement judgement;
-  if (!is_utf8(pair_chars)) return judgement;
+  if (!is_utf8(pair_chars) || !only_code_page_characters(pair_chars, code_page)) {
+    return judgement;
+  }
   std::size_t first_line = 0, at = 0;
   bool found = false;
   for (; first_line < lines.size() && !found; ++first_line) {

@@ -33,9 +33,11 @@ struct Utf8Judgement {
 // when the file is UTF-8 throughout while the block's texts from the image
 // are not, or when it holds enough characters above ASCII to judge over a
 // block of plain ASCII; cannot tell otherwise; not UTF-8 when the block's
-// texts are well-formed UTF-8 themselves.
+// texts are well-formed UTF-8 themselves, or when a character it spells is
+// not one of `code_page` (of any code page of ours for 0): no editor
+// re-encoding a file of the code page writes such a character.
 Utf8Judgement judge_utf8(const std::string& pair_chars, const Lines& lines,
-                         const std::string& block_texts, bool from_image);
+                         const std::string& block_texts, bool from_image, int code_page);
 
 }  // namespace bftext
 
