@@ -129,6 +129,18 @@ TEST_F(ApplyTest, AProblemInOneBlockWritesNothing) {
   EXPECT_EQ(env_.key_waits, 0);
 }
 
+TEST_F(ApplyTest, APairFileWithoutItsCountFileIsAProblemNotTheImage) {
+  ASSERT_EQ(run({"extract"}), 0);
+  ASSERT_EQ(run({"format", "--block", "2"}), 0);
+  translate_first(kBlock2, "Hola");
+  ASSERT_EQ(run({"apply"}), 0) << err_.str();
+  const std::string applied = env_.files[kDataFile];
+  env_.files.erase(kBlock2.count_file);
+  EXPECT_EQ(run({"apply"}), 1);
+  EXPECT_NE(err_.str().find("char_num2.txt: not found"), std::string::npos) << err_.str();
+  EXPECT_TRUE(env_.files[kDataFile] == applied) << "the applied translation was undone";
+}
+
 TEST_F(ApplyTest, StatusFollowsTheCycle) {
   // What is done before a status: a verb, or an edit of the folder's files.
   enum class Edit { kNone, kTranslateFirst, kTranslateSecond, kDamageUndoRecord };

@@ -171,11 +171,17 @@ Status build_from_image(Env& env, const Block& block, BlockBuild* build) {
 Status build_block(Env& env, const Block& block, BlockBuild* build, int code_page) {
   *build = BlockBuild();
   std::string pair_chars, count_chars;
-  Status status = read_pair_files(env, block, &pair_chars, &count_chars);
-  if (status.ok())
-    return build_from_pair_file(env, block, pair_chars, count_chars, build, code_page);
-  if (!status.is_not_found()) return status;  // there, but not readable
-  return build_from_image(env, block, build);
+  Status status = read_characters(env, block.pair_file, &pair_chars);
+  if (status.is_not_found()) return build_from_image(env, block, build);
+  if (status.ok()) status = read_characters(env, block.count_file, &count_chars);
+  if (status.is_not_found()) {
+    // A pair file without its count file: translations that cannot be
+    // placed, never the extracted image written back over them.
+    build->problems.push_back(status.message());
+    return Status();
+  }
+  if (!status.ok()) return status;  // there, but not readable
+  return build_from_pair_file(env, block, pair_chars, count_chars, build, code_page);
 }
 
 Status read_data_block(Env& env, const Block& block, std::string* bytes) {

@@ -27,8 +27,9 @@ struct BlockBuild {
   std::vector<std::string> problems;  // why there are no bytes
 };
 
-// Builds the bytes of `block`: from its pair and count files when both are
-// there, else from its extracted image. The pair file is checked as `check`
+// Builds the bytes of `block`: from its pair and count files, else, with no
+// pair file, from its extracted image (a pair file without its count file is
+// a problem). The pair file is checked as `check`
 // does; each slot with a replacement gets it as `unformat` writes it, every
 // other slot keeps its bytes as the block held them when bftext first wrote
 // into it (kOriginalFile), or as the data file holds them now before that.
