@@ -45,7 +45,19 @@ Status create_temporary_file(Env& env, const std::string& path,
 }
 
 bool is_temporary_name(const std::string& name) {
-  return name.find(kTemporaryMark) != std::string::npos;
+  // "NAME.bftext-new-PID-N", or "NAME.bftext-new" as earlier versions named
+  // it; never a name of the user's that merely holds the mark.
+  const std::size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string::npos || mark == 0) return false;
+  std::size_t at = mark + std::string(kTemporaryMark).size();
+  if (at == name.size()) return true;
+  for (int number = 0; number < 2; ++number) {
+    if (at == name.size() || name[at] != '-') return false;
+    const std::size_t digits = ++at;
+    while (at < name.size() && name[at] >= '0' && name[at] <= '9') ++at;
+    if (at == digits) return false;
+  }
+  return at == name.size();
 }
 
 std::string folder_of(const std::string& path) {

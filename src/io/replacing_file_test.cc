@@ -12,6 +12,26 @@
 namespace bftext {
 namespace {
 
+TEST(ReplacingFileTest, OnlyTheNamesOfTemporaryFilesAreTakenForThem) {
+  MemEnv env;
+  const std::string given = temporary_name(env, "part2.txt");
+  struct Case {
+    std::string name;
+    bool temporary;
+  } cases[] = {
+      {given, true},
+      {"org.txt.bftext-new-77-1", true},
+      {"unformated02.txt.bftext-new", true},  // as earlier versions named it
+      {"my-notes.bftext-newest.txt", false},
+      {"notes.bftext-new-ideas.txt", false},
+      {"part2.txt.bftext-new-1", false},
+      {"part2.txt.bftext-new-1-", false},
+      {"part2.txt.bftext-new-1-2.txt", false},
+      {".bftext-new", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_temporary_name(c.name), c.temporary) << c.name;
+}
+
 TEST(ReplacingFileTest, CommitReplacesTheFileWithTheText) {
   MemEnv env;
   env.files["a.txt"] = "old";
