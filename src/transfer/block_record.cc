@@ -203,10 +203,12 @@ Status decode_record(const std::string& bytes, const std::string& path,
 
 bool begins_as_record(Env& env, const std::string& path) {
   std::unique_ptr<File> file;
-  if (!env.open_file(path, OpenMode::kReadWriteExisting, &file).ok()) return false;
   std::string first;
-  return read_at(*file, 0, kFirstLineSize, &first).ok() &&
-         (first == kFirstLine || first == kFirstLineWithNewBytes);
+  if (!env.open_file(path, OpenMode::kReadExisting, &file).ok() ||
+      !read_at(*file, 0, kFirstLineSize, &first).ok()) {
+    return true;  // what cannot be read may be a record: it is kept
+  }
+  return first == kFirstLine || first == kFirstLineWithNewBytes;
 }
 
 Status read_record(Env& env, const std::string& path, BlockRecord* record) {

@@ -47,8 +47,9 @@ std::string encode_record(const BlockRecord& record);
 Status decode_record(const std::string& bytes, const std::string& path,
                      BlockRecord* record);
 
-// True when the file `path` begins with the whole first line of a record,
-// false when it does not or cannot be read.
+// True when the file `path` begins with the whole first line of a record, or
+// cannot be read (so that a record is never taken for none); false when it
+// does not.
 bool begins_as_record(Env& env, const std::string& path);
 
 // Reads and decodes the record `path`. Fails as damaged when the file was read

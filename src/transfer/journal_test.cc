@@ -249,6 +249,20 @@ TEST_F(JournalTest, AJournalThatIsNotOfThisDataFileIsKeptAndNamed) {
     EXPECT_TRUE(env_.files[kJournalFile] == c.journal) << c.name;
   }
 
+  // The same damaged journal and half-written blocks on files that may only
+  // be read (copied from a disc): a verb that reports still keeps it.
+  const std::string damaged = undo.substr(0, undo.size() - 1);
+  env_.files[kDataFile] = half_written;
+  env_.files[kJournalFile] = damaged;
+  env_.read_only = {kDataFile, kJournalFile};
+  std::string kept;
+  ASSERT_TRUE(recover_interrupted_write(env_, false, &kept).ok());
+  EXPECT_NE(kept.find("the blocks are not as the last change left them"),
+            std::string::npos)
+      << kept;
+  EXPECT_TRUE(env_.files[kJournalFile] == damaged);
+  env_.read_only.clear();
+
   // Damaged while the blocks are as the undo record's change left them: the
   // write never began, and the journal goes.
   env_.files[kDataFile] = made;
