@@ -1,5 +1,6 @@
 #include "po/po_reader.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "po/excerpt.h"
@@ -78,15 +79,25 @@ class PoParser {
         while (stop > begin &&
                std::isspace(static_cast<unsigned char>(comment[stop - 1])))
           --stop;
-        if (stop > begin && entry_.flags.size() < kMaxKeptLines) {
-          entry_.flags.push_back(comment.substr(begin, stop - begin));
-        }
+        if (stop > begin) keep_flag(comment.substr(begin, stop - begin));
         start = end + 1;
       }
     } else {
       if (entry_.comments.size() < kMaxKeptLines) entry_.comments.push_back(comment);
     }
     return Status();
+  }
+
+  // Keeps at most kMaxKeptLines flags, but always "fuzzy": a translation
+  // marked for review must never pass for a finished one.
+  void keep_flag(std::string flag) {
+    std::vector<std::string>& flags = entry_.flags;
+    if (flags.size() < kMaxKeptLines) {
+      flags.push_back(std::move(flag));
+    } else if (flag == "fuzzy" &&
+               std::find(flags.begin(), flags.end(), flag) == flags.end()) {
+      flags.push_back(std::move(flag));
+    }
   }
 
   Status parse_continuation(const std::string& line, std::size_t at) {

@@ -133,7 +133,7 @@ TEST(PoReaderTest, NamesTheLineOfEveryFault) {
 TEST(PoReaderTest, AHostileEntryKeepsABoundedPart) {
   std::string po = "#, ";
   for (int i = 0; i < 10000; ++i) po += "f" + std::to_string(i) + ", ";
-  po += "\n";
+  po += "fuzzy\n";
   for (int i = 0; i < 10000; ++i) po += "#. note\n";
   po += "msgid \"a\"\nmsgstr \"\"\n";
   for (int i = 0; i < 10000; ++i) po += "\"x\"\n";
@@ -141,7 +141,8 @@ TEST(PoReaderTest, AHostileEntryKeepsABoundedPart) {
   ASSERT_TRUE(parse_po(po, "part2.po", &entries).ok());
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].msgstr, std::string(10000, 'x')) << "the strings stay whole";
-  EXPECT_LE(entries[0].flags.size(), 256u);
+  EXPECT_LE(entries[0].flags.size(), 257u);
+  EXPECT_TRUE(entries[0].has_flag("fuzzy")) << "a flag past the bound still marks it";
   EXPECT_LE(entries[0].comments.size(), 256u);
   EXPECT_LE(entries[0].msgstr_lines.size(), 256u);
 }
