@@ -41,7 +41,7 @@ Status read_now(Env& env, const BlockRecord& record, std::uint64_t* size,
                 std::vector<std::string>* now) {
   now->clear();
   std::unique_ptr<File> data;
-  Status status = env.open_file(kDataFile, OpenMode::kReadExisting, &data);
+  Status status = env.open_file(kDataFile, OpenMode::kReadWriteExisting, &data);
   if (status.ok()) status = data->size(size);
   for (const RangeRecord& range : record.ranges) {
     if (!status.ok() || *size != record.data_file_size) break;

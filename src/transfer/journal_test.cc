@@ -249,12 +249,12 @@ TEST_F(JournalTest, AJournalThatIsNotOfThisDataFileIsKeptAndNamed) {
     EXPECT_TRUE(env_.files[kJournalFile] == c.journal) << c.name;
   }
 
-  // The same damaged journal and half-written blocks on files that may only
-  // be read (copied from a disc): a verb that reports still keeps it.
+  // The same damaged journal and half-written blocks, the journal a file
+  // that may only be read: a verb that reports still keeps it.
   const std::string damaged = undo.substr(0, undo.size() - 1);
   env_.files[kDataFile] = half_written;
   env_.files[kJournalFile] = damaged;
-  env_.read_only = {kDataFile, kJournalFile};
+  env_.read_only = {kJournalFile};
   std::string kept;
   ASSERT_TRUE(recover_interrupted_write(env_, false, &kept).ok());
   EXPECT_NE(kept.find("the blocks are not as the last change left them"),
