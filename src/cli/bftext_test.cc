@@ -6,7 +6,9 @@
 #include <sstream>
 
 #include "cli/verb_table.h"
+#include "io/block_table.h"
 #include "io/mem_env.h"
+#include "sample/sample_data.h"
 
 namespace bftext {
 namespace {
@@ -57,6 +59,23 @@ TEST(BftextTest, EachVerbRunsItsOwnHandlerOnItsBlock) {
     EXPECT_TRUE(env.files.empty());
   }
   EXPECT_TRUE(untried.empty()) << "a verb with no case here: " << *untried.begin();
+}
+
+// A given code page is remembered once the verb has done its work; a verb
+// that refuses leaves the record as it was.
+TEST(BftextTest, ARefusalLeavesTheRememberedCodePage) {
+  MemEnv env;
+  env.files[kDataFile] = make_sample_data(5, kSampleDataSize);
+  std::ostringstream out, err;
+  ASSERT_EQ(run_bftext(env, {"extract"}, out, err), kExitOk) << err.str();
+  ASSERT_EQ(run_bftext(env, {"format", "--block", "2"}, out, err), kExitOk);
+  ASSERT_EQ(run_bftext(env, {"export", "--codepage", "1251"}, out, err), kExitOk);
+  EXPECT_EQ(env.files["loc_UK_cmn.bf.bftext-codepage"], "1251\n");
+  // The PO file was made for 1251: an import in 1250 is refused.
+  EXPECT_EQ(run_bftext(env, {"import", "--codepage", "1250"}, out, err), kExitProblem);
+  EXPECT_EQ(env.files["loc_UK_cmn.bf.bftext-codepage"], "1251\n") << err.str();
+  ASSERT_EQ(run_bftext(env, {"check", "--codepage", "1250"}, out, err), kExitOk);
+  EXPECT_EQ(env.files["loc_UK_cmn.bf.bftext-codepage"], "1250\n");
 }
 
 }  // namespace

@@ -50,22 +50,26 @@ Status remembered_code_page(Env& env, int* number) {
   return Status();
 }
 
-Status choose_code_page(Env& env, int given, CodePageChoice* choice,
-                        std::vector<std::string>* notes) {
+Status choose_code_page(Env& env, int given, CodePageChoice* choice) {
   *choice = CodePageChoice();
   int remembered = 0;
   Status status = remembered_code_page(env, &remembered);
   if (given != 0) {
     choice->number = given;
-    if (!status.ok() || remembered != given) {
-      remember(env, given, status.ok() ? remembered : 0, notes);
-    }
     return Status();
   }
   if (!status.ok()) return status;
   choice->number = remembered;
   choice->remembered = remembered != 0;
   return Status();
+}
+
+void remember_given_code_page(Env& env, int given, std::vector<std::string>* notes) {
+  int remembered = 0;
+  Status status = remembered_code_page(env, &remembered);
+  if (!status.ok() || remembered != given) {
+    remember(env, given, status.ok() ? remembered : 0, notes);
+  }
 }
 
 void remember_code_page_if_none(Env& env, int number, std::vector<std::string>* notes) {

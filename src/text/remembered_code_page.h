@@ -22,15 +22,17 @@ constexpr const char* kCodePageFile = "loc_UK_cmn.bf.bftext-codepage";
 Status remembered_code_page(Env& env, int* number);
 
 // The code page of this run: `given` when it is not 0, else the remembered
-// one, else none. A given code page that differs from the remembered one is
-// remembered in its place when the data file is in the folder; what was done
-// goes to `*notes`, and a record that cannot be written is a note, not a
-// failure. Fails only when no code page is given and the record is damaged.
-Status choose_code_page(Env& env, int given, CodePageChoice* choice,
-                        std::vector<std::string>* notes);
+// one, else none. Writes nothing. Fails only when no code page is given and
+// the record is damaged.
+Status choose_code_page(Env& env, int given, CodePageChoice* choice);
 
-// Remembers `number` as choose_code_page() does for a given one, when no code
-// page is remembered yet and the data file is in the folder.
+// Remembers `given` (not 0) in place of the remembered code page when they
+// differ and the data file is in the folder; what was done goes to `*notes`,
+// and a record that cannot be written is a note, not a failure.
+void remember_given_code_page(Env& env, int given, std::vector<std::string>* notes);
+
+// Remembers `number` as remember_given_code_page() does, when no code page
+// is remembered yet and the data file is in the folder.
 void remember_code_page_if_none(Env& env, int number, std::vector<std::string>* notes);
 
 }  // namespace bftext
