@@ -193,6 +193,12 @@ EditorReply save_texts(Env& env, const Block& block, int code_page,
   }
   if (changed) {
     const std::string chars = pair_file_characters(list);
+    if (pair_file_size(chars) > kMaxTextFileSize) {
+      return failure(400, "the translations would make " + std::string(block.pair_file) +
+                              " larger than bftext reads (" +
+                              std::to_string(kMaxTextFileSize) +
+                              " bytes); nothing was saved");
+    }
     ReplacingFile file(env, block.pair_file);
     file.stream().write(chars.data(), static_cast<std::streamsize>(chars.size()));
     status = file.commit();

@@ -191,6 +191,11 @@ TEST_F(EditorHandlersTest, RefusesBadRequestsAndChangesNothing) {
     EXPECT_TRUE(json::parse(answer.body).contains("error")) << answer.body;
     EXPECT_EQ(pairs(), before) << body;
   }
+  // A translation that would make the pair file larger than any verb reads.
+  EditorReply huge = save({{"1", std::string(600 * 1024, 'h')}});
+  EXPECT_EQ(huge.status, 400) << huge.body.substr(0, 200);
+  EXPECT_NE(huge.body.find("larger than bftext reads"), std::string::npos);
+  EXPECT_EQ(pairs(), before);
   EditorReply last = save({{count, "z"}});
   EXPECT_EQ(last.status, 200) << last.body;
 }

@@ -115,13 +115,6 @@ void enter_translations(const Taken& taken, SlotList* list, ImportReport* report
   }
 }
 
-// The size on disk of the pair file whose characters are `chars`.
-std::size_t pair_file_size(const std::string& chars) {
-  std::size_t size = chars.size();
-  for (char c : chars) size += c == '\n' ? 1 : 0;  // each line end is CR LF there
-  return size;
-}
-
 // Replaces the pair file by `chars`, with its backup when `keep_backup`.
 Status write_pair_file(Env& env, const Block& block, const std::string& chars,
                        bool keep_backup, ImportReport* report) {

@@ -105,6 +105,12 @@ bool has_replacements(const SlotList& list) {
   return false;
 }
 
+std::size_t pair_file_size(const std::string& chars) {
+  std::size_t size = chars.size();
+  for (char c : chars) size += c == '\n' ? 1 : 0;  // each line end is CR LF there
+  return size;
+}
+
 std::string pair_file_characters(const SlotList& list) {
   const Lines& lines = list.lines;
   std::size_t count = lines.size();

@@ -55,6 +55,10 @@ bool has_replacements(const SlotList& list);
 // replacement that is not empty): what a text-mode write turns back into the file.
 std::string pair_file_characters(const SlotList& list);
 
+// The size on disk of the pair file whose characters are `chars`: every line
+// end takes CR LF there. Compared with kMaxTextFileSize before it is written.
+std::size_t pair_file_size(const std::string& chars);
+
 }  // namespace bftext
 
 #endif  // BFTEXT_PO_SLOT_LIST_H_
