@@ -132,6 +132,11 @@ def main():
         area(2).send_keys("\u0416")
         check("U+0416" in row(2).find_element(By.CLASS_NAME, "chars").text,
               "a character outside the code page not marked")
+        # That text cannot be saved, so apply would write the older file: refused.
+        driver.find_element(By.ID, "apply").click()
+        wait.until(lambda d: state().startswith("apply not done"))
+        check(open(os.path.join(work, "loc_UK_cmn.bf"), "rb").read() == data_before,
+              "apply wrote though a text was not saved")
         area(2).send_keys(Keys.BACKSPACE)
 
         driver.save_screenshot(os.path.join(OUT, "bftext-edit.png"))
