@@ -60,6 +60,11 @@ Status take_file(Env& env, const Block& block, const ImportOptions& options,
         if (!code_page_known) {
           Status chosen = choose(entry.is_header() ? &entry : nullptr);
           if (!chosen.ok()) return chosen;
+        } else if (entry.is_header()) {
+          // Its code page would come too late for the entries before it.
+          return Status::error(path + ":" + std::to_string(entry.line) +
+                               ": the header entry must come first; nothing imported, " +
+                               block.pair_file + " is unchanged");
         }
         taker->take(entry);
         return Status();

@@ -384,6 +384,9 @@ TEST_F(ImportTest, RefusesAndChangesNothing) {
        "part2.po:4: msgstr without a msgid"},
       {"msgid \"\"\nmsgstr \"X-Bftext-Block: 1\\n\"\n\n" + entry_6 + "msgstr \"Fin\"\n",
        "part2.po:2: exported from block '1', not block 2; nothing imported"},
+      // A header after an entry: its code page would come too late.
+      {entry_6 + "msgstr \"Fin\"\n\nmsgid \"\"\nmsgstr \"X-Bftext-Codepage: 1251\\n\"\n",
+       "part2.po:5: the header entry must come first; nothing imported"},
       {"msgid \"\"\nmsgstr \"X-Bftext-Codepage: 437\\n\"\n",
        "part2.po:2: no code page '437'; bftext knows 1250, 1251 or 1252"},
       {"msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=CP1252\\n\"\n",
