@@ -7,12 +7,9 @@
 #include "cli/verb_handlers.h"
 #include "cli/verb_table.h"
 #include "io/block_table.h"
+#include "po/excerpt.h"
 #include "text/remembered_code_page.h"
 #include "transfer/folder_run.h"
-
-#ifndef BFTEXT_VERSION
-#define BFTEXT_VERSION "unknown"
-#endif
 
 namespace bftext {
 namespace {
@@ -43,10 +40,6 @@ const Block* chosen_block(const CommandLine& line, const VerbInfo& verb) {
 // handler and flushes what it said, the lock still held.
 int run_in_folder(Env& env, const VerbInfo& verb, const CommandLine& line,
                   std::ostream& out, std::ostream& err) {
-  if (verb.run == nullptr) {
-    return report(Status::error(std::string(verb.name) + ": this build cannot run it"),
-                  err);
-  }
   if (!line.dir.empty()) {
     Status status = env.change_dir(line.dir);
     if (!status.ok()) return report(status, err);
@@ -88,7 +81,7 @@ int run_bftext(Env& env, const std::vector<std::string>& args, std::ostream& out
   // The parser refuses these already; a verb is only ever run from the table.
   if (status.ok() && verb == nullptr && !asks_about_bftext(line)) {
     status = Status::error(line.verb.empty() ? "no verb given"
-                                             : "unknown verb '" + line.verb + "'");
+                                             : "unknown verb " + excerpt(line.verb));
   }
   if (!status.ok()) {
     err << "bftext: " << status.message() << "\n" << usage_line(verb);
@@ -99,7 +92,7 @@ int run_bftext(Env& env, const std::vector<std::string>& args, std::ostream& out
     return flushed(out, err, kExitOk);
   }
   if (line.version) {
-    out << "bftext " << BFTEXT_VERSION << '\n';
+    out << version_text() << '\n';
     return flushed(out, err, kExitOk);
   }
   if (line.print_blocks) {

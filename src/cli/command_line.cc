@@ -22,7 +22,7 @@ int decimal_or_zero(const std::string& digits, int most) {
 
 Status store_block(const std::string& value, CommandLine* line) {
   if (value != "1" && value != "2") {
-    return Status::error("--block takes 1 or 2, not '" + value + "'");
+    return Status::error("--block takes 1 or 2, not " + excerpt(value));
   }
   line->block = value[0] - '0';
   return Status();
@@ -36,8 +36,8 @@ Status store_codepage(const std::string& value, CommandLine* line) {
   }
   int number = decimal_or_zero(digits, 99999);
   if (find_code_page(number) == nullptr) {
-    return Status::error("--codepage takes " + code_page_numbers() + ", not '" + value +
-                         "'");
+    return Status::error("--codepage takes " + code_page_numbers() + ", not " +
+                         excerpt(value));
   }
   line->codepage = number;
   return Status();
@@ -109,7 +109,7 @@ std::string did_you_mean(const std::string& typed,
 Status unknown_verb(const std::string& typed) {
   std::vector<std::string> names;
   for (const VerbInfo& verb : verbs()) names.push_back(verb.name);
-  return Status::error("unknown verb '" + typed + "'" + did_you_mean(typed, names));
+  return Status::error("unknown verb " + excerpt(typed) + did_you_mean(typed, names));
 }
 
 Status unknown_option(const std::string& typed, const VerbInfo* verb) {
@@ -118,7 +118,7 @@ Status unknown_option(const std::string& typed, const VerbInfo* verb) {
     for (const VerbOption& taken : accepted_options(*verb)) names.push_back(taken.name);
   }
   std::string name = typed.substr(0, typed.find('='));
-  return Status::error("unknown option '" + typed + "'" +
+  return Status::error("unknown option " + excerpt(typed) +
                        (verb != nullptr ? std::string(" for ") + verb->name : "") +
                        did_you_mean(name, names));
 }

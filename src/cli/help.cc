@@ -5,6 +5,10 @@
 #include "cli/command_line.h"
 #include "io/block_table.h"
 
+#ifndef BFTEXT_VERSION
+#define BFTEXT_VERSION "unknown"
+#endif
+
 namespace bftext {
 namespace {
 
@@ -146,5 +150,7 @@ std::string blocks_text() {
   }
   return text;
 }
+
+std::string version_text() { return std::string("bftext ") + BFTEXT_VERSION; }
 
 }  // namespace bftext

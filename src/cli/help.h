@@ -28,6 +28,9 @@ std::string usage_line(const VerbInfo* verb);
 // in decimal.
 std::string blocks_text();
 
+// "bftext VERSION", as --version prints it and PO files name their maker.
+std::string version_text();
+
 }  // namespace bftext
 
 #endif  // BFTEXT_CLI_HELP_H_

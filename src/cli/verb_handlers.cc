@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/bftext.h"
+#include "cli/help.h"
 #include "cycle/apply.h"
 #include "cycle/status.h"
 #include "editor/editor.h"
@@ -16,10 +17,6 @@
 #include "transfer/extract.h"
 #include "transfer/reinsert.h"
 #include "transfer/undo.h"
-
-#ifndef BFTEXT_VERSION
-#define BFTEXT_VERSION "unknown"
-#endif
 
 namespace bftext {
 
@@ -49,7 +46,7 @@ int run_export(const VerbCall& call) {
   const CodePageChoice& code_page = call.code_page;
   ExportOptions options;
   options.code_page = code_page.number != 0 ? code_page.number : kDefaultCodePage;
-  options.generator = std::string("bftext ") + BFTEXT_VERSION;
+  options.generator = version_text();
   options.language = line.language;
   options.format = line.csv             ? ExportFormat::kCsv
                    : line.template_file ? ExportFormat::kTemplate
