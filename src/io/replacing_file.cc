@@ -154,9 +154,11 @@ Status ReplacingFile::commit_all(const std::vector<ReplacingFile*>& files) {
     for (ReplacingFile* file : files) file->committed_ = true;
   }
   std::vector<std::string> folders;
+  bool any_placed = false;
   for (ReplacingFile* file : files) {
     status = file->rename_into_place();
     if (!status.ok()) break;
+    any_placed = true;
     std::string folder = folder_of(file->path_);
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
       folders.push_back(folder);
@@ -167,6 +169,14 @@ Status ReplacingFile::commit_all(const std::vector<ReplacingFile*>& files) {
     if (status.ok()) status = synced;
   }
   if (record.empty()) return status;
+  if (!any_placed && env.remove_file(record).ok()) {
+    // Nothing was put in place: the set is given up as if never begun, so
+    // that a rename that keeps failing (a folder at the name) does not stop
+    // every later run. The temporary files go with their owners.
+    static_cast<void>(env.sync_dir(folder_of(record)));
+    for (ReplacingFile* file : files) file->committed_ = false;
+    return status;
+  }
   if (!status.ok()) {
     return Status::error(status.message() + "; " + record +
                          " keeps the files not yet in place, and the next run of bftext "

@@ -119,6 +119,35 @@ TEST(ReplacingFileTest, CommitAllRecordsTheSetAndSyncsTheFolderOnceAfterTheRenam
 // A backup is a copy of every byte, however long the file, and it replaces
 // an older backup only together with the new file: until then both are as
 // they were.
+// A first rename that fails, as one onto a folder at the name always would:
+// nothing is in place, so nothing is left for the next run to finish.
+TEST(ReplacingFileTest, ASetWhoseFirstRenameFailsIsGivenUp) {
+  MemEnv env;
+  env.files["a.txt"] = "old a";
+  env.files["b.txt"] = "old b";
+  {
+    ReplacingFile a(env, "a.txt");
+    ReplacingFile b(env, "b.txt");
+    a.stream() << "new a";
+    b.stream() << "new b";
+    ASSERT_TRUE(a.finish().ok());
+    ASSERT_TRUE(b.finish().ok());
+    const std::size_t before = env.log.size();
+    env.fail_at = env.operations + 6;  // the commit's sixth operation
+    EXPECT_FALSE(ReplacingFile::commit_all({&a, &b}).ok());
+    ASSERT_GT(env.log.size(), before + 5);
+    EXPECT_EQ(env.log[before + 5].rfind("rename a.txt.bftext-new-", 0), 0u)
+        << env.log[before + 5];
+    env.fail_at = 0;
+  }
+  EXPECT_EQ(env.files["a.txt"], "old a");
+  EXPECT_EQ(env.files["b.txt"], "old b");
+  EXPECT_EQ(env.files.size(), 2u) << "no record, no temporary file";
+  std::vector<std::string> notes;
+  EXPECT_TRUE(clear_interrupted_writes(env, &notes).ok());
+  EXPECT_TRUE(notes.empty());
+}
+
 TEST(ReplacingFileTest, ABackupIsAWholeCopyPutInPlaceWithTheNewFile) {
   MemEnv env;
   std::string old;
