@@ -15,6 +15,7 @@
 #include "po/po_reader.h"
 #include "po/po_writer.h"
 #include "po/slot_match.h"
+#include "text/pair_rules.h"
 
 namespace bftext {
 

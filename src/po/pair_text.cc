@@ -18,15 +18,6 @@ std::string pair_text_to_po(const std::string& text, const CodePage& code_page) 
   return po;
 }
 
-std::size_t count_line_breaks(const std::string& text) {
-  std::size_t breaks = 0;
-  for (std::size_t at = text.find("\x01\x02"); at != std::string::npos;
-       at = text.find("\x01\x02", at + 2)) {
-    ++breaks;
-  }
-  return breaks;
-}
-
 bool po_to_pair_text(const std::string& po, const CodePage& code_page, std::string* text,
                      RefusedCharacter* refused) {
   text->clear();

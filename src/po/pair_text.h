@@ -16,9 +16,6 @@ namespace bftext {
 // '\n' and every other byte the character it stands for in `code_page`.
 std::string pair_text_to_po(const std::string& text, const CodePage& code_page);
 
-// The number of line-break markers in the pair-file text `text`.
-std::size_t count_line_breaks(const std::string& text);
-
 // Why a character of a PO string cannot go into a pair file.
 struct RefusedCharacter {
   std::size_t offset = 0;  // where it starts in the PO string, in bytes

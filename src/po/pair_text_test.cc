@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "text/pair_rules.h"
+
 namespace bftext {
 namespace {
 

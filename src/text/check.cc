@@ -15,15 +15,6 @@
 namespace bftext {
 namespace {
 
-std::size_t count_markers(std::string_view text) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find("\x01\x02"); at != std::string::npos;
-       at = text.find("\x01\x02", at + 2)) {
-    ++n;
-  }
-  return n;
-}
-
 // True when a 0x01 or 0x02 stands outside a marker 0x01 0x02.
 bool has_broken_marker(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -283,8 +274,8 @@ class Checker {
       if (replacement.find_first_not_of(' ') == std::string::npos) {
         add(block_.pair_file, line, Severity::kWarning, only_spaces_message());
       }
-      std::size_t markers = count_markers(replacement);
-      std::size_t original_markers = count_markers(pairs_.original(k));
+      std::size_t markers = count_line_breaks(replacement);
+      std::size_t original_markers = count_line_breaks(pairs_.original(k));
       if (markers != original_markers) {
         add(block_.pair_file, line, Severity::kWarning,
             line_breaks_message(markers, original_markers));

@@ -101,6 +101,15 @@ ByteOrderMark refused_byte_order_mark(Env& env, const Block& block,
   return refused_byte_order_mark(pair_chars, have_image ? &image_chars : nullptr);
 }
 
+std::size_t count_line_breaks(std::string_view text) {
+  std::size_t breaks = 0;
+  for (std::size_t at = text.find("\x01\x02"); at != std::string_view::npos;
+       at = text.find("\x01\x02", at + 2)) {
+    ++breaks;
+  }
+  return breaks;
+}
+
 std::size_t first_line_with_zero_byte(const Lines& lines) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].find('\0') != std::string::npos) return i;

@@ -67,6 +67,9 @@ ByteOrderMark refused_byte_order_mark(std::string_view pair_chars,
 ByteOrderMark refused_byte_order_mark(Env& env, const Block& block,
                                       std::string_view pair_chars);
 
+// The number of line-break markers 0x01 0x02 in the pair-file text `text`.
+std::size_t count_line_breaks(std::string_view text);
+
 // The index of the first of `lines` that holds a zero byte, which a pair file
 // saved as UTF-16 has on every line; lines.size() when none does.
 std::size_t first_line_with_zero_byte(const Lines& lines);
