@@ -71,6 +71,24 @@ TEST(ReplacingFileTest, FaultsLeaveTheOldFileWholeAndNoTemporaryFile) {
   }
 }
 
+// Puts "new a" and "new b" in place of a.txt and b.txt together, with the
+// commit's operation `fail_at` (from 1; 0 for none) failing; returns the
+// operations of the commit.
+std::vector<std::string> commit_two(MemEnv& env, long fail_at, Status* status) {
+  ReplacingFile a(env, "a.txt");
+  ReplacingFile b(env, "b.txt");
+  a.stream() << "new a";
+  b.stream() << "new b";
+  EXPECT_TRUE(a.finish().ok());
+  EXPECT_TRUE(b.finish().ok());
+  const std::size_t before = env.log.size();
+  env.fail_at = fail_at == 0 ? 0 : env.operations + fail_at;
+  *status = ReplacingFile::commit_all({&a, &b});
+  env.fail_at = 0;
+  return std::vector<std::string>(env.log.begin() + static_cast<long>(before),
+                                  env.log.end());
+}
+
 // Two files put in place together: the set is recorded durably before the
 // first rename, the folder is synced once after the last, and then the record
 // goes. When the second rename fails, the record keeps the second file for
@@ -81,20 +99,10 @@ TEST(ReplacingFileTest, CommitAllRecordsTheSetAndSyncsTheFolderOnceAfterTheRenam
     env.files["a.txt"] = "old a";
     env.files["b.txt"] = "old b";
     env.track_durability();
-    std::vector<std::string> commit_log;
-    {
-      ReplacingFile a(env, "a.txt");
-      ReplacingFile b(env, "b.txt");
-      a.stream() << "new a";
-      b.stream() << "new b";
-      ASSERT_TRUE(a.finish().ok());
-      ASSERT_TRUE(b.finish().ok());
-      std::size_t before = env.log.size();
-      env.fail_at = refuse_second ? env.operations + 7 : 0;
-      Status status = ReplacingFile::commit_all({&a, &b});
-      EXPECT_EQ(status.ok(), !refuse_second) << status.message();
-      commit_log.assign(env.log.begin() + static_cast<long>(before), env.log.end());
-    }
+    Status status;
+    const std::vector<std::string> commit_log =
+        commit_two(env, refuse_second ? 7 : 0, &status);
+    EXPECT_EQ(status.ok(), !refuse_second) << status.message();
     ASSERT_EQ(commit_log.size(), refuse_second ? 8u : 9u) << refuse_second;
     EXPECT_EQ(commit_log[0].rfind("create a.txt.bftext-set.bftext-new-", 0), 0u);
     EXPECT_EQ(commit_log[3].rfind("rename a.txt.bftext-set.bftext-new-", 0), 0u);
@@ -116,30 +124,19 @@ TEST(ReplacingFileTest, CommitAllRecordsTheSetAndSyncsTheFolderOnceAfterTheRenam
   }
 }
 
-// A backup is a copy of every byte, however long the file, and it replaces
-// an older backup only together with the new file: until then both are as
-// they were.
 // A first rename that fails, as one onto a folder at the name always would:
 // nothing is in place, so nothing is left for the next run to finish.
 TEST(ReplacingFileTest, ASetWhoseFirstRenameFailsIsGivenUp) {
   MemEnv env;
   env.files["a.txt"] = "old a";
   env.files["b.txt"] = "old b";
-  {
-    ReplacingFile a(env, "a.txt");
-    ReplacingFile b(env, "b.txt");
-    a.stream() << "new a";
-    b.stream() << "new b";
-    ASSERT_TRUE(a.finish().ok());
-    ASSERT_TRUE(b.finish().ok());
-    const std::size_t before = env.log.size();
-    env.fail_at = env.operations + 6;  // the commit's sixth operation
-    EXPECT_FALSE(ReplacingFile::commit_all({&a, &b}).ok());
-    ASSERT_GT(env.log.size(), before + 5);
-    EXPECT_EQ(env.log[before + 5].rfind("rename a.txt.bftext-new-", 0), 0u)
-        << env.log[before + 5];
-    env.fail_at = 0;
-  }
+  Status status;
+  const std::vector<std::string> commit_log = commit_two(env, 6, &status);
+  EXPECT_FALSE(status.ok());
+  ASSERT_EQ(commit_log.size(), 8u);
+  EXPECT_EQ(commit_log[5].rfind("rename a.txt.bftext-new-", 0), 0u) << commit_log[5];
+  EXPECT_EQ(commit_log[6], "remove a.txt.bftext-set");
+  EXPECT_EQ(commit_log[7], "sync .");
   EXPECT_EQ(env.files["a.txt"], "old a");
   EXPECT_EQ(env.files["b.txt"], "old b");
   EXPECT_EQ(env.files.size(), 2u) << "no record, no temporary file";
@@ -148,6 +145,9 @@ TEST(ReplacingFileTest, ASetWhoseFirstRenameFailsIsGivenUp) {
   EXPECT_TRUE(notes.empty());
 }
 
+// A backup is a copy of every byte, however long the file, and it replaces
+// an older backup only together with the new file: until then both are as
+// they were.
 TEST(ReplacingFileTest, ABackupIsAWholeCopyPutInPlaceWithTheNewFile) {
   MemEnv env;
   std::string old;
