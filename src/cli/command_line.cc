@@ -74,6 +74,7 @@ const std::vector<OptionInfo>& options() {
       {"--language", "LL", "a language code such as uk, pl or pt_BR", store_language},
       {"--template", nullptr, nullptr, nullptr, &CommandLine::template_file},
       {"--csv", nullptr, nullptr, nullptr, &CommandLine::csv},
+      {"--xlsx", nullptr, nullptr, nullptr, &CommandLine::xlsx},
       {"--json", nullptr, nullptr, nullptr, &CommandLine::json},
       {"--original", nullptr, nullptr, nullptr, &CommandLine::original},
       {"--port", "N", "a port number from 1 to 65535", store_port},

@@ -22,6 +22,7 @@ struct CommandLine {
   std::string language;        // --language LL; empty when not given
   bool template_file = false;  // --template
   bool csv = false;            // --csv
+  bool xlsx = false;           // --xlsx
   std::string input;           // the verb's FILE; empty when not given
   bool fuzzy = false;
   bool json = false;

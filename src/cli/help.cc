@@ -97,6 +97,7 @@ std::string help_text() {
       "  PO file             part1.po           part2.po\n"
       "  PO template         part1.pot          part2.pot\n"
       "  CSV file            part1.csv          part2.csv\n"
+      "  workbook            part1.xlsx         part2.xlsx\n"
       "\n"
       "Beside loc_UK_cmn.bf: loc_UK_cmn.bf.bftext-undo (what undo puts back),\n"
       "loc_UK_cmn.bf.bftext-original (the blocks as first found; what restore puts\n"

@@ -48,7 +48,8 @@ int run_export(const VerbCall& call) {
   options.code_page = code_page.number != 0 ? code_page.number : kDefaultCodePage;
   options.generator = version_text();
   options.language = line.language;
-  options.format = line.csv             ? ExportFormat::kCsv
+  options.format = line.xlsx            ? ExportFormat::kXlsx
+                   : line.csv           ? ExportFormat::kCsv
                    : line.template_file ? ExportFormat::kTemplate
                                         : ExportFormat::kPo;
   options.force = line.force;

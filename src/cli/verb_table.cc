@@ -56,21 +56,27 @@ VerbInfo export_verb() {
            {"--template",
             "write the template part1.pot or part2.pot instead, every\n"
             "translation empty, for msginit, msgmerge and Weblate"},
-           {"--csv", "write part1.csv or part2.csv instead, for spreadsheets"},
+           {"--csv", "write part1.csv or part2.csv instead, for scripts"},
+           {"--xlsx",
+            "write the workbook part1.xlsx or part2.xlsx instead, for\n"
+            "Excel, LibreOffice and Google Sheets"},
            {"--force",
-            "replace a PO or CSV file that holds translations not yet\n"
-            "imported, keeping it as part2.po.bak or part2.csv.bak"}},
+            "replace a PO, CSV or workbook file that holds translations not\n"
+            "yet imported, keeping it as part2.po.bak, part2.csv.bak or\n"
+            "part2.xlsx.bak"}},
           "part1.txt and char_num1.txt (block 1), or\n"
           "part2.txt and char_num2.txt (block 2)\n",
           "part1.po (block 1) or part2.po (block 2); with --template part2.pot,\n"
-          "with --csv part2.csv\n",
+          "with --csv part2.csv, with --xlsx part2.xlsx\n",
           "A UTF-8 PO file for Poedit, Weblate, Lokalize or any PO editor: one entry a\n"
           "text, the slot's limit in bytes in a comment and in Weblate's flags\n"
           "(max-length:N with each line break counted as two), so that an editor\n"
           "that reads them holds each translation to its slot. gettext's own tools\n"
           "and Poedit drop the flags; import and check still hold the limit. The\n"
           "CSV file (UTF-8 with a byte order mark) has the columns slot, limit,\n"
-          "original and translation.\n",
+          "original and translation. The workbook has one sheet with those columns\n"
+          "and used, a formula counting the bytes each translation takes; every\n"
+          "text is a text cell, and a translation too long turns red.\n",
           "bftext export --codepage 1251 --language uk"};
 }
 
@@ -79,11 +85,12 @@ VerbInfo import_verb() {
           run_import,
           2,
           DataFileUse::kNone,
-          "take the translations of a PO or CSV file into its pair file",
+          "take the translations of a PO, CSV or workbook file into its pair file",
           {{"--fuzzy", "take fuzzy translations too"},
            {"--codepage",
             "the code page, when the file does not name the one of its\n"
-            "export (a CSV file never does); given once, it is remembered"}},
+            "export (a CSV file or workbook never does); given once, it is\n"
+            "remembered"}},
           "FILE (part1.po or part2.po when not given), part1.txt and\n"
           "char_num1.txt (block 1), or part2.txt and char_num2.txt (block 2)\n",
           "part1.txt (block 1) or part2.txt (block 2): the replacement lines only;\n"
@@ -95,7 +102,8 @@ VerbInfo import_verb() {
           "does not fit its slot.\n",
           "bftext import part2.csv",
           "FILE",
-          "the PO file (.po) or CSV file (.csv) to take the translations from"};
+          "the PO file (.po), CSV file (.csv) or workbook (.xlsx) to take the\n"
+          "translations from"};
 }
 
 VerbInfo edit_verb() {

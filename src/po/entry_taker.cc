@@ -2,6 +2,8 @@
 
 #include "po/excerpt.h"
 #include "po/pair_text.h"
+#include "po/translation_file.h"
+#include "po/workbook.h"
 
 namespace bftext {
 
@@ -34,9 +36,8 @@ void EntryTaker::take(const PoEntry& entry) {
   }
   const std::size_t index = static_cast<std::size_t>(slot->number - 1);
   if (entry_line_[index] != 0) {
-    problem(entry.line, "a second entry for slot " + slot->id() +
-                            " (the first is on line " +
-                            std::to_string(entry_line_[index]) + ")");
+    problem(entry.line, "a second entry for slot " + slot->id() + " (the first is " +
+                            where(entry_line_[index]) + ")");
     return;
   }
   entry_line_[index] = entry.line;
@@ -55,9 +56,16 @@ void EntryTaker::take(const PoEntry& entry) {
   take_translation(entry, *slot, index);
 }
 
+std::string EntryTaker::where(long line) const {
+  if (translation_format_of(path_).format == ExportFormat::kXlsx) {
+    return "in cell " + workbook_cell_name(line);
+  }
+  return "on line " + std::to_string(line);
+}
+
 void EntryTaker::problem(long line, const std::string& what) {
   if (++count_ <= kMaxListedProblems) {
-    problems_ << path_ << ":" << line << ": " << what << "\n";
+    problems_ << translation_file_place(path_, line) << ": " << what << "\n";
   }
 }
 

@@ -50,6 +50,8 @@ class EntryTaker {
 
  private:
   void problem(long line, const std::string& what);
+  // "on line 12", or in a workbook "in cell A12".
+  std::string where(long line) const;
   void take_translation(const PoEntry& entry, const Slot& slot, std::size_t index);
 
   const Block& block_;

@@ -174,15 +174,7 @@ std::string export_po(const SlotList& list, const Block& block,
 }
 
 std::string export_file_name(const Block& block, const ExportOptions& options) {
-  switch (options.format) {
-    case ExportFormat::kTemplate:
-      return template_file_name(block);
-    case ExportFormat::kCsv:
-      return csv_file_name(block);
-    case ExportFormat::kPo:
-      break;
-  }
-  return po_file_name(block);
+  return translation_file_name(block, options.format);
 }
 
 Status export_block(Env& env, const Block& block, const ExportOptions& options) {
@@ -194,16 +186,13 @@ Status export_block(Env& env, const Block& block, const ExportOptions& options) 
   Status status = read_slot_list(env, block, &list, options.code_page);
   if (!status.ok()) return status;
   const std::string path = export_file_name(block, options);
-  std::string text;
-  if (options.format == ExportFormat::kCsv) {
-    text = export_csv(list, *find_code_page(options.code_page));
-  } else {
-    ExportOptions chosen = options;
-    if (chosen.language.empty() && options.format == ExportFormat::kPo) {
-      chosen.language = previous_language(env, block, path);
-    }
-    text = export_po(list, block, chosen);
+  ExportOptions chosen = options;
+  if (chosen.language.empty() && options.format == ExportFormat::kPo) {
+    chosen.language = previous_language(env, block, path);
   }
+  std::string text;
+  status = translation_format(options.format).write(list, block, chosen, &text);
+  if (!status.ok()) return status;
   if (text.size() > max_translation_file_size(block)) {
     return Status::error(path + ": it would be " + std::to_string(text.size()) +
                          " bytes, more than import reads for block " +
@@ -218,7 +207,7 @@ Status export_block(Env& env, const Block& block, const ExportOptions& options) 
     if (!status.ok()) return status;
   }
   std::unique_ptr<ReplacingFile> file;
-  if (options.format == ExportFormat::kCsv) {
+  if (options.format == ExportFormat::kCsv || options.format == ExportFormat::kXlsx) {
     file = std::make_unique<ReplacingFile>(env, path, text);
   } else {
     file = std::make_unique<ReplacingFile>(env, path);

@@ -37,8 +37,6 @@ std::vector<std::string> limit_flags(const Slot& slot);
 // empty `msgstr` (no translation) always agrees.
 bool line_breaks_agree(const std::string& msgid, const std::string& msgstr);
 
-enum class ExportFormat { kPo, kTemplate, kCsv };
-
 struct ExportOptions {
   int code_page = kDefaultCodePage;
   std::string generator = "bftext";

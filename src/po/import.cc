@@ -26,8 +26,13 @@ void point_at_file(const Taken& taken, const SlotList& list, const Block& block,
     }
     const std::size_t index = static_cast<std::size_t>(finding.line / 2 - 1);
     if (index >= list.slots.size() || taken.line[index] == 0) continue;
-    finding.file = path;
-    finding.line = taken.line[index];
+    if (translation_format_of(path).format == ExportFormat::kXlsx) {
+      finding.file = translation_file_place(path, taken.line[index]);  // the cell
+      finding.line = 0;
+    } else {
+      finding.file = path;
+      finding.line = taken.line[index];
+    }
     finding.slot = list.slots[index].id();
   }
 }
@@ -40,7 +45,7 @@ void point_at_file(const Taken& taken, const SlotList& list, const Block& block,
 Status take_file(Env& env, const Block& block, const ImportOptions& options,
                  const std::string& path, std::ostream& problems, EntryTaker* taker,
                  ImportReport* report) {
-  const bool csv = is_csv_file(path);
+  const bool csv = !translation_format_of(path).records_code_page;
   bool code_page_known = false;
   auto choose = [&](const PoEntry* header) {
     int number = options.code_page.number;
@@ -67,6 +72,14 @@ Status take_file(Env& env, const Block& block, const ImportOptions& options,
                                block.pair_file + " is unchanged");
         }
         taker->take(entry);
+        if (!entry.warning.empty()) {
+          Finding finding;
+          finding.file = translation_file_place(path, entry.msgstr_line);  // the cell
+          finding.severity = Severity::kWarning;
+          finding.slot = entry.msgctxt;
+          finding.message = entry.warning;
+          report->read_warnings.push_back(finding);
+        }
         return Status();
       });
   if (status.ok() && !code_page_known) status = choose(nullptr);  // no entries
@@ -90,7 +103,7 @@ Status read_translations(Env& env, const Block& block, const ImportOptions& opti
                          const std::string& unchanged, std::ostream& problems,
                          SlotList* list, Taken* taken, ImportReport* report) {
   const std::string& path = report->path;
-  if (is_csv_file(path) && options.code_page.number == 0) {
+  if (!translation_format_of(path).records_code_page && options.code_page.number == 0) {
     return Status::error(path +
                          ": no code page is given or remembered for its texts; add "
                          "--codepage 1250, 1251 or 1252, the code page of the game's "
@@ -160,6 +173,9 @@ Status write_and_check(Env& env, const Block& block, const std::string& chars,
   if (!status.ok()) return status;
   report->check = check_with_image(env, block, chars, count_chars, report->code_page);
   point_at_file(taken, list, block, report->path, &report->check);
+  report->check.findings.insert(report->check.findings.begin(),
+                                report->read_warnings.begin(),
+                                report->read_warnings.end());
   return Status();
 }
 

@@ -1,5 +1,5 @@
-// Import: the translations of a PO or CSV file go into the replacement lines
-// of the pair file they were exported from, and nowhere else.
+// Import: the translations of a PO or CSV file or a workbook go into the replacement
+// lines of the pair file they were exported from, and nowhere else.
 #ifndef BFTEXT_PO_IMPORT_H_
 #define BFTEXT_PO_IMPORT_H_
 
@@ -30,8 +30,10 @@ struct ImportReport {
   long fuzzy_skipped = 0;
   bool written = false;  // the pair file was replaced
   bool backup_kept = false;
-  // What check finds in the pair file as it now is; a finding about a
-  // translation taken from the file names the file's line and the slot.
+  // How the file gave some translations (a number in a workbook's cell).
+  std::vector<Finding> read_warnings;
+  // What check finds in the pair file as it now is, after the read_warnings; a finding
+  // about a translation taken from the file names the file's line and the slot.
   CheckReport check;
 };
 

@@ -18,6 +18,7 @@ struct PoEntry {
   std::string msgid;
   std::string msgstr;
   bool plural = false;  // has msgid_plural; msgstr then holds msgstr[0]
+  std::string warning;  // of how the translation was read (a workbook's number)
 
   // Where the entry is in the file, for messages; lines from 1.
   long line = 0;         // its first line (a comment, flag or keyword)

@@ -1,6 +1,7 @@
 // The files that carry translations out to translators' tools and back: a PO
-// file ("part2.po"), its template ("part2.pot") or a CSV file ("part2.csv"),
-// their names, their size limit and how they are read.
+// file ("part2.po"), its template ("part2.pot"), a CSV file ("part2.csv") or
+// a workbook ("part2.xlsx"), as one table of formats: their names, their size
+// limit and how they are read and written.
 #ifndef BFTEXT_PO_TRANSLATION_FILE_H_
 #define BFTEXT_PO_TRANSLATION_FILE_H_
 
@@ -13,9 +14,43 @@
 #include "io/status.h"
 #include "po/po_entry.h"
 #include "po/po_reader.h"
+#include "po/slot_list.h"
 #include "text/code_page.h"
 
 namespace bftext {
+
+struct ExportOptions;
+
+enum class ExportFormat { kPo, kTemplate, kCsv, kXlsx };
+
+// One format of translation files.
+struct TranslationFormat {
+  ExportFormat format;
+  const char* extension;    // ".po", ".pot", ".csv", ".xlsx"
+  const char* export_flag;  // the flag of export that writes it; "" for PO
+  bool records_code_page;   // the file names its code page (a PO header)
+  // Reads the file `bytes`, named `file_name` in messages, handing each entry
+  // to `visit`; texts not in UTF-8 are taken in `code_page`.
+  Status (*read)(const std::string& bytes, const std::string& file_name,
+                 const CodePage& code_page, const PoEntryVisitor& visit);
+  // The file of the slots of `list` into `*bytes`.
+  Status (*write)(const SlotList& list, const Block& block, const ExportOptions& options,
+                  std::string* bytes);
+};
+
+// The row of `format` in the table.
+const TranslationFormat& translation_format(ExportFormat format);
+
+// The format of the file `path`, by its extension in any case: PO for a name
+// that ends in none of the others.
+const TranslationFormat& translation_format_of(const std::string& path);
+
+// The file of `format` for `block`: "part2.po", "part2.pot", "part2.csv", "part2.xlsx".
+std::string translation_file_name(const Block& block, ExportFormat format);
+
+// Where `line` (as entries carry it) is in the file `path`: "part2.po:57",
+// and for a workbook the cell, "part2.xlsx:D57".
+std::string translation_file_place(const std::string& path, long line);
 
 // The PO file of `block`: "part1.po" or "part2.po".
 std::string po_file_name(const Block& block);
@@ -32,11 +67,11 @@ bool is_csv_file(const std::string& path);
 // is some 550 KB), so that memory stays bounded whatever a file holds.
 std::uint64_t max_translation_file_size(const Block& block);
 
-// Reads the translation file `path` of `block` (CSV when is_csv_file(), else
-// PO) into `*entries`, a CSV file that is not UTF-8 in `code_page`. Fails,
-// naming the file, when it is missing (with the command that writes it), is
-// larger than max_translation_file_size() (refused unread), cannot be read,
-// or is malformed (its line named).
+// Reads the translation file `path` of `block` (in translation_format_of()) into
+// `*entries`, a CSV file that is not UTF-8 in `code_page`. Fails, naming the file, when
+// it is missing (with the command that writes it), is larger than
+// max_translation_file_size() (refused unread), cannot be read, or is malformed (its line
+// named).
 Status read_translation_file(Env& env, const Block& block, const std::string& path,
                              const CodePage& code_page, std::vector<PoEntry>* entries);
 
