@@ -41,7 +41,7 @@ void EntryTaker::take(const PoEntry& entry) {
     return;
   }
   entry_line_[index] = entry.line;
-  if (entry.msgid != pair_text_to_po(slot->original, *code_page_)) {
+  if (!originals_match(entry.msgid, pair_text_to_po(slot->original, *code_page_))) {
     problem(entry.msgid_line,
             "the original text of slot " + slot->id() + " is not the one on line " +
                 std::to_string(slot->original_line_number()) + " of " + block_.pair_file +
@@ -54,6 +54,28 @@ void EntryTaker::take(const PoEntry& entry) {
     return;
   }
   take_translation(entry, *slot, index);
+}
+
+namespace {
+
+// `text` without the control characters other than a line break.
+std::string without_controls(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x20 || c == '\n') out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool EntryTaker::originals_match(const std::string& file_original,
+                                 const std::string& original) const {
+  if (file_original == original) return true;
+  // LibreOffice drops control characters (tabs too) from a sheet it saves as
+  // ODS: a workbook's original matches without them. Its slot still names it.
+  return translation_format_of(path_).format == ExportFormat::kXlsx &&
+         without_controls(file_original) == without_controls(original);
 }
 
 std::string EntryTaker::where(long line) const {

@@ -50,6 +50,9 @@ class EntryTaker {
 
  private:
   void problem(long line, const std::string& what);
+  // True when the file's `file_original` stands for the slot's `original`.
+  bool originals_match(const std::string& file_original,
+                       const std::string& original) const;
   // "on line 12", or in a workbook "in cell A12".
   std::string where(long line) const;
   void take_translation(const PoEntry& entry, const Slot& slot, std::size_t index);
