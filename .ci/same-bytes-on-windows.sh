@@ -84,6 +84,14 @@ rm -rf edited && cp -a format-2.linux edited
 enter_replacements edited/part1.txt short
 enter_replacements edited/part2.txt overflow
 
+# Workbooks: written from the edited pair file (so with translations), and
+# read back into the pair file as format left it.
+step export-xlsx edited no-input bftext export --xlsx --codepage 1251
+rm -rf to-import && cp -a format-2.linux to-import
+cp export-xlsx.linux/part2.xlsx to-import/
+step import-xlsx to-import no-input bftext import part2.xlsx --codepage 1251
+cmp -s import-xlsx.linux/part2.txt edited/part2.txt ||
+  { failed=$((failed + 1)); echo "DIFFERS: import-xlsx did not give the edited part2.txt"; }
 step format-kept edited no-input bftext format --block 2
 step format-forced edited no-input bftext format --block 2 --force
 step check-1 edited no-input bftext check --block 1

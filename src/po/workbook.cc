@@ -208,9 +208,19 @@ std::string styles() {
          "</styleSheet>";
 }
 
+// The lines `text` takes in a column 55 wide, wrapped: some 60 characters a line.
 std::size_t line_count(const std::string& text) {
   std::size_t lines = 1;
-  for (char c : text) lines += c == '\n';
+  std::size_t characters = 0;
+  for (char c : text) {
+    if (c == '\n') {
+      ++lines;
+      characters = 0;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++characters > 60) {
+      ++lines;
+      characters = 1;
+    }
+  }
   return lines;
 }
 
@@ -229,7 +239,7 @@ std::string sheet(const SlotList& list, const CodePage& code_page) {
     const std::string original = pair_text_to_po(slot.original, code_page);
     const std::string translation = pair_text_to_po(slot.replacement, code_page);
     // LibreOffice keeps a row one line high unless told: a height for the
-    // longer text, some 15 points a line.
+    // longer text, some 15 points a line, wrapped lines included.
     const std::size_t lines = std::max(line_count(original), line_count(translation));
     rows += "<row r=\"" + r + "\"";
     if (lines > 1) {
@@ -250,7 +260,9 @@ std::string sheet(const SlotList& list, const CodePage& code_page) {
   const std::string last = std::to_string(std::max<long>(row, 2));
   const std::string range = "D2:D" + last;
   return std::string(kXmlDeclaration) + "<worksheet xmlns=\"" + kMain + "\" xmlns:r=\"" +
-         kRelationships + "\"><dimension ref=\"A1:E" + std::to_string(row) +
+         kRelationships +
+         "\"><sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr><dimension ref=\"A1:E" +
+         std::to_string(row) +
          "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\">"
          "<pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" "
          "state=\"frozen\"/>"
@@ -276,7 +288,8 @@ std::string sheet(const SlotList& list, const CodePage& code_page) {
          "&lt;=B2</formula1></dataValidation></dataValidations>"
          "<pageMargins left=\"0.5\" right=\"0.5\" top=\"0.5\" bottom=\"0.5\" "
          "header=\"0.3\" "
-         "footer=\"0.3\"/></worksheet>";
+         "footer=\"0.3\"/><pageSetup orientation=\"landscape\" fitToWidth=\"1\" "
+         "fitToHeight=\"0\"/></worksheet>";
 }
 
 // ---- Reading.
