@@ -108,7 +108,7 @@ Status check_no_lost_translations(Env& env, const Block& block, const std::strin
         }
         lost = true;
         return Status::error(
-            path + ":" + std::to_string(entry.msgstr_line) + ": " +
+            translation_file_place(path, entry.msgstr_line) + ": " +
             (slot != nullptr ? "slot " + slot->id() + ": " : std::string()) +
             "the translation " + excerpt(entry.msgstr) + " is not in " + block.pair_file +
             "; run 'bftext import " + path + "' first, or add '--force' to replace " +

@@ -18,6 +18,9 @@ namespace {
 const char kColumns[][12] = {"slot", "limit", "original", "translation", "used"};
 constexpr int kColumnCount = 5;
 constexpr int kMaxColumns = 16384;  // A to XFD, as Excel has them
+// A sheet of block 2 holds some 9000 strings; their headers alone take 32
+// bytes each, so the count is bounded for memory.
+constexpr std::size_t kMaxSharedStrings = 65536;
 
 // The bytes the translation in cell D`row` takes in a slot: LEN counts a
 // character of a one-byte code page as its byte; a line break takes two.
@@ -333,7 +336,6 @@ class WorkbookReader {
   const std::string& file_name_;
   ZipReader zip_;
   std::vector<std::string> shared_;
-  std::size_t shared_bytes_ = 0;
   int column_of_[kColumnCount] = {-1, -1, -1, -1, -1};
   bool header_found_ = false;
 };
@@ -459,9 +461,9 @@ Status WorkbookReader::read_shared_strings(const std::string& name) {
       std::string text;
       status = read_string_item(reader, "si", &text);
       if (!status.ok()) return status;
-      shared_bytes_ += text.size() + sizeof(std::string);
-      if (shared_bytes_ > 2 * xml.size() + 1024) {
-        return damaged(name + ": more strings than its size can hold");
+      if (shared_.size() == kMaxSharedStrings) {
+        return damaged(name + ": more than " + std::to_string(kMaxSharedStrings) +
+                       " strings, more than a sheet of bftext holds");
       }
       shared_.push_back(std::move(text));
     }

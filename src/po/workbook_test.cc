@@ -313,6 +313,33 @@ TEST_F(WorkbookTest, RefusesSheetsItCannotRead) {
   }
 }
 
+TEST_F(WorkbookTest, ExportKeepsTranslationsNotYetImported) {
+  ASSERT_TRUE(export_xlsx().ok());
+  const std::string translated = env_.files["part2.xlsx"];
+  env_.files["part2.txt"] = kUntranslated;
+  ExportOptions options;
+  options.format = ExportFormat::kXlsx;
+  const Status status = export_block(env_, kBlock2, options);
+  EXPECT_FALSE(status.ok());
+  EXPECT_NE(status.message().find("part2.xlsx:D2: slot 2@3: the translation 'Deux"),
+            std::string::npos)
+      << status.message();
+  EXPECT_EQ(env_.files["part2.xlsx"], translated);
+  options.force = true;
+  ASSERT_TRUE(export_block(env_, kBlock2, options).ok());
+  EXPECT_EQ(env_.files["part2.xlsx.bak"], translated);
+  EXPECT_NE(env_.files["part2.xlsx"], translated);
+}
+
+TEST_F(WorkbookTest, BoundsSharedStrings) {
+  std::string strings;
+  for (int i = 0; i < 65537; ++i) strings += "<si/>";
+  const Status status = import_xlsx(workbook("", strings, true));
+  EXPECT_FALSE(status.ok());
+  EXPECT_NE(status.message().find("more than 65536 strings"), std::string::npos)
+      << status.message();
+}
+
 TEST(WorkbookCellTest, NamesCells) {
   EXPECT_EQ(workbook_cell_name(workbook_cell(57, 3)), "D57");
   EXPECT_EQ(workbook_cell_name(workbook_cell(1, 25)), "Z1");
