@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Stops every verb that writes at each of its system calls that write, sync,
 # rename, close or open, and checks what the next run finds. For each verb
-# that writes (apply, undo, restore, reinsert, import, export --force,
+# that writes (apply, undo, restore, reinsert, import, export --force (PO and workbook),
 # format --force, extract, unformat), in a first run (its files not there
 # yet, or no record of an earlier change) and a later one, strace
 #   - kills it (SIGKILL) at every such call,
@@ -110,6 +110,11 @@ translate 4 "Zz" && snap export-later export --force
 cd "$work" && cp -a base i && cd i
 bf export && po_translate 1 "Xy" && snap import-first import && bf import
 po_translate 2 "Zz" && snap import-later import
+# Workbooks: one written with a translation, imported into the pair file without it.
+cd "$work" && cp -a base x && cd x
+bf export --xlsx && translate 2 "Xy" && snap export-xlsx-first export --xlsx --force
+bf export --xlsx --force && translate 4 "Zz" && bf export --xlsx --force
+cp "$work/base/part2.txt" . && snap import-xlsx-first import part2.xlsx
 
 cd "$work"
 calls="write fsync rename close openat"
