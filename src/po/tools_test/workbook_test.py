@@ -220,6 +220,35 @@ class WorkbookTest(unittest.TestCase):
         book.save(saved)
         self.assert_imports_exactly(saved)
 
+    def test_streamed_archives_with_data_descriptors(self):
+        # A writer that cannot seek (a download, a pipe) puts each part's
+        # sizes in a data descriptor after its data, as Python's zipfile does.
+        class Unseekable(io.RawIOBase):
+            def __init__(self):
+                self.data = bytearray()
+
+            def writable(self):
+                return True
+
+            def write(self, b):
+                self.data += b
+                return len(b)
+
+        for compression in (zipfile.ZIP_DEFLATED, zipfile.ZIP_STORED):
+            with self.subTest(compression=compression):
+                stream = Unseekable()
+                with zipfile.ZipFile(self.xlsx) as source, \
+                        zipfile.ZipFile(stream, "w", compression) as target:
+                    for info in source.infolist():
+                        with target.open(info.filename, "w") as part:
+                            part.write(source.read(info.filename))
+                data = bytes(stream.data)
+                self.assertEqual(data[6] & 8, 8, "no data descriptor")
+                saved = os.path.join(self.tmp.name, "streamed-%d.xlsx" % compression)
+                with open(saved, "wb") as f:
+                    f.write(data)
+                self.assert_imports_exactly(saved)
+
     def typed_folder(self, code_page):
         """A folder of the untranslated sample, exported as a workbook in `code_page`."""
         work = self.folder()
