@@ -182,6 +182,10 @@ Status parse_command_line(const std::vector<std::string>& args, CommandLine* lin
   }
   if (line->help || line->version || line->print_blocks) return Status();
   if (verb == nullptr) return Status::error("no verb given");
+  if (int{line->template_file} + int{line->csv} + int{line->xlsx} > 1) {
+    return Status::error(
+        "--template, --csv and --xlsx each name the file to write: give one");
+  }
   return Status();
 }
 

@@ -149,6 +149,10 @@ TEST(CommandLineTest, WrongCommandLines) {
       {{"reinsert", "more"},
        "bftext: unexpected argument 'more'\n",
        "reinsert; 'bftext reinsert --help' says more\n"},
+      {{"export", "--csv", "--xlsx"},
+       "bftext: --template, --csv and --xlsx each name the file to write: give one\n",
+       "export [--block N] [--codepage CP] [--language LL] [--template] [--csv] [--xlsx] "
+       "[--force]; 'bftext export --help' says more\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
