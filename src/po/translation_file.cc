@@ -88,12 +88,6 @@ std::string translation_file_place(const std::string& path, long line) {
 }
 
 std::string po_file_name(const Block& block) { return with_extension(block, ".po"); }
-std::string template_file_name(const Block& block) {
-  return with_extension(block, ".pot");
-}
-std::string csv_file_name(const Block& block) { return with_extension(block, ".csv"); }
-
-bool is_csv_file(const std::string& path) { return ends_with(path, ".csv"); }
 
 std::uint64_t max_translation_file_size(const Block& block) {
   return 32 * static_cast<std::uint64_t>(block.read_count) + 64 * 1024;

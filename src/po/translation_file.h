@@ -54,13 +54,6 @@ std::string translation_file_place(const std::string& path, long line);
 
 // The PO file of `block`: "part1.po" or "part2.po".
 std::string po_file_name(const Block& block);
-// Its template: "part1.pot" or "part2.pot".
-std::string template_file_name(const Block& block);
-// Its CSV file: "part1.csv" or "part2.csv".
-std::string csv_file_name(const Block& block);
-
-// True when `path` names a CSV file (it ends in ".csv", in any case).
-bool is_csv_file(const std::string& path);
 
 // The largest translation file of `block` that bftext reads: some 32 bytes a
 // byte of the block, four times what a real one takes (a PO file of block 2
