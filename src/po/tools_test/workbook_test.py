@@ -17,6 +17,7 @@ import io
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -424,8 +425,15 @@ class WorkbookTest(unittest.TestCase):
         with zipfile.ZipFile(many, "w", zipfile.ZIP_STORED) as archive:
             for n in range(70000):
                 archive.writestr("p%d" % n, b"")
-        cases.append(("70000 parts (10^6 would be larger still)", many.getvalue(),
-                      r"ZIP64|parts|bytes, more than"))
+        cases.append(("70000 parts", many.getvalue(), r"ZIP64|parts|bytes, more than"))
+        # A directory of 10^6 parts: a ZIP64 end record, its locator, and the
+        # classic end record that points to it.
+        million = (struct.pack("<IQHHIIQQQQ", 0x06064b50, 44, 45, 45, 0, 0, 10**6, 10**6,
+                               46 * 10**6, 0)
+                   + struct.pack("<IIQI", 0x07064b50, 0, 0, 1)
+                   + struct.pack("<IHHHHIIH", 0x06054b50, 0, 0, 0xFFFF, 0xFFFF,
+                                 0xFFFFFFFF, 0xFFFFFFFF, 0))
+        cases.append(("a directory of 10^6 parts", million, r"ZIP64"))
         for name, data, message in cases:
             with self.subTest(name):
                 self.refused_fast("hostile.xlsx", data, message)
