@@ -10,7 +10,8 @@ endforeach()
 
 if(WIN32)
   install(TARGETS ${bftext_packaged_programs} RUNTIME DESTINATION .)
-  install(FILES ${CMAKE_SOURCE_DIR}/docs/bftext-edit.png DESTINATION ./docs)
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/bftext-edit.png ${CMAKE_SOURCE_DIR}/docs/bftext-xlsx.png
+          DESTINATION ./docs)
   # For Windows readers: names that open in a text editor, and CR LF line ends.
   file(GLOB bftext_documents RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/docs/*.md)
   set(bftext_package_texts README.md:README.txt LICENSE:LICENSE.txt)

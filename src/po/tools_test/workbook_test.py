@@ -9,8 +9,11 @@ it, saves it as .xlsx and as .ods and then .xlsx, and types translations into
 it as a user types them (its own input line, so that the cell's Text format
 decides what a typed "=2+2" or "007" becomes); openpyxl writes it as another
 producer would. Each comes back into a pair file without translations byte for
-byte. Hostile workbooks are refused fast, in little memory. Skipped (77)
-without LibreOffice, python3-uno or openpyxl.
+byte. Hostile workbooks are refused fast, in little memory. Where the
+environment names a folder in BFTEXT_PICTURE_DIR, a picture of the sheet as
+LibreOffice prints it goes there as bftext-xlsx.png (the README's; needs
+pdftoppm). Skipped (77) without LibreOffice, python3-uno
+or openpyxl.
 """
 
 import io
@@ -29,6 +32,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tools_support as ts  # noqa: E402
 
 BIN = ts.bin_dir_from_argv()
+OUT = os.environ.get("BFTEXT_PICTURE_DIR")
 ts.require(modules=("uno", "openpyxl"), programs=("soffice",))
 
 import openpyxl  # noqa: E402
@@ -359,6 +363,42 @@ class WorkbookTest(unittest.TestCase):
         self.assertRegex(result.out, r"other\.xlsx:D%d: slot %s: warning: a number"
                          % (row[0].row, re.escape(row[0].value)))
         self.assertEqual(self.replacements(work)[row[0].row - 2], b"42")
+
+    @unittest.skipUnless(OUT and shutil.which("pdftoppm"), "no BFTEXT_PICTURE_DIR, or no pdftoppm")
+    def test_picture_of_the_sheet(self):
+        # A plain sample (no control bytes written into it), its first texts
+        # translated into Ukrainian, one of them too long.
+        work = ts.Sample(BIN, os.path.join(self.tmp.name, "picture"))
+        os.makedirs(work.dir)
+        for args in (["bftext-make-sample", ts.DATA], ["bftext", "extract"],
+                     ["bftext", "format", "--block", "2"]):
+            result = ts.run([os.path.join(BIN, args[0])] + args[1:], work.dir)
+            self.assertEqual(result.rc, 0, result.describe())
+        work.slots = [int(x) for x in work.read(ts.COUNTS).split()]
+        lines = work.read(ts.PAIR).split(b"\r\n")
+        sentences = ["Ласкаво просимо до міста!", "Ворота зачинено до світанку.", "Купити",
+                     "Ціна: 5 золотих", "Привіт,\nмандрівнику", "Мій меч — твій меч.",
+                     "Це завдання надто довге для цього слоту, набагато довше, ніж дозволено",
+                     "Так", "Ні", "Вийти з гри?"]
+        for index, slot in enumerate(work.slots[1:], 1):
+            if not sentences:
+                break
+            text = sentences[0]
+            encoded = text.replace("\n", "\x01\x02").encode(ts.CODE_PAGE)
+            too_long = "надто довге" in text
+            if (lines[2 * index].count(ts.BREAK) == text.count("\n")
+                    and (len(encoded) >= slot) == too_long):
+                lines[2 * index + 1] = encoded
+                sentences.pop(0)
+        work.write(ts.PAIR, b"\r\n".join(lines))
+        result = work.bftext("export", "--xlsx", "--force", "--codepage", "1251")
+        self.assertEqual(result.rc, 0, result.describe())
+        pdf = os.path.join(work.dir, "part2.pdf")
+        self.office.convert(os.path.join(work.dir, "part2.xlsx"), pdf, "calc_pdf_Export")
+        subprocess.run(["pdftoppm", "-png", "-r", "90", "-f", "1", "-l", "1", "-x", "30",
+                        "-y", "30", "-W", "930", "-H", "400", "-singlefile", pdf,
+                        os.path.join(OUT, "bftext-xlsx")], check=True, timeout=60)
+        self.assertGreater(os.path.getsize(os.path.join(OUT, "bftext-xlsx.png")), 10000)
 
     # -- Hostile workbooks.
 
