@@ -41,7 +41,7 @@ const char kMain[] =
 // A workbook as another program writes it: its sheet (and shared strings)
 // at the places its relationships name, an unknown part and a second sheet.
 std::string workbook(const std::string& sheet_data, const std::string& shared = "",
-                     bool stored = false) {
+                     bool stored = false, const std::string& after_data = "") {
   const std::string rel =
       "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
   std::vector<std::pair<std::string, std::string>> parts = {
@@ -62,7 +62,8 @@ std::string workbook(const std::string& sheet_data, const std::string& shared = 
            "Type=\"" +
            rel + "/sharedStrings\" Target=\"../xl/strings.xml\"/></Relationships>"},
       {"xl/worksheets/texts.xml", std::string("<worksheet ") + kMain + "><sheetData>" +
-                                      sheet_data + "</sheetData></worksheet>"},
+                                      sheet_data + "</sheetData>" + after_data +
+                                      "</worksheet>"},
       {"xl/worksheets/notes.xml",
        std::string("<worksheet ") + kMain +
            "><sheetData><row><c "
@@ -210,6 +211,22 @@ TEST_F(WorkbookTest, ReadsWhatSpreadsheetsSave) {
                 "<c t=\"inlineStr\"><is><t>Points&#x2026;</t></is></c>"
                 "<c t=\"inlineStr\"><is><t>Bell_x0007_ _x005F_x0041_</t></is></c></row>"
                 "<row r=\"9\"/>")},
+      {"Excel's markup: spans, extensions, styles, a theme's namespaces",
+       workbook(
+           "<row r=\"1\" spans=\"1:3\" x14ac:dyDescent=\"0.25\"><c r=\"A1\" s=\"1\" "
+           "t=\"s\"><v>0</v></c><c r=\"B1\" s=\"1\" t=\"s\"><v>1</v></c><c r=\"C1\" "
+           "s=\"1\" t=\"s\"><v>2</v></c></row><row r=\"3\" spans=\"1:3\"><c r=\"A3\" "
+           "s=\"2\" t=\"s\"><v>3</v></c><c r=\"B3\" s=\"3\" t=\"s\"><v>4</v></c><c "
+           "r=\"C3\" s=\"2\" t=\"s\"><v>5</v></c></row><row r=\"4\"><c r=\"A4\" "
+           "t=\"s\"><v>6</v></c><c r=\"B4\" t=\"s\"><v>7</v></c><c r=\"C4\" "
+           "t=\"s\"><v>8</v></c><c r=\"E4\"><f>LEN(B4)</f><v>7</v></c></row>",
+           "<si><t>slot</t></si><si><t>translation</t></si><si><t>original</t></si>"
+           "<si><t>2@3</t></si><si><t xml:space=\"preserve\">Deux\nlignes</t></si>"
+           "<si><t>Two\nlines</t></si><si><t>4@35</t></si><si><t>Points\xE2\x80\xA6</t>"
+           "</si><si><t>Bell_x0007_ _x005F_x0041_</t><phoneticPr fontId=\"1\"/></si>",
+           false,
+           "<pageMargins left=\"0.7\"/><extLst><ext uri=\"{78C0D931}\" "
+           "xmlns:x14=\"x14\"><x14:dataValidations/></ext></extLst>")},
       {"stored parts",
        workbook(header + "<row r=\"2\">" + inline_cell("A2", "2@3") +
                     inline_cell("B2", "Deux\nlignes") + inline_cell("C2", "Two\nlines") +
