@@ -227,6 +227,12 @@ TEST_F(WorkbookTest, ReadsWhatSpreadsheetsSave) {
            false,
            "<pageMargins left=\"0.7\"/><extLst><ext uri=\"{78C0D931}\" "
            "xmlns:x14=\"x14\"><x14:dataValidations/></ext></extLst>")},
+      {"an original without its control character, as LibreOffice saves it from ODS",
+       workbook(header + "<row r=\"2\">" + inline_cell("A2", "2@3") +
+                inline_cell("B2", "Deux\nlignes") + inline_cell("C2", "Two\nlines") +
+                "</row><row r=\"3\">" + inline_cell("A3", "4@35") +
+                inline_cell("B3", "Points\xE2\x80\xA6") +
+                inline_cell("C3", "Bell _x005F_x0041_") + "</row>")},
       {"stored parts",
        workbook(header + "<row r=\"2\">" + inline_cell("A2", "2@3") +
                     inline_cell("B2", "Deux\nlignes") + inline_cell("C2", "Two\nlines") +
@@ -286,6 +292,7 @@ TEST_F(WorkbookTest, ProblemsAreToldAtTheirCell) {
       << said;
   EXPECT_NE(said.find("part2.xlsx:C6: the original text of slot 3@15"), std::string::npos)
       << said;
+  EXPECT_EQ(said.find("C7"), std::string::npos) << said;
   EXPECT_EQ(env_.files["part2.txt"], kUntranslated);
 
   // Taken, and then held to its slot as check holds it, at its cell.
