@@ -101,6 +101,11 @@ def main():
         def state():
             return driver.find_element(By.ID, "state").text
 
+        def close_dialog():
+            button = wait.until(lambda d: d.find_element(By.ID, "dialog-close"))
+            button.click()
+            wait.until(lambda d: not d.find_element(By.ID, "dialog").get_attribute("open"))
+
         # The counter at the limit, one byte past it, and back.
         limit = int(counter(1).text.split("/")[1])
         area(1).send_keys("x" * limit)
@@ -137,6 +142,7 @@ def main():
         wait.until(lambda d: state().startswith("apply not done"))
         check(open(os.path.join(work, "loc_UK_cmn.bf"), "rb").read() == data_before,
               "apply wrote though a text was not saved")
+        close_dialog()
         area(2).send_keys(Keys.BACKSPACE)
 
         driver.save_screenshot(os.path.join(OUT, "bftext-edit.png"))
@@ -153,9 +159,11 @@ def main():
         report = driver.find_element(By.ID, "report")
         wait.until(lambda d: report.text)
         check("refused" in report.get_attribute("class"), "apply not refused: " + report.text)
-        check("part2.txt:4:" in report.text, "refusal without its line: " + report.text)
+        # Numbered as the page numbers its texts, with the line beside.
+        check("text 2 (part2.txt:4):" in report.text, "refusal without its text: " + report.text)
         check(open(os.path.join(work, "loc_UK_cmn.bf"), "rb").read() == data_before,
               "a refused apply wrote")
+        close_dialog()
 
         driver.find_element(By.CSS_SELECTOR, 'button[data-filter="all"]').click()
         area(2).clear()
@@ -164,14 +172,20 @@ def main():
         wait.until(lambda d: state() == "saved")
         driver.find_element(By.ID, "apply").click()
         wait.until(lambda d: state() == "applied")
+        close_dialog()
         data = open(os.path.join(work, "loc_UK_cmn.bf"), "rb").read()
         slot = b"Erster Text \xe9\x00"
         check(data[BLOCK2_BEGIN:BLOCK2_BEGIN + len(slot)] == slot,
               "the data file's slot: %r" % data[BLOCK2_BEGIN:BLOCK2_BEGIN + len(slot)])
 
+        # Undo names what it takes back and asks first.
         driver.find_element(By.ID, "undo").click()
+        confirm = wait.until(lambda d: d.find_element(By.ID, "undo-confirm"))
+        check("the last reinsertion" in report.text, "undo names nothing: " + report.text)
+        confirm.click()
         wait.until(lambda d: state() in ("undone", "undo refused"))
         check(state() == "undone", "undo: " + report.text)
+        close_dialog()
         check(open(os.path.join(work, "loc_UK_cmn.bf"), "rb").read() == data_before,
               "undo did not put the data file back")
 

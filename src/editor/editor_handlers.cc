@@ -315,7 +315,8 @@ EditorReply folder_state(Env& env, int code_page) {
   return reply(200, json{{"undo", status.undo},
                          {"undo_damaged", status.undo_damaged},
                          {"data_blocks", status.data_blocks},
-                         {"changes_pending", status.changes_pending}});
+                         {"changes_pending", status.changes_pending},
+                         {"said", status_text(status)}});
 }
 
 EditorReply undo_change(Env& env) {

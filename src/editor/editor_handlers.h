@@ -25,8 +25,8 @@ std::string pair_file_version(Env& env, const Block& block);
 // translation as UTF-8 (line breaks as '\n'), limit in bytes (the slot's
 // length less its zero byte) and the findings of check at its lines; with
 // the code page's table, the version of the pair file and the file-wide
-// findings; errors ("problems") and warnings ("warnings") by text apart. `code_page` is the chosen one, 0 for the default. 409 when the
-// pair or count file cannot be read.
+// findings; errors ("problems") and warnings ("warnings") by text apart. `code_page` is
+// the chosen one, 0 for the default. 409 when the pair or count file cannot be read.
 EditorReply list_texts(Env& env, const Block& block, int code_page);
 
 // Takes `body`, {"version": V, "changes": {"N": TRANSLATION, ...}, "bases":
@@ -50,8 +50,8 @@ EditorReply apply_texts(Env& env, const Block& block, int code_page,
                         const std::string& body);
 
 // What status says of the folder, for the page: the change undo would take
-// back ("undo", empty if none) and why the undo record is unusable; 409 when
-// a file cannot be read.
+// back ("undo", empty if none), why the undo record is unusable, and the
+// whole of what `bftext status` prints ("said"); 409 when a file cannot be read.
 EditorReply folder_state(Env& env, int code_page);
 
 // Runs undo under the folder lock: 200 with what was done, or 409 with why not.
