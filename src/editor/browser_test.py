@@ -22,7 +22,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_session import (PAIR, make_sample_folder, start_edit, open_chromium,  # noqa: E402
+from browser_session import (PAIR, crlf_lines, make_sample_folder, start_edit, open_chromium,  # noqa: E402
                              load_page, peak_memory_kb, stop)
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
@@ -34,16 +34,6 @@ BIN, OUT = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 BLOCK2_BEGIN = int(subprocess.run([os.path.join(BIN, "bftext"), "--print-blocks"],
                                   capture_output=True, check=True,
                                   text=True).stdout.splitlines()[1].split()[1])
-
-
-def crlf_lines(data):
-    """The lines of a pair file, the last replacement line included."""
-    lines = data.split(b"\r\n")
-    if lines[-1] == b"":
-        lines.pop()
-    if len(lines) % 2 == 1:
-        lines.append(b"")
-    return lines
 
 
 def status_of(port, path, headers):
