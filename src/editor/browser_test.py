@@ -135,11 +135,18 @@ def main():
         close_dialog()
         area(2).send_keys(Keys.BACKSPACE)
 
-        driver.save_screenshot(os.path.join(OUT, "bftext-edit.png"))
-
         # One text too long: the filter shows it alone, and apply is refused.
         limit2 = int(counter(2).text.split("/")[1])
         area(2).send_keys("y" * (limit2 + 1))
+        wait.until(lambda d: state() == "saved")
+        # The README's screenshot: a row too long, and a character not in the
+        # code page named in the next.
+        area(3).send_keys("Drei \u0416")
+        wait.until(lambda d: state().startswith("not saved"))
+        driver.execute_script("window.scrollTo(0, 0)")
+        driver.save_screenshot(os.path.join(OUT, "bftext-edit.png"))
+        for _ in "Drei \u0416":
+            area(3).send_keys(Keys.BACKSPACE)
         wait.until(lambda d: state() == "saved")
         driver.find_element(By.CSS_SELECTOR, 'button[data-filter="long"]').click()
         shown = [r.get_attribute("data-n") for r in driver.find_elements(By.CSS_SELECTOR, "#rows .row")
