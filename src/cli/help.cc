@@ -121,8 +121,9 @@ std::string verb_help_text(const VerbInfo& verb) {
     // every explanation starts in the same column.
     const std::string name = with_value(taken.name);
     if (name.size() + 2 > 14) text += "  " + name + "\n";
-    text += indented(name.size() + 2 > 14 ? std::string(16, ' ') : "  " + column(name, 14),
-                     std::string(16, ' '), taken.help);
+    text +=
+        indented(name.size() + 2 > 14 ? std::string(16, ' ') : "  " + column(name, 14),
+                 std::string(16, ' '), taken.help);
   }
   if (verb.operand != nullptr) {
     text += indented("  " + column(verb.operand, 14), std::string(16, ' '),

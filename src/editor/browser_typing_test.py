@@ -43,6 +43,10 @@ def main():
         last = len(driver.find_elements(By.CSS_SELECTOR, "textarea[data-slot]"))
         check(last == 2259, "texts listed: %d" % last)
 
+        def header_height():
+            return driver.execute_script("return document.querySelector('header').offsetHeight")
+        height = header_height()
+
         # A conflict on one text keeps the page's other texts and saves them.
         change_on_disk(work, 11, b"from disk 11")
         page.area(12).send_keys("twelve")
@@ -67,6 +71,8 @@ def main():
                   "text %d: the disk's version not shown" % n)
             check(row.find_element(By.CLASS_NAME, "mine").text == "page %d" % n,
                   "text %d: the page's version not shown" % n)
+        check(header_height() == height, "the header changed height with its messages: "
+              "%d, then %d" % (height, header_height()))
         unsaved = page.by_id("unsaved-list").text
         check("13" in unsaved and "14" in unsaved, "header lists as not saved: %r" % unsaved)
         check(translation_on_disk(work, 13) == b"disk 13", "a conflict was saved")

@@ -174,7 +174,7 @@ Response handle(Server& server, const Request& request) {
 // that no local process can hold the one thread or a connection for long.
 constexpr auto kIdleTime = std::chrono::seconds(30);   // before a request begins
 constexpr auto kHeaderTime = std::chrono::seconds(5);  // its request line and headers
-constexpr auto kBodyTime = std::chrono::seconds(20);   // its body
+constexpr auto kBodyTime = std::chrono::seconds(10);   // its body
 constexpr auto kWriteTime = std::chrono::seconds(20);  // the answer
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
 // When descriptors run out, this many connections are given up: one for the

@@ -97,6 +97,21 @@ def idle_connections(port, count):
     return socks
 
 
+def closed_by_server(sock, within):
+    """True when the server closes `sock` within `within` seconds."""
+    sock.setblocking(True)
+    sock.settimeout(within)
+    try:
+        while True:
+            data = sock.recv(65536)
+            if not data:
+                return True
+    except socket.timeout:
+        return False
+    except OSError:
+        return True
+
+
 def close_all(socks):
     for sock in socks:
         sock.close()

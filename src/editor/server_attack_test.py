@@ -3,7 +3,7 @@
 Usage: server_attack_test.py BIN_DIR
 
 100 hostile connections (bodies without a token, headers that never end,
-bodies that stop halfway), then a server with only 40 file descriptors and 40
+bodies that stop halfway), two slow ones that must be dropped in time, then a server with only 40 file descriptors and 40
 idle connections: each time the translator's request must still be answered,
 and after the hostile connections close the server's memory must be back
 within 2 MB of before. The one-second goal for the answer, and the CPU used,
@@ -49,6 +49,13 @@ def main():
               % (took, before, after))
         if not attack.under_sanitizer(server.pid):
             check(after - before <= 2048, "memory %d kB before, %d kB after" % (before, after))
+
+        # Headers that never end and a body that stops are dropped in time.
+        slow = attack.hostile_connections(port, token, count=2, kinds=(1, 2))
+        check(len(slow) == 2, "cannot connect")
+        for sock, what in zip(slow, ("headers that never end", "a body that stops")):
+            check(attack.closed_by_server(sock, ALLOWANCE), "%s kept open" % what)
+        attack.close_all(slow)
         attack.stop(server)
 
         # Descriptors used up: accepting fails until connections are given up.
