@@ -21,6 +21,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser_session import (Page, make_sample_folder, start_edit, open_chromium,  # noqa: E402
                              load_page, stop, change_on_disk)
+from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 BIN, OUT = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 AXE_VERSION = "4.14.1"
@@ -101,5 +102,4 @@ def main():
 
 
 if __name__ == "__main__":
-    from selenium.webdriver.common.keys import Keys  # noqa: E402
     main()

@@ -21,6 +21,8 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser_session import (Page, make_sample_folder, start_edit, open_chromium,  # noqa: E402
                              load_page, stop, translation_on_disk, change_on_disk)
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 BIN = os.path.abspath(sys.argv[1])
 DATA = "loc_UK_cmn.bf"
@@ -133,6 +135,4 @@ def main():
 
 
 if __name__ == "__main__":
-    from selenium.webdriver.common.by import By  # noqa: E402
-    from selenium.webdriver.common.keys import Keys  # noqa: E402
     main()
