@@ -8,7 +8,8 @@ translator types in texts 12 and 1500, which are saved and 11 shown as on
 disk; texts changed on both sides show both versions, and each choice lands;
 Reload with unsaved text names it and asks; a save refused while another run
 holds the lock lands once it is released; Apply from a page behind the disk
-writes nothing until the page has taken the changes. Exits 77 (skipped)
+writes nothing until the page has taken the changes; two tabs each save
+their own texts and show the other's. Exits 77 (skipped)
 without Selenium, Chromium or chromedriver.
 """
 
@@ -123,6 +124,20 @@ def main():
         check(b"five from disk\0" in open(os.path.join(work, DATA), "rb").read(),
               "text 5 not applied")
         page.close_dialog()
+
+        # A second tab: each saves its own texts and shows the other's.
+        first = driver.current_window_handle
+        driver.switch_to.new_window("tab")
+        load_page(driver, address)
+        page.area(20).send_keys("from the second tab")
+        page.wait.until(lambda d: page.state() == "saved")
+        driver.switch_to.window(first)
+        page.area(21).send_keys("from the first tab")
+        page.wait.until(lambda d: page.state() == "saved")
+        check(translation_on_disk(work, 20) == b"from the second tab", "text 20 lost")
+        check(translation_on_disk(work, 21) == b"from the first tab", "text 21 lost")
+        check(page.area(20).get_attribute("value") == "from the second tab",
+              "the first tab does not show the second's text")
         print("ok")
     except Exception:
         if driver is not None:
