@@ -21,6 +21,7 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser_session import (PAIR, crlf_lines, make_sample_folder, start_edit, open_chromium,  # noqa: E402
                              load_page, peak_memory_kb, stop)

@@ -19,6 +19,7 @@ import shutil
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser_session import (Page, make_sample_folder, start_edit, open_chromium,  # noqa: E402
                              load_page, stop, translation_on_disk, change_on_disk)
