@@ -2,12 +2,19 @@
 
 Usage: bench/editor.py BIN_DIR [RUNS]
 
-Goals: the page usable within 300 ms of starting to load; the work of one
-keystroke (the input handler and the layout it causes) within one frame,
-16 ms; a save within 50 ms from request to answer; the server's peak memory
-under 16 MB. Each figure is the median of RUNS page loads (default 5), and of
-200 keystrokes and 20 saves, with the worst beside it. Prints a table; exits
-77 when the browser is not there, 0 otherwise (a busy machine is not a fault).
+Goals: the page usable within 300 ms of the start of navigation, and every
+row built within 1 s; the work of one keystroke (the input handler and the
+layout it causes) within one frame, 16 ms; a save within 50 ms from request
+to answer; the server's peak memory under 16 MB. Then the server under
+attack by local processes (src/editor/server_attack.py): the translator's
+request answered within 1 s while 100 hostile connections are open, the
+server's memory back within 2 MB of before once they close, and with its file
+descriptors used up (40 allowed, 40 idle connections) the request answered
+and the CPU the server uses over 2 s near nothing (accepting does not spin).
+Each figure is the median of RUNS page loads (default 5), and of 200
+keystrokes, 20 saves and 5 requests under attack, with the worst beside it.
+Prints a table; exits 77 when the browser is not there, 0 otherwise (a busy
+machine is not a fault).
 """
 
 import os
@@ -15,11 +22,14 @@ import shutil
 import statistics
 import sys
 import tempfile
+import time
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src",
                                 "editor"))
 from browser_session import (make_sample_folder, start_edit, open_chromium,  # noqa: E402
                              load_page, peak_memory_kb, stop)
+import server_attack as attack  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
@@ -46,6 +56,40 @@ def figure(name, values, goal, unit):
                                             "meets" if median <= goal else "MISSES"))
 
 
+def attacks(bin_dir, work, runs):
+    server = None
+    try:
+        server, port, token = attack.start_server(bin_dir, work)
+        attack.translator_request(port, token)
+        before = attack.resident_kb(server.pid)
+        answered, during = [], []
+        for _ in range(runs):
+            socks = attack.hostile_connections(port, token)
+            answered.append(1000 * attack.translator_request(port, token))
+            during.append(attack.resident_kb(server.pid))
+            attack.close_all(socks)
+        time.sleep(0.5)
+        attack.translator_request(port, token)
+        after = attack.resident_kb(server.pid)
+        figure("answer, 100 hostile conns", answered, 1000, "ms")
+        print("%-28s %9.1f %9.1f %7s %s" % ("memory before, under attack", before / 1024,
+                                            max(during) / 1024, "", "MB"))
+        figure("memory after, less before", [(after - before) / 1024], 2, "MB")
+        attack.stop(server)
+
+        server, port, token = attack.start_server(bin_dir, work, descriptors=40)
+        socks = attack.idle_connections(port, 40)
+        took = 1000 * attack.translator_request(port, token)
+        cpu = attack.cpu_seconds(server.pid)
+        time.sleep(2)
+        cpu = attack.cpu_seconds(server.pid) - cpu
+        attack.close_all(socks)
+        figure("answer, descriptors used up", [took], 1000, "ms")
+        figure("CPU over 2 s, starved", [cpu], 0.1, "s")
+    finally:
+        attack.stop(server)
+
+
 def main():
     bin_dir = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
@@ -57,10 +101,11 @@ def main():
         driver = open_chromium(work)
         wait = WebDriverWait(driver, 30)
 
-        usable = []
+        usable, complete = [], []
         for _ in range(runs):
             load_page(driver, address)
             usable.append(driver.execute_script("return window.bftextTimings.usable"))
+            complete.append(driver.execute_script("return window.bftextTimings.complete"))
 
         keystrokes = []
         for slot in range(1, 21):
@@ -78,10 +123,14 @@ def main():
 
         print("%-28s %9s %9s %7s" % ("bftext edit, 2259 texts", "median", "worst", "goal"))
         figure("page usable after", usable, 300, "ms")
+        figure("every row built after", complete, 1000, "ms")
         figure("a keystroke's work", keystrokes, 16, "ms")
         figure("a save, request to answer", saves, 50, "ms")
         memory = peak_memory_kb(server.pid) or 0
         figure("server's peak memory", [memory / 1024], 16, "MB")
+        stop(driver, server)
+        driver = server = None
+        attacks(bin_dir, work, runs)
     finally:
         stop(driver, server)
         shutil.rmtree(work, ignore_errors=True)

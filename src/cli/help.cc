@@ -118,8 +118,13 @@ std::string verb_help_text(const VerbInfo& verb) {
   if (*verb.details != '\0') text += verb.details;
   text += "\nOptions:\n";
   for (const VerbOption& taken : accepted_options(verb)) {
-    text += indented("  " + column(with_value(taken.name), 14), std::string(16, ' '),
-                     taken.help);
+    // An option too long for the column gets a line of its own, so that
+    // every explanation starts in the same column.
+    const std::string name = with_value(taken.name);
+    if (name.size() + 2 > 14) text += "  " + name + "\n";
+    text +=
+        indented(name.size() + 2 > 14 ? std::string(16, ' ') : "  " + column(name, 14),
+                 std::string(16, ' '), taken.help);
   }
   if (verb.operand != nullptr) {
     text += indented("  " + column(verb.operand, 14), std::string(16, ' '),

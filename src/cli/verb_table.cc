@@ -123,8 +123,9 @@ VerbInfo edit_verb() {
           "loc_UK_cmn.bf through the journal on 'Apply to the game'\n",
           "Serves a page on 127.0.0.1 and prints its address, with a secret token,\n"
           "as the first line. Each text shows the bytes it takes in the code page\n"
-          "and the room in its slot; changes are saved within a second. A pair\n"
-          "file changed on disk since the page loaded it is never overwritten.\n"
+          "and the room in its slot; changes are saved within a second. A text\n"
+          "changed on disk since the page loaded it is never overwritten: the\n"
+          "page shows both versions. Refuses to start without the pair file.\n"
           "Runs until the page's Close button or Ctrl+C.\n",
           "bftext edit",
           nullptr,

@@ -74,6 +74,62 @@ def load_page(driver, address):
         lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready"))
 
 
+def crlf_lines(data):
+    """The lines of a pair file, the last replacement line included."""
+    lines = data.split(b"\r\n")
+    if lines[-1] == b"":
+        lines.pop()
+    if len(lines) % 2 == 1:
+        lines.append(b"")
+    return lines
+
+
+def translation_on_disk(work, n):
+    """Text `n`'s replacement line in the pair file, as bytes."""
+    return crlf_lines(open(os.path.join(work, PAIR), "rb").read())[2 * n - 1]
+
+
+def change_on_disk(work, n, translation):
+    """Writes text `n`'s replacement line as another editor would."""
+    path = os.path.join(work, PAIR)
+    lines = crlf_lines(open(path, "rb").read())
+    lines[2 * n - 1] = translation
+    with open(path, "wb") as out:
+        out.write(b"".join(line + b"\r\n" for line in lines))
+
+
+class Page:
+    """The page in `driver`, by the names a test uses."""
+
+    def __init__(self, driver, timeout=30):
+        self.driver = driver
+        self.wait = WebDriverWait(driver, timeout)
+
+    def row(self, n):
+        return self.driver.find_element(By.CSS_SELECTOR, '.row[data-n="%d"]' % n)
+
+    def area(self, n):
+        return self.driver.find_element(By.CSS_SELECTOR, 'textarea[data-slot="%d"]' % n)
+
+    def state(self):
+        return self.driver.find_element(By.ID, "state").text
+
+    def by_id(self, name):
+        return self.driver.find_element(By.ID, name)
+
+    def dialog_open(self):
+        return self.by_id("dialog").get_attribute("open") is not None
+
+    def press(self, button_id):
+        """Clicks a button that a dialog shows, once it is there."""
+        self.wait.until(lambda d: d.find_element(By.ID, button_id).is_displayed())
+        self.by_id(button_id).click()
+
+    def close_dialog(self):
+        self.press("dialog-close")
+        self.wait.until(lambda d: not self.dialog_open())
+
+
 def peak_memory_kb(pid):
     """The process's peak resident memory (VmHWM) in kB, or None."""
     with open("/proc/%d/status" % pid) as status:

@@ -21,8 +21,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_session import (PAIR, make_sample_folder, start_edit, open_chromium,  # noqa: E402
+from browser_session import (PAIR, crlf_lines, make_sample_folder, start_edit, open_chromium,  # noqa: E402
                              load_page, peak_memory_kb, stop)
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
@@ -34,16 +35,6 @@ BIN, OUT = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 BLOCK2_BEGIN = int(subprocess.run([os.path.join(BIN, "bftext"), "--print-blocks"],
                                   capture_output=True, check=True,
                                   text=True).stdout.splitlines()[1].split()[1])
-
-
-def crlf_lines(data):
-    """The lines of a pair file, the last replacement line included."""
-    lines = data.split(b"\r\n")
-    if lines[-1] == b"":
-        lines.pop()
-    if len(lines) % 2 == 1:
-        lines.append(b"")
-    return lines
 
 
 def status_of(port, path, headers):
@@ -101,6 +92,11 @@ def main():
         def state():
             return driver.find_element(By.ID, "state").text
 
+        def close_dialog():
+            button = wait.until(lambda d: d.find_element(By.ID, "dialog-close"))
+            button.click()
+            wait.until(lambda d: not d.find_element(By.ID, "dialog").get_attribute("open"))
+
         # The counter at the limit, one byte past it, and back.
         limit = int(counter(1).text.split("/")[1])
         area(1).send_keys("x" * limit)
@@ -137,13 +133,21 @@ def main():
         wait.until(lambda d: state().startswith("apply not done"))
         check(open(os.path.join(work, "loc_UK_cmn.bf"), "rb").read() == data_before,
               "apply wrote though a text was not saved")
+        close_dialog()
         area(2).send_keys(Keys.BACKSPACE)
-
-        driver.save_screenshot(os.path.join(OUT, "bftext-edit.png"))
 
         # One text too long: the filter shows it alone, and apply is refused.
         limit2 = int(counter(2).text.split("/")[1])
         area(2).send_keys("y" * (limit2 + 1))
+        wait.until(lambda d: state() == "saved")
+        # The README's screenshot: a row too long, and a character not in the
+        # code page named in the next.
+        area(3).send_keys("Drei \u0416")
+        wait.until(lambda d: state().startswith("not saved"))
+        driver.execute_script("window.scrollTo(0, 0)")
+        driver.save_screenshot(os.path.join(OUT, "bftext-edit.png"))
+        for _ in "Drei \u0416":
+            area(3).send_keys(Keys.BACKSPACE)
         wait.until(lambda d: state() == "saved")
         driver.find_element(By.CSS_SELECTOR, 'button[data-filter="long"]').click()
         shown = [r.get_attribute("data-n") for r in driver.find_elements(By.CSS_SELECTOR, "#rows .row")
@@ -153,9 +157,11 @@ def main():
         report = driver.find_element(By.ID, "report")
         wait.until(lambda d: report.text)
         check("refused" in report.get_attribute("class"), "apply not refused: " + report.text)
-        check("part2.txt:4:" in report.text, "refusal without its line: " + report.text)
+        # Numbered as the page numbers its texts, with the line beside.
+        check("text 2 (part2.txt:4):" in report.text, "refusal without its text: " + report.text)
         check(open(os.path.join(work, "loc_UK_cmn.bf"), "rb").read() == data_before,
               "a refused apply wrote")
+        close_dialog()
 
         driver.find_element(By.CSS_SELECTOR, 'button[data-filter="all"]').click()
         area(2).clear()
@@ -164,14 +170,20 @@ def main():
         wait.until(lambda d: state() == "saved")
         driver.find_element(By.ID, "apply").click()
         wait.until(lambda d: state() == "applied")
+        close_dialog()
         data = open(os.path.join(work, "loc_UK_cmn.bf"), "rb").read()
         slot = b"Erster Text \xe9\x00"
         check(data[BLOCK2_BEGIN:BLOCK2_BEGIN + len(slot)] == slot,
               "the data file's slot: %r" % data[BLOCK2_BEGIN:BLOCK2_BEGIN + len(slot)])
 
+        # Undo names what it takes back and asks first.
         driver.find_element(By.ID, "undo").click()
+        confirm = wait.until(lambda d: d.find_element(By.ID, "undo-confirm"))
+        check("the last reinsertion" in report.text, "undo names nothing: " + report.text)
+        confirm.click()
         wait.until(lambda d: state() in ("undone", "undo refused"))
         check(state() == "undone", "undo: " + report.text)
+        close_dialog()
         check(open(os.path.join(work, "loc_UK_cmn.bf"), "rb").read() == data_before,
               "undo did not put the data file back")
 

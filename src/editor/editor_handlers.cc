@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cycle/apply.h"
+#include "cycle/status.h"
 #include "io/crc32.h"
 #include "io/input_file.h"
 #include "io/input_limits.h"
@@ -41,20 +42,22 @@ const CodePage& code_page_of(int number) {
   return found != nullptr ? *found : *find_code_page(kDefaultCodePage);
 }
 
-// The findings of `report` at the lines of each slot's texts, by slot number,
-// and those about no one slot.
+// The findings of `report` at the lines of each slot's texts, by slot number
+// (errors and warnings apart), and those about no one slot.
 void place_findings(const Block& block, const SlotList& list, const CheckReport& report,
-                    json* by_slot, json* others) {
+                    json* errors, json* warnings, json* others) {
   std::map<long, long> slot_at_line;
   for (const Slot& slot : list.slots) {
     slot_at_line[slot.original_line_number()] = slot.number;
     slot_at_line[slot.original_line_number() + 1] = slot.number;
   }
-  *by_slot = json::object();
+  *errors = json::object();
+  *warnings = json::object();
   *others = json::array();
   for (const Finding& finding : report.findings) {
     auto at = slot_at_line.find(finding.line);
     if (finding.file == block.pair_file && at != slot_at_line.end()) {
+      json* by_slot = finding.severity == Severity::kWarning ? warnings : errors;
       (*by_slot)[std::to_string(at->second)].push_back(finding.message);
     } else {
       others->push_back(describe(finding));
@@ -72,18 +75,73 @@ Status add_findings(Env& env, const Block& block, const SlotList& list, int code
   CheckReport report;
   Status status = check_block_files(env, block, &report, code_page);
   if (!status.ok()) return status;
-  place_findings(block, list, report, &(*body)["problems"], &(*body)["file_problems"]);
+  place_findings(block, list, report, &(*body)["problems"], &(*body)["warnings"],
+                 &(*body)["file_problems"]);
   (*body)["summary"] = check_summary(block, report);
   return Status();
 }
 
+// The page sends objects two deep; a body nested deeper is refused before
+// any value is built, so that millions of '[' cost one scan.
+constexpr std::size_t kMaxJsonDepth = 8;
+
+class DepthCheck : public json::json_sax_t {
+ public:
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(json::number_integer_t) override { return true; }
+  bool number_unsigned(json::number_unsigned_t) override { return true; }
+  bool number_float(json::number_float_t, const json::string_t&) override { return true; }
+  bool string(json::string_t&) override { return true; }
+  bool binary(json::binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return ++depth_ <= kMaxJsonDepth; }
+  bool key(json::string_t&) override { return true; }
+  bool end_object() override { return --depth_, true; }
+  bool start_array(std::size_t) override { return ++depth_ <= kMaxJsonDepth; }
+  bool end_array() override { return --depth_, true; }
+  bool parse_error(std::size_t, const std::string&,
+                   const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  std::size_t depth_ = 0;
+};
+
+// `body` parsed, or a discarded value when it is not JSON or nests too deep.
+json parsed_body(const std::string& body) {
+  DepthCheck check;
+  if (!json::sax_parse(body, &check)) return json(json::value_t::discarded);
+  return json::parse(body, nullptr, false);
+}
+
+// A translation of the page as it goes into the pair file, or a message.
+Status to_pair_text(const std::string& key, const json& value, const CodePage& code_page,
+                    std::string* pair_text) {
+  if (!value.is_string()) {
+    return Status::error("the translation of text " + key + " is not a string");
+  }
+  const std::string& text = value.get_ref<const std::string&>();
+  if (text.find('\r') != std::string::npos) {
+    return Status::error("text " + key + ": a carriage return cannot go into the pair " +
+                         "file; a line break is '\\n'");
+  }
+  RefusedCharacter refused;
+  if (!po_to_pair_text(text, code_page, pair_text, &refused)) {
+    return Status::error("text " + key + ": " + refused.message);
+  }
+  return Status();
+}
+
 // Reads the changes of a save's body into `*changes` (slot number to the
-// pair-file text) and its version into `*version`; a message when the body
-// is not what the page sends or a text cannot go into the pair file.
+// pair-file text), the translations the page began from into `*bases`, and
+// its version into `*version`; a message when the body is not what the page
+// sends or a text cannot go into the pair file.
 Status read_changes(const std::string& body, const SlotList& list,
                     const CodePage& code_page, std::string* version,
-                    std::map<long, std::string>* changes) {
-  json parsed = json::parse(body, nullptr, false);
+                    std::map<long, std::string>* changes,
+                    std::map<long, std::string>* bases) {
+  json parsed = parsed_body(body);
   if (parsed.is_discarded() || !parsed.is_object()) {
     return Status::error("the request is not a JSON object");
   }
@@ -106,21 +164,13 @@ Status read_changes(const std::string& body, const SlotList& list,
       return Status::error("there is no text " + json(key).dump() +
                            "; the texts are 1 to " + std::to_string(list.slots.size()));
     }
-    if (!change.value().is_string()) {
-      return Status::error("the translation of text " + key + " is not a string");
+    Status status = to_pair_text(key, change.value(), code_page, &(*changes)[number]);
+    if (!status.ok()) return status;
+    if (parsed.contains("bases") && parsed["bases"].is_object() &&
+        parsed["bases"].contains(key)) {
+      status = to_pair_text(key, parsed["bases"][key], code_page, &(*bases)[number]);
+      if (!status.ok()) return status;
     }
-    const std::string& text = change.value().get_ref<const std::string&>();
-    if (text.find('\r') != std::string::npos) {
-      return Status::error("text " + key +
-                           ": a carriage return cannot go into the pair " +
-                           "file; a line break is '\\n'");
-    }
-    std::string pair_text;
-    RefusedCharacter refused;
-    if (!po_to_pair_text(text, code_page, &pair_text, &refused)) {
-      return Status::error("text " + key + ": " + refused.message);
-    }
-    (*changes)[number] = pair_text;
   }
   return Status();
 }
@@ -171,25 +221,35 @@ EditorReply save_texts(Env& env, const Block& block, int code_page,
   std::unique_ptr<FileLock> lock;
   std::vector<std::string> notes;
   Status status = start_folder_run(env, DataFileUse::kNone, &lock, &notes);
+  if (status.is_busy()) {
+    return reply(409, json{{"error", status.message()}, {"busy", true}});
+  }
   if (!status.ok()) return failure(409, status.message());
   const std::string version_now = pair_file_version(env, block);
   SlotList list;
   status = read_slot_list(env, block, &list);
   if (!status.ok()) return failure(409, status.message());
   std::string version;
-  std::map<long, std::string> changes;
-  status = read_changes(body, list, code_page_of(code_page), &version, &changes);
+  std::map<long, std::string> changes, bases;
+  const CodePage& page = code_page_of(code_page);
+  status = read_changes(body, list, page, &version, &changes, &bases);
   if (!status.ok()) return failure(400, status.message() + "; nothing was saved");
-  if (version != version_now) {
-    return failure(409, std::string(block.pair_file) +
-                            " changed on disk since the page loaded it; nothing was "
-                            "saved (reload the page to see the file as it is)");
-  }
   bool changed = false;
+  json saved_texts = json::array();
+  json conflicts = json::object();
   for (const auto& change : changes) {
     Slot& slot = list.slots[static_cast<std::size_t>(change.first - 1)];
+    // Since the page's version the file changed: a text is taken only when
+    // its line on disk is still the one the page began from.
+    auto base = bases.find(change.first);
+    if (version != version_now && slot.replacement != change.second &&
+        (base == bases.end() || base->second != slot.replacement)) {
+      conflicts[std::to_string(change.first)] = pair_text_to_po(slot.replacement, page);
+      continue;
+    }
     changed = changed || slot.replacement != change.second;
     slot.replacement = change.second;
+    saved_texts.push_back(change.first);
   }
   if (changed) {
     const std::string chars = pair_file_characters(list);
@@ -206,18 +266,35 @@ EditorReply save_texts(Env& env, const Block& block, int code_page,
   }
   json answer;
   answer["version"] = pair_file_version(env, block);
-  answer["saved"] = changes.size();
+  answer["version_before"] = version_now;
+  answer["saved"] = saved_texts.size();
+  answer["saved_texts"] = saved_texts;
+  answer["conflicts"] = conflicts;
   answer["notes"] = notes;
   status = add_findings(env, block, list, code_page, &answer);
   if (!status.ok()) return failure(500, status.message());
   return reply(200, answer);
 }
 
-EditorReply apply_texts(Env& env, int code_page) {
+EditorReply apply_texts(Env& env, const Block& block, int code_page,
+                        const std::string& body) {
+  json parsed = parsed_body(body);
+  std::string version;
+  if (parsed.is_object() && parsed.contains("version") && parsed["version"].is_string()) {
+    version = parsed["version"].get<std::string>();
+  }
   std::unique_ptr<FileLock> lock;
   std::vector<std::string> notes;
   Status status = start_folder_run(env, DataFileUse::kDepends, &lock, &notes);
   if (!status.ok()) return failure(409, status.message());
+  if (!version.empty() && version != pair_file_version(env, block)) {
+    return reply(409, json{{"applied", false},
+                           {"behind", true},
+                           {"err", std::string(block.pair_file) +
+                                       " changed on disk since the page showed it; "
+                                       "nothing was applied: reload the changed texts "
+                                       "first, so that you apply what you see"}});
+  }
   std::ostringstream out;
   std::ostringstream err;
   for (const std::string& note : notes) err << "bftext: " << note << '\n';
@@ -227,6 +304,19 @@ EditorReply apply_texts(Env& env, int code_page) {
   const bool applied = status.ok() && problems == 0;
   return reply(applied ? 200 : 409,
                json{{"applied", applied}, {"out", out.str()}, {"err", err.str()}});
+}
+
+EditorReply folder_state(Env& env, int code_page) {
+  FolderStatus status;
+  CodePageChoice choice;
+  choice.number = code_page;
+  Status read = folder_status(env, &status, choice);
+  if (!read.ok()) return failure(409, read.message());
+  return reply(200, json{{"undo", status.undo},
+                         {"undo_damaged", status.undo_damaged},
+                         {"data_blocks", status.data_blocks},
+                         {"changes_pending", status.changes_pending},
+                         {"said", status_text(status)}});
 }
 
 EditorReply undo_change(Env& env) {

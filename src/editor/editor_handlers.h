@@ -25,22 +25,34 @@ std::string pair_file_version(Env& env, const Block& block);
 // translation as UTF-8 (line breaks as '\n'), limit in bytes (the slot's
 // length less its zero byte) and the findings of check at its lines; with
 // the code page's table, the version of the pair file and the file-wide
-// findings. `code_page` is the chosen one, 0 for the default. 409 when the
-// pair or count file cannot be read.
+// findings; errors ("problems") and warnings ("warnings") by text apart. `code_page` is
+// the chosen one, 0 for the default. 409 when the pair or count file cannot be read.
 EditorReply list_texts(Env& env, const Block& block, int code_page);
 
-// Takes `body`, {"version": V, "changes": {"N": TRANSLATION, ...}}, and
-// writes the changed translations into the pair file under the folder lock.
-// 400, changing nothing, on bad JSON, a slot number out of range or a
-// character the code page cannot hold; 409, changing nothing, when the pair
-// file is no longer at version V or another run holds the lock. On success
-// the new version and the findings of check.
+// Takes `body`, {"version": V, "changes": {"N": TRANSLATION, ...}, "bases":
+// {"N": TRANSLATION THE PAGE BEGAN FROM, ...}}, and writes the changed
+// translations into the pair file under the folder lock. When the file is no
+// longer at version V, a text whose line on disk is not its base (nor already
+// the translation) is left as it is and answered in "conflicts" with the
+// disk's text. 400, changing nothing, on bad JSON (nested deeper than the page
+// sends too), a slot number out of range or a character the code page cannot
+// hold; 409, changing nothing, when another run holds the lock ("busy": true)
+// or a file cannot be read. On success the new version, the version before
+// ("version_before"), the texts saved ("saved_texts"), the conflicts and the
+// findings of check.
 EditorReply save_texts(Env& env, const Block& block, int code_page,
                        const std::string& body);
 
 // Runs apply under the folder lock: 200 with its report, or 409 with the
-// refusal as the console shows it.
-EditorReply apply_texts(Env& env, int code_page);
+// refusal as the console shows it. When `body` is {"version": V} and the
+// pair file is no longer at V, 409 with "behind": true, writing nothing.
+EditorReply apply_texts(Env& env, const Block& block, int code_page,
+                        const std::string& body);
+
+// What status says of the folder, for the page: the change undo would take
+// back ("undo", empty if none), why the undo record is unusable, and the
+// whole of what `bftext status` prints ("said"); 409 when a file cannot be read.
+EditorReply folder_state(Env& env, int code_page);
 
 // Runs undo under the folder lock: 200 with what was done, or 409 with why not.
 EditorReply undo_change(Env& env);

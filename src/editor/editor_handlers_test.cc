@@ -106,14 +106,55 @@ TEST_F(EditorHandlersTest, SavesTranslationsIntoTheirLinesAndNothingElse) {
   EXPECT_EQ(list()["texts"][0]["translation"], "Hallo\nWelt \xC3\xA4\xE2\x82\xAC");
 }
 
-TEST_F(EditorHandlersTest, RefusesASaveWhenThePairFileChangedSinceLoading) {
+// Text 1 changed on disk since the page loaded; the page changed texts 1, 2
+// and 3 (text 3 to what the disk already holds). Only text 1 is a conflict.
+TEST_F(EditorHandlersTest, SavesTheTextsNotChangedOnDiskAndAnswersTheConflicts) {
   std::string version = list()["version"];
   pairs().insert(pairs().find("\r\n") + 2, "from another editor");
-  const std::string changed = pairs();
-  EditorReply answer = save({{"1", "mine"}}, version);
-  EXPECT_EQ(answer.status, 409);
-  EXPECT_NE(answer.body.find("changed on disk"), std::string::npos) << answer.body;
-  EXPECT_EQ(pairs(), changed);
+  std::vector<std::string> expected = pair_lines();
+  expected[3] = "two";
+  const json body = {{"version", version},
+                     {"changes", {{"1", "mine"}, {"2", "two"}, {"3", ""}}},
+                     {"bases", {{"1", ""}, {"2", ""}, {"3", ""}}}};
+  EditorReply answer = save_texts(env_, kBlock2, 0, body.dump());
+  ASSERT_EQ(answer.status, 200) << answer.body;
+  json saved = json::parse(answer.body);
+  EXPECT_EQ(saved["conflicts"], json({{"1", "from another editor"}}));
+  EXPECT_EQ(saved["saved_texts"], json({2, 3}));
+  EXPECT_NE(saved["version_before"], version);
+  EXPECT_TRUE(pair_lines() == expected);
+
+  // The translator picks the page's text: its base is now the disk's.
+  const json chosen = {{"version", saved["version"]},
+                       {"changes", {{"1", "mine"}}},
+                       {"bases", {{"1", "from another editor"}}}};
+  answer = save_texts(env_, kBlock2, 0, chosen.dump());
+  ASSERT_EQ(answer.status, 200) << answer.body;
+  EXPECT_EQ(json::parse(answer.body)["conflicts"], json::object());
+  EXPECT_EQ(pair_lines()[1], "mine");
+
+  // Without a base, a change against an older version is a conflict.
+  pairs().insert(pairs().find("\r\n") + 2, "again ");
+  answer = save({{"1", "third"}}, version);
+  EXPECT_EQ(json::parse(answer.body)["conflicts"], json({{"1", "again mine"}}));
+  EXPECT_EQ(pair_lines()[1], "again mine");
+}
+
+TEST_F(EditorHandlersTest, RefusesToApplyFromAPageBehindTheDisk) {
+  const std::string version = pair_file_version(env_, kBlock2);
+  ASSERT_EQ(save({{"1", "Hi"}}).status, 200);
+  const std::string data = env_.files[kDataFile];
+  EditorReply applied = apply_texts(env_, kBlock2, 0, json{{"version", version}}.dump());
+  EXPECT_EQ(applied.status, 409);
+  EXPECT_TRUE(json::parse(applied.body)["behind"]);
+  EXPECT_EQ(env_.files[kDataFile], data);
+  applied = apply_texts(env_, kBlock2, 0,
+                        json{{"version", pair_file_version(env_, kBlock2)}}.dump());
+  EXPECT_EQ(applied.status, 200) << applied.body;
+  // What undo would take back, as status says it.
+  EditorReply state = folder_state(env_, 0);
+  ASSERT_EQ(state.status, 200) << state.body;
+  EXPECT_NE(json::parse(state.body)["undo"].get<std::string>(), "");
 }
 
 TEST_F(EditorHandlersTest, ReportsATextOneBytePastItsLimitAndNotAtIt) {
@@ -184,6 +225,8 @@ TEST_F(EditorHandlersTest, RefusesBadRequestsAndChangesNothing) {
       "{\"version\": \"" + version + "\", \"changes\": {\"1\": \"a\", \"" + past +
           "\": \"b\"}}",
       "{\"version\": \"" + version + "\", \"changes\": {\"1\": \"\xff\"}}",
+      "{\"version\": \"" + version + "\", \"changes\": {\"1\": [[[[[[[[[[1]]]]]]]]]]}}",
+      std::string(4000000, '['),
   };
   for (const std::string& body : bodies) {
     EditorReply answer = save_texts(env_, kBlock2, 0, body);
@@ -203,7 +246,7 @@ TEST_F(EditorHandlersTest, RefusesBadRequestsAndChangesNothing) {
 TEST_F(EditorHandlersTest, AppliesAndUndoesAsTheVerbsDo) {
   const std::string original = env_.files[kDataFile];
   ASSERT_EQ(save({{"1", "Hi"}}).status, 200);
-  EditorReply applied = apply_texts(env_, 0);
+  EditorReply applied = apply_texts(env_, kBlock2, 0, "{}");
   ASSERT_EQ(applied.status, 200) << applied.body;
   EXPECT_TRUE(json::parse(applied.body)["applied"]);
   const std::string& data = env_.files[kDataFile];
@@ -226,7 +269,7 @@ TEST_F(EditorHandlersTest, ShowsARefusedApplyAndUndoAsTheConsoleDoes) {
   ASSERT_EQ(save({{"1", std::string(static_cast<std::size_t>(limit + 1), 'x')}}).status,
             200);
   const std::string data = env_.files[kDataFile];
-  EditorReply applied = apply_texts(env_, 0);
+  EditorReply applied = apply_texts(env_, kBlock2, 0, "{}");
   EXPECT_EQ(applied.status, 409);
   json report = json::parse(applied.body);
   EXPECT_FALSE(report["applied"]);
@@ -239,8 +282,10 @@ TEST_F(EditorHandlersTest, RefusesToWriteWhileAnotherRunHoldsTheLock) {
   std::unique_ptr<FileLock> other;
   ASSERT_TRUE(env_.lock_existing(kDataFile, &other).ok());
   const std::string before = pairs();
-  EXPECT_EQ(save({{"1", "a"}}).status, 409);
-  EXPECT_EQ(apply_texts(env_, 0).status, 409);
+  EditorReply refused = save({{"1", "a"}});
+  EXPECT_EQ(refused.status, 409);
+  EXPECT_TRUE(json::parse(refused.body)["busy"]) << refused.body;
+  EXPECT_EQ(apply_texts(env_, kBlock2, 0, "{}").status, 409);
   EXPECT_EQ(undo_change(env_).status, 409);
   EXPECT_EQ(pairs(), before);
 }
