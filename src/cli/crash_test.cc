@@ -120,12 +120,7 @@ void expect_whole_after_every_stop(const std::string& verb, std::vector<Stop> st
   }
 }
 
-class CrashTest : public ::testing::Test {
- protected:
-  // Each stop copies the 26 MB data file once; the real platform's heap
-  // settings keep freed copies for reuse instead of faulting fresh memory in.
-  static void SetUpTestSuite() { Env::Default(); }
-};
+using CrashTest = ::testing::Test;
 
 // A kill leaves what was written but not synced; only reinsert is swept for it
 // here, since the kill script does the same on the real program.
