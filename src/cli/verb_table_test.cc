@@ -48,7 +48,7 @@ TEST(VerbTableTest, EveryVerbRunsAndIsListed) {
       EXPECT_NE(find_option(option.name), nullptr)
           << option.name << " is not in options()";
       EXPECT_TRUE(taken.insert(option.name).second) << option.name << " twice";
-      EXPECT_NE(option.help, nullptr);
+      EXPECT_FALSE(option.help.empty()) << option.name;
     }
     EXPECT_EQ(taken.count("--block") == 1, verb.default_block != kBothBlocks);
   }
