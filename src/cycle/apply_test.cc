@@ -10,6 +10,7 @@
 #include "io/block_table.h"
 #include "io/mem_env.h"
 #include "sample/sample_data.h"
+#include "testing/byte_assertions.h"
 #include "testing/crlf_lines.h"
 #include "testing/round_trip.h"
 #include "transfer/journal.h"
@@ -95,21 +96,20 @@ TEST_F(ApplyTest, EditsReachTheDataFileAndABlockWithoutPairFileGoesBackAsExtract
   ASSERT_EQ(run({"format", "--block", "2"}), 0) << err_.str();
   translate_first(kBlock2, "Hola");
   ASSERT_EQ(run({"apply"}), 0) << out_.str() << err_.str();
-  EXPECT_NE(out_.str().find("block 1: org.txt as extracted; written\n"),
-            std::string::npos);
-  EXPECT_NE(out_.str().find("block 2: 1 of "), std::string::npos) << out_.str();
+  EXPECT_HAS(out_.str(), "block 1: org.txt as extracted; written\n");
+  EXPECT_HAS(out_.str(), "block 2: 1 of ");
   EXPECT_EQ(env_.key_waits, 0);
 
   // Only the translated slot changed; every other keeps its 0x85 and CR LF.
   const std::string expected = with_slot(data_, kBlock2, 0, "Hola");
-  EXPECT_TRUE(env_.files[kDataFile] == expected);
+  EXPECT_SAME_BYTES(env_.files[kDataFile], expected);
 
   // Nothing changed: nothing written, and the undo record still undoes the edit.
   const std::string undo_record = env_.files["loc_UK_cmn.bf.bftext-undo"];
   ASSERT_EQ(run({"apply"}), 0);
-  EXPECT_NE(out_.str().find("holds it already"), std::string::npos) << out_.str();
-  EXPECT_TRUE(env_.files[kDataFile] == expected);
-  EXPECT_TRUE(env_.files["loc_UK_cmn.bf.bftext-undo"] == undo_record);
+  EXPECT_HAS(out_.str(), "holds it already");
+  EXPECT_SAME_BYTES(env_.files[kDataFile], expected);
+  EXPECT_SAME_BYTES(env_.files["loc_UK_cmn.bf.bftext-undo"], undo_record);
 }
 
 TEST_F(ApplyTest, AProblemInOneBlockWritesNothing) {
@@ -119,13 +119,10 @@ TEST_F(ApplyTest, AProblemInOneBlockWritesNothing) {
   translate_first(kBlock1, "Fine");
   translate_first(kBlock2, std::string(200, 'L'));
   EXPECT_EQ(run({"apply"}), 1);
-  EXPECT_NE(err_.str().find("part2.txt:2: error: 200 bytes in a slot of"),
-            std::string::npos)
-      << err_.str();
-  EXPECT_NE(err_.str().find("bftext: nothing was written to loc_UK_cmn.bf"),
-            std::string::npos);
+  EXPECT_HAS(err_.str(), "part2.txt:2: error: 200 bytes in a slot of");
+  EXPECT_HAS(err_.str(), "bftext: nothing was written to loc_UK_cmn.bf");
   EXPECT_EQ(out_.str(), "");
-  EXPECT_TRUE(env_.files[kDataFile] == data_);
+  EXPECT_SAME_BYTES(env_.files[kDataFile], data_);
   EXPECT_EQ(env_.key_waits, 0);
 }
 
@@ -137,8 +134,9 @@ TEST_F(ApplyTest, APairFileWithoutItsCountFileIsAProblemNotTheImage) {
   const std::string applied = env_.files[kDataFile];
   env_.files.erase(kBlock2.count_file);
   EXPECT_EQ(run({"apply"}), 1);
-  EXPECT_NE(err_.str().find("char_num2.txt: not found"), std::string::npos) << err_.str();
-  EXPECT_TRUE(env_.files[kDataFile] == applied) << "the applied translation was undone";
+  EXPECT_HAS(err_.str(), "char_num2.txt: not found");
+  EXPECT_SAME_BYTES(env_.files[kDataFile], applied)
+      << "the applied translation was undone";
 }
 
 TEST_F(ApplyTest, StatusFollowsTheCycle) {
@@ -207,11 +205,11 @@ TEST_F(ApplyTest, StatusFollowsTheCycle) {
       env_.files[kUndoFile].pop_back();  // cut short
     }
     ASSERT_EQ(run({"status"}), 0) << err_.str();
-    EXPECT_NE(out_.str().find(step.text), std::string::npos) << out_.str();
+    EXPECT_HAS(out_.str(), step.text);
     EXPECT_EQ(err_.str(), "");
     ASSERT_EQ(run({"status", "--json"}), 0);
     for (const std::string& part : step.json)
-      EXPECT_NE(out_.str().find(part), std::string::npos) << part << "\n" << out_.str();
+      EXPECT_HAS(out_.str(), part) << part << "\n" << out_.str();
     EXPECT_EQ(out_.str().rfind("{\"blocks\":[{\"block\":1,", 0), 0u);
   }
 }
@@ -249,29 +247,26 @@ TEST_F(ApplyTest, OnlyTranslatedSlotsChangeAndChangedOriginalsAreNotWritten) {
   put_pair_lines(kBlock2, lines2);
 
   ASSERT_EQ(run({"apply"}), 0) << err_.str();
-  EXPECT_TRUE(env_.files[kDataFile] == expected);
+  EXPECT_SAME_BYTES(env_.files[kDataFile], expected);
   // The test means something: the block keeps bytes a pair file cannot hold.
   std::string block2 = expected.substr(begain2, key_num2);
-  EXPECT_NE(block2.find("\r\n"), std::string::npos);
-  EXPECT_NE(block2.find('\x85'), std::string::npos);
+  EXPECT_HAS(block2, "\r\n");
+  EXPECT_HAS(block2, "\x85");
   EXPECT_NE(with_markers(block2), block2);
   EXPECT_EQ(occurrences(err_.str(), "bftext: warning:"), 1u) << err_.str();
-  EXPECT_NE(err_.str().find("bftext: warning: part2.txt: 2 original texts differ from "
-                            "block 2 as the data file holds it"),
-            std::string::npos)
-      << err_.str();
+  EXPECT_HAS(err_.str(),
+             "bftext: warning: part2.txt: 2 original texts differ from "
+             "block 2 as the data file holds it");
 
   // A translation taken out again: its slot goes back as first found.
   lines2[1].clear();
   put_pair_lines(kBlock2, lines2);
   expected.replace(begain2, slots(kBlock2)[0], data_, begain2, slots(kBlock2)[0]);
   ASSERT_EQ(run({"apply"}), 0) << err_.str();
-  EXPECT_TRUE(env_.files[kDataFile] == expected);
-  EXPECT_NE(err_.str().find("2 original texts differ from block 2 as first found"),
-            std::string::npos)
-      << err_.str();
+  EXPECT_SAME_BYTES(env_.files[kDataFile], expected);
+  EXPECT_HAS(err_.str(), "2 original texts differ from block 2 as first found");
   ASSERT_EQ(run({"restore"}), 0) << err_.str();
-  EXPECT_TRUE(env_.files[kDataFile] == data_);
+  EXPECT_SAME_BYTES(env_.files[kDataFile], data_);
 }
 
 TEST_F(ApplyTest, RefusesWhereUntranslatedSlotsCannotBeKept) {
@@ -316,10 +311,9 @@ TEST_F(ApplyTest, RefusesWhereUntranslatedSlotsCannotBeKept) {
     }
     const std::string before = env_.files[kDataFile];
     EXPECT_EQ(run({"apply"}), 1);
-    EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
-    EXPECT_NE(err_.str().find("bftext: nothing was written to loc_UK_cmn.bf"),
-              std::string::npos);
-    EXPECT_TRUE(env_.files[kDataFile] == before);
+    EXPECT_HAS(err_.str(), c.message);
+    EXPECT_HAS(err_.str(), "bftext: nothing was written to loc_UK_cmn.bf");
+    EXPECT_SAME_BYTES(env_.files[kDataFile], before);
   }
 }
 
@@ -336,16 +330,16 @@ TEST_F(ApplyTest, ExtractAfterApplySaysSoAndOriginalGivesTheTextsAsFirstFound) {
             "bftext: note: loc_UK_cmn.bf holds texts that bftext wrote, not those it "
             "first found: org2.txt now holds the translated build; 'bftext extract "
             "--original' writes the texts as first found\n");
-  EXPECT_TRUE(env_.files["org2.txt"] == applied.substr(begain2, key_num2));
+  EXPECT_SAME_BYTES(env_.files["org2.txt"], applied.substr(begain2, key_num2));
 
   ASSERT_EQ(run({"extract", "--original"}), 0) << err_.str();
   EXPECT_EQ(out_.str() + err_.str(), "");
-  EXPECT_TRUE(env_.files["org.txt"] == data_.substr(begain1, key_num1));
-  EXPECT_TRUE(env_.files["org2.txt"] == data_.substr(begain2, key_num2));
-  EXPECT_TRUE(env_.files[kDataFile] == applied);
+  EXPECT_SAME_BYTES(env_.files["org.txt"], data_.substr(begain1, key_num1));
+  EXPECT_SAME_BYTES(env_.files["org2.txt"], data_.substr(begain2, key_num2));
+  EXPECT_SAME_BYTES(env_.files[kDataFile], applied);
   // The pair file matches the images again: check has nothing to say.
   ASSERT_EQ(run({"check"}), 0);
-  EXPECT_EQ(out_.str().find("warning"), std::string::npos) << out_.str();
+  EXPECT_LACKS(out_.str(), "warning");
 }
 
 }  // namespace
