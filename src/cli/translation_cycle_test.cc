@@ -134,14 +134,19 @@ TEST_F(TranslationCycleTest, EditsToTheFirstAndLastTextsOfBothBlocksReachTheData
   build_and_reinsert(edit1, edit2);
 }
 
-TEST_F(TranslationCycleTest, TextsTooLongNeverReachTheDataFile) {
-  BlockEdit edit2(kBlock2, false);
-  // One byte too long: it leaves no room for a zero byte and moves the rest.
-  const std::string too_long(static_cast<std::size_t>(edit2.slot(1)) + 1, 'X');
-  edit2.replace(1, too_long);
+// Block 2's second text replaced by one a byte too long: it leaves no room for
+// a zero byte and would move the rest. Returns the text.
+std::string enter_a_text_too_long(BlockEdit* edit2) {
+  const std::string too_long(static_cast<std::size_t>(edit2->slot(1)) + 1, 'X');
+  edit2->replace(1, too_long);
   write_bytes("unformated01.txt", read_bytes("org.txt"));
   write_bytes("unformated02.txt", read_bytes("org2.txt"));
+  return too_long;
+}
 
+TEST_F(TranslationCycleTest, CheckCallsATextTooLongAnError) {
+  BlockEdit edit2(kBlock2, false);
+  const std::string too_long = enter_a_text_too_long(&edit2);
   ProgramRun run = run_program("bftext", {"check"});
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.out,
@@ -150,10 +155,14 @@ TEST_F(TranslationCycleTest, TextsTooLongNeverReachTheDataFile) {
                 std::to_string(edit2.slot(1) - 1) + " fit)\n" + "part2.txt: 1 of " +
                 std::to_string(edit2.texts()) +
                 " texts do not fit (each needs room for one zero byte); 1 error\n");
+}
 
-  // Shown and waited for (no key to press in a script: input ends at once),
-  // then nothing is written.
-  run = run_program("bftext", {"unformat"}, "");
+// Shown and waited for (no key to press in a script: input ends at once),
+// then nothing is written.
+TEST_F(TranslationCycleTest, UnformatShowsATextTooLongAndWritesNothing) {
+  BlockEdit edit2(kBlock2, false);
+  const std::string too_long = enter_a_text_too_long(&edit2);
+  ProgramRun run = run_program("bftext", {"unformat"}, "");
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.out,
             "warning! text out of length!\nthe wrong sentence is \n" + too_long + "\n");
@@ -161,10 +170,14 @@ TEST_F(TranslationCycleTest, TextsTooLongNeverReachTheDataFile) {
              "bftext: part2.txt: 1 text does not fit its slot; nothing was "
              "written ('bftext unformat --block 2 --force' writes it whole");
   EXPECT_SAME_BYTES(read_bytes("unformated02.txt"), read_bytes("org2.txt"));
+}
 
-  // Forced, it is written whole with no zero byte after it, and the image,
-  // now longer than the block, is refused by reinsertion.
-  run = run_program("bftext", {"unformat", "--force"}, "");
+// Forced, it is written whole with no zero byte after it, and the image, now
+// longer than the block, is refused by reinsertion.
+TEST_F(TranslationCycleTest, AForcedTextTooLongNeverReachesTheDataFile) {
+  BlockEdit edit2(kBlock2, false);
+  const std::string too_long = enter_a_text_too_long(&edit2);
+  ProgramRun run = run_program("bftext", {"unformat", "--force"}, "");
   EXPECT_EQ(run.exit_status, 1);
   std::string image = with_markers(read_bytes("org2.txt"));
   image.replace(edit2.offset_of(1), static_cast<std::size_t>(edit2.slot(1)), too_long);

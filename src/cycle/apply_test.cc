@@ -18,6 +18,15 @@
 namespace bftext {
 namespace {
 
+// The original text with its letters' case swapped: the same length, the same
+// line-break markers.
+std::string swapped_case(std::string text) {
+  for (char& c : text) {
+    if (std::isalpha(static_cast<unsigned char>(c))) c ^= 0x20;
+  }
+  return text;
+}
+
 class ApplyTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -57,6 +66,48 @@ class ApplyTest : public ::testing::Test {
     return lengths;
   }
 
+  // Formats both blocks, translates block 2's first and last text and the
+  // first one with a line break (keeping its marker 0x01 0x02) and block 1's
+  // second, and changes two untranslated originals of block 2. Sets
+  // `*lines2` to block 2's pair file; returns the data file an apply gives.
+  std::string translate_some_and_change_two_originals(std::vector<std::string>* lines2) {
+    EXPECT_EQ(run({"extract"}), 0);
+    EXPECT_EQ(run({"format", "--block", "1"}), 0);
+    EXPECT_EQ(run({"format", "--block", "2"}), 0);
+    std::vector<std::string> lines1 = pair_lines(kBlock1);
+    *lines2 = pair_lines(kBlock2);
+    const std::size_t texts2 = lines2->size() / 2;
+    EXPECT_EQ(texts2, slots(kBlock2).size());
+    if (lines1.size() < 4 || texts2 < 4) {
+      ADD_FAILURE() << "the pair files were not made";
+      return data_;
+    }
+
+    // Block 2: the first and the last text, and the first one with a line break,
+    // whose replacement keeps the marker 0x01 0x02; block 1: its second text.
+    std::size_t with_break = 0;
+    while ((*lines2)[2 * with_break].find("\x01\x02") == std::string::npos) ++with_break;
+    std::string expected = data_;
+    for (std::size_t k : {std::size_t{0}, with_break, texts2 - 1}) {
+      (*lines2)[2 * k + 1] = swapped_case((*lines2)[2 * k]);
+      expected = with_slot(expected, kBlock2, k, (*lines2)[2 * k + 1]);
+    }
+    lines1[3] = swapped_case(lines1[2]);
+    expected = with_slot(expected, kBlock1, 1, lines1[3]);
+
+    // Two untranslated originals changed: one (whose text ends in 0x85) lost its
+    // trailing space, as an editor strips it; one was typed over.
+    std::size_t stripped = 1;
+    while ((*lines2)[2 * stripped].back() != ' ' || stripped == with_break) ++stripped;
+    (*lines2)[2 * stripped].pop_back();
+    std::size_t typo = stripped + 1;
+    while (typo == with_break) ++typo;
+    (*lines2)[2 * typo][0] = '#';
+    put_pair_lines(kBlock1, lines1);
+    put_pair_lines(kBlock2, *lines2);
+    return expected;
+  }
+
   // `data` with slot `k` of `block` holding `text` and zero bytes after it.
   std::string with_slot(std::string data, const Block& block, std::size_t k,
                         const std::string& text) {
@@ -81,15 +132,6 @@ class ApplyTest : public ::testing::Test {
   std::string data_;
   std::ostringstream out_, err_;
 };
-
-// The original text with its letters' case swapped: the same length, the same
-// line-break markers.
-std::string swapped_case(std::string text) {
-  for (char& c : text) {
-    if (std::isalpha(static_cast<unsigned char>(c))) c ^= 0x20;
-  }
-  return text;
-}
 
 TEST_F(ApplyTest, EditsReachTheDataFileAndABlockWithoutPairFileGoesBackAsExtracted) {
   ASSERT_EQ(run({"extract"}), 0) << err_.str();
@@ -192,6 +234,9 @@ TEST_F(ApplyTest, StatusFollowsTheCycle) {
         "\"undo_damaged\":true,\"original_damaged\":false,\"code_page\":null}"}},
   };
   for (const Step& step : steps) {
+    SCOPED_TRACE("step " + std::to_string(&step - steps) + ", after '" +
+                 (step.command.empty() ? std::string("(no verb)") : step.command[0]) +
+                 "': " + step.text);
     if (!step.command.empty()) {
       ASSERT_EQ(run(step.command), 0) << err_.str();
     }
@@ -215,37 +260,8 @@ TEST_F(ApplyTest, StatusFollowsTheCycle) {
 }
 
 TEST_F(ApplyTest, OnlyTranslatedSlotsChangeAndChangedOriginalsAreNotWritten) {
-  ASSERT_EQ(run({"extract"}), 0);
-  ASSERT_EQ(run({"format", "--block", "1"}), 0);
-  ASSERT_EQ(run({"format", "--block", "2"}), 0);
-  std::vector<std::string> lines1 = pair_lines(kBlock1);
-  std::vector<std::string> lines2 = pair_lines(kBlock2);
-  const std::size_t texts2 = lines2.size() / 2;
-  ASSERT_EQ(texts2, slots(kBlock2).size());
-
-  // Block 2: the first and the last text, and the first one with a line break,
-  // whose replacement keeps the marker 0x01 0x02; block 1: its second text.
-  std::size_t with_break = 0;
-  while (lines2[2 * with_break].find("\x01\x02") == std::string::npos) ++with_break;
-  std::string expected = data_;
-  for (std::size_t k : {std::size_t{0}, with_break, texts2 - 1}) {
-    lines2[2 * k + 1] = swapped_case(lines2[2 * k]);
-    expected = with_slot(expected, kBlock2, k, lines2[2 * k + 1]);
-  }
-  lines1[3] = swapped_case(lines1[2]);
-  expected = with_slot(expected, kBlock1, 1, lines1[3]);
-
-  // Two untranslated originals changed: one (whose text ends in 0x85) lost its
-  // trailing space, as an editor strips it; one was typed over.
-  std::size_t stripped = 1;
-  while (lines2[2 * stripped].back() != ' ' || stripped == with_break) ++stripped;
-  lines2[2 * stripped].pop_back();
-  std::size_t typo = stripped + 1;
-  while (typo == with_break) ++typo;
-  lines2[2 * typo][0] = '#';
-  put_pair_lines(kBlock1, lines1);
-  put_pair_lines(kBlock2, lines2);
-
+  std::vector<std::string> lines2;
+  const std::string expected = translate_some_and_change_two_originals(&lines2);
   ASSERT_EQ(run({"apply"}), 0) << err_.str();
   EXPECT_SAME_BYTES(env_.files[kDataFile], expected);
   // The test means something: the block keeps bytes a pair file cannot hold.
@@ -257,8 +273,14 @@ TEST_F(ApplyTest, OnlyTranslatedSlotsChangeAndChangedOriginalsAreNotWritten) {
   EXPECT_HAS(err_.str(),
              "bftext: warning: part2.txt: 2 original texts differ from "
              "block 2 as the data file holds it");
+}
 
-  // A translation taken out again: its slot goes back as first found.
+// A translation taken out again: its slot goes back as first found, and the
+// changed originals are now told against the blocks as first found.
+TEST_F(ApplyTest, ATranslationTakenOutGoesBackAsFirstFound) {
+  std::vector<std::string> lines2;
+  std::string expected = translate_some_and_change_two_originals(&lines2);
+  ASSERT_EQ(run({"apply"}), 0) << err_.str();
   lines2[1].clear();
   put_pair_lines(kBlock2, lines2);
   expected.replace(begain2, slots(kBlock2)[0], data_, begain2, slots(kBlock2)[0]);

@@ -115,6 +115,10 @@ TEST_F(EnvTest, FailuresNameThePathAndTheReason) {
     EXPECT_EQ(status.kind(), c.kind) << c.message;
     EXPECT_EQ(file, nullptr);
   }
+}
+
+TEST_F(EnvTest, RemovingOrRenamingAMissingFileIsNotFoundAndChangesNothing) {
+  write_bytes("here.txt", "x");
   Status removed = env_.remove_file("missing.txt");
   EXPECT_EQ(removed.message(), "missing.txt: cannot remove: No such file or directory");
   EXPECT_TRUE(removed.is_not_found());
