@@ -5,11 +5,13 @@
 # BFTEXT_BENCH_RUNS sets the runs per program (default 21). bftext and its dd
 # take turns, one run each, so that a busy moment of the machine slows both;
 # times are medians, ratios the median of the ratios of each turn.
-# Goals: every verb within 1.5 times dd's time; peak memory a few MB, the same
-# for a data file of 1 GiB as for the sample. Columns: the median times of
-# bftext and of dd, their ratio and whether it meets the goal; how many times
-# bftext syncs a file or folder (counted with strace, "-" without it); the time
-# of dd syncing its output, and that ratio; the peak memory of bftext and of dd.
+# Goals: every verb within 1.5 times dd's time, and every verb that writes
+# within 1.3 times a durable dd's (the same dd syncing its output once); peak
+# memory a few MB, the same for a data file of 1 GiB as for the sample.
+# Columns: the median times of bftext and of dd, their ratio and whether it
+# meets the goal; how many times bftext syncs a file or folder (counted with
+# strace, "-" without it); the time of the durable dd, that ratio and whether
+# it meets its goal; the peak memory of bftext and of dd.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(cd "${1:-$here/build-bench/bin}" && pwd)
@@ -77,9 +79,9 @@ dd_for() {
   esac
 }
 
-# synced DD_COMMAND: the same dd making its output durable as bftext does (it
-# syncs each file it writes before putting it in place); empty when it writes
-# nothing.
+# synced DD_COMMAND: the durable dd: the same dd making its output durable
+# with one sync, as bftext syncs each file it writes before putting it in
+# place; empty when it writes nothing.
 synced() {
   case $1 in
     *of=/dev/null*) ;;
@@ -89,7 +91,7 @@ synced() {
 }
 
 missed=0
-row='%-17s %9s %9s %6s %-7s %5s %9s %6s %10s %8s\n'
+row='%-17s %9s %9s %6s %-7s %5s %10s %6s %-7s %10s %8s\n'
 # syncs CMD...: how many times one run of CMD syncs a file or folder to disk
 # ("-" without strace).
 syncs() {
@@ -111,20 +113,24 @@ run_pairs() {
     if [ -n "$durable" ]; then durables+="$(time_ms $durable)"$'\n'; fi
   done
   ours=${ours%$'\n'} theirs=${theirs%$'\n'} durables=${durables%$'\n'}
-  local r verdict synced_ms=- synced_ratio=- sync_count kb
+  local r verdict synced_ms=- synced_ratio=- synced_verdict=- sync_count kb
   r=$(median_ratio "$ours" "$theirs")
   verdict=$(awk -v r="$r" 'BEGIN { print (r <= 1.5) ? "met" : "MISSED" }')
   [ "$verdict" = met ] || missed=$((missed + 1))
   if [ -n "$durable" ]; then
     synced_ms=$(median <<<"$durables")
-    synced_ratio=$(printf '%.2f' "$(median_ratio "$ours" "$durables")")
+    synced_ratio=$(median_ratio "$ours" "$durables")
+    synced_verdict=$(awk -v r="$synced_ratio" 'BEGIN { print (r <= 1.3) ? "met" : "MISSED" }')
+    [ "$synced_verdict" = met ] || missed=$((missed + 1))
+    synced_ratio=$(printf '%.2f' "$synced_ratio")
   fi
   if [ -n "${reset:-}" ]; then eval "$reset" >/dev/null; fi
   sync_count=$(syncs "$bin/bftext" "$@")
   if [ -n "${reset:-}" ]; then eval "$reset" >/dev/null; fi
   kb=$(peak_kb "$bin/bftext" "$@")
   printf "$row" "$label" "$(median <<<"$ours")" "$(median <<<"$theirs")" "$(printf '%.2f' "$r")" \
-    "$verdict" "$sync_count" "$synced_ms" "$synced_ratio" "$kb" "$(peak_kb $baseline)"
+    "$verdict" "$sync_count" "$synced_ms" "$synced_ratio" "$synced_verdict" "$kb" \
+    "$(peak_kb $baseline)"
 }
 
 # bench INPUTS new|none|data BFTEXT_ARGS...: one verb beside its dd.
@@ -145,7 +151,8 @@ bench() {
 "$bin/bftext" format --block 2
 cp $data dd-$data
 echo "runs per program: $runs, in turns; data file: $(stat -c %s $data) bytes"
-printf "$row" verb "bftext ms" "dd ms" ratio "<= 1.5" syncs "+fsync ms" ratio "bftext KiB" "dd KiB"
+printf "$row" verb "bftext ms" "dd ms" ratio "<= 1.5" syncs "durable ms" ratio "<= 1.3" \
+  "bftext KiB" "dd KiB"
 bench @blocks new extract
 bench org2.txt new format --block 2
 

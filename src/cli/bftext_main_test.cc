@@ -7,6 +7,7 @@
 #include "io/block_table.h"
 #include "io/env.h"
 #include "sample/sample_data.h"
+#include "testing/byte_assertions.h"
 #include "testing/test_files.h"
 #include "transfer/folder_run.h"
 
@@ -28,8 +29,8 @@ TEST_F(BftextProgramTest, ExtractThenReinsertLeavesTheDataFileUnchanged) {
   ProgramRun run = run_program("bftext", {"extract"});
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.out + run.err, "");
-  EXPECT_TRUE(read_bytes("org.txt") == data_.substr(begain1, key_num1));
-  EXPECT_TRUE(read_bytes("org2.txt") == data_.substr(begain2, key_num2));
+  EXPECT_SAME_BYTES(read_bytes("org.txt"), data_.substr(begain1, key_num1));
+  EXPECT_SAME_BYTES(read_bytes("org2.txt"), data_.substr(begain2, key_num2));
 
   std::string image1 = data_.substr(begain1, key_num1);
   image1.replace(0, 3, "Abc");
@@ -40,7 +41,7 @@ TEST_F(BftextProgramTest, ExtractThenReinsertLeavesTheDataFileUnchanged) {
   EXPECT_EQ(run.out + run.err, "");
   std::string expected = data_;
   expected.replace(begain1, 3, "Abc");
-  EXPECT_TRUE(read_bytes(kDataFile) == expected);
+  EXPECT_SAME_BYTES(read_bytes(kDataFile), expected);
 }
 
 TEST_F(BftextProgramTest, RunsInTheDirectoryGivenWithC) {
@@ -48,7 +49,7 @@ TEST_F(BftextProgramTest, RunsInTheDirectoryGivenWithC) {
   std::filesystem::rename(kDataFile, "game/loc_UK_cmn.bf");
   ProgramRun run = run_program("bftext", {"-C", "game", "extract"});
   EXPECT_EQ(run.exit_status, 0) << run.err;
-  EXPECT_TRUE(read_bytes("game/org.txt") == data_.substr(begain1, key_num1));
+  EXPECT_SAME_BYTES(read_bytes("game/org.txt"), data_.substr(begain1, key_num1));
   EXPECT_FALSE(exists("org.txt"));
 
   run = run_program("bftext", {"-C", "no such dir", "extract"});
@@ -69,7 +70,7 @@ TEST_F(BftextProgramTest, AWrongCommandLineGivesTheUsageAndExitsTwo) {
             "says more\n");
   EXPECT_FALSE(exists("org.txt"));
   EXPECT_FALSE(exists("part1.txt"));
-  EXPECT_TRUE(read_bytes(kDataFile) == data_);
+  EXPECT_SAME_BYTES(read_bytes(kDataFile), data_);
 }
 
 TEST_F(BftextProgramTest, ASecondRunInTheFolderIsRefusedAtOnce) {
@@ -89,7 +90,7 @@ TEST_F(BftextProgramTest, ASecondRunInTheFolderIsRefusedAtOnce) {
   run = run_program("bftext-reinsert", {});
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.err, "bftext-reinsert: " + refused);
-  EXPECT_TRUE(read_bytes(kDataFile) == data_);
+  EXPECT_SAME_BYTES(read_bytes(kDataFile), data_);
 
   lock.reset();
   run = run_program("bftext", {"extract"});
@@ -112,14 +113,13 @@ TEST_F(BftextProgramTest, UndoAndRestoreSayWhatTheyDid) {
   EXPECT_EQ(run.out,
             "loc_UK_cmn.bf: the last reinsertion is undone; the blocks are back as they "
             "were before it ('bftext undo' again redoes it)\n");
-  EXPECT_TRUE(read_bytes(kDataFile) == data_);
+  EXPECT_SAME_BYTES(read_bytes(kDataFile), data_);
   EXPECT_EQ(run_program("bftext", {"undo"}).exit_status, 0);
-  EXPECT_TRUE(read_bytes(kDataFile) == changed);
+  EXPECT_SAME_BYTES(read_bytes(kDataFile), changed);
   run = run_program("bftext", {"restore"});
   EXPECT_EQ(run.exit_status, 0) << run.err;
-  EXPECT_NE(run.out.find("both blocks are back as the first reinsertion"),
-            std::string::npos);
-  EXPECT_TRUE(read_bytes(kDataFile) == data_);
+  EXPECT_HAS(run.out, "both blocks are back as the first reinsertion");
+  EXPECT_SAME_BYTES(read_bytes(kDataFile), data_);
 }
 
 // The sample maker never replaces a file by mistake: the real data file may
@@ -130,15 +130,15 @@ TEST_F(BftextProgramTest, MakeSampleReplacesAFileOnlyWithForce) {
   EXPECT_EQ(run.err,
             "bftext-make-sample: loc_UK_cmn.bf: it exists and is left as it is; add "
             "--force to replace it by a sample\n");
-  EXPECT_TRUE(read_bytes(kDataFile) == data_);
+  EXPECT_SAME_BYTES(read_bytes(kDataFile), data_);
 
   run = run_program("bftext-make-sample", {"--seed", "3", "--force"});
   EXPECT_EQ(run.exit_status, 0) << run.err;
-  EXPECT_TRUE(read_bytes(kDataFile) == make_sample_data(3, kSampleDataSize));
+  EXPECT_SAME_BYTES(read_bytes(kDataFile), make_sample_data(3, kSampleDataSize));
 
   run = run_program("bftext-make-sample", {"other.bf"});
   EXPECT_EQ(run.exit_status, 0) << run.err;
-  EXPECT_TRUE(read_bytes("other.bf") == make_sample_data(1, kSampleDataSize));
+  EXPECT_SAME_BYTES(read_bytes("other.bf"), make_sample_data(1, kSampleDataSize));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
                           std::filesystem::directory_iterator()),
             2)

@@ -12,6 +12,7 @@
 #include "po/po_reader.h"
 #include "po/po_writer.h"
 #include "sample/sample_data.h"
+#include "testing/byte_assertions.h"
 #include "testing/code_page_sentences.h"
 #include "testing/crlf_lines.h"
 #include "testing/test_files.h"
@@ -77,7 +78,7 @@ TEST_F(CodePageCycleTest, SentencesOfEveryCodePageReachTheBlockFromThePairFile) 
     ProgramRun run =
         run_program("bftext", {"check", "--codepage", std::to_string(code_page)});
     EXPECT_EQ(run.exit_status, 0) << run.out << run.err;
-    EXPECT_EQ(run.out.find("error"), std::string::npos) << run.out;
+    EXPECT_LACKS(run.out, "error");
   }
   ProgramRun run = run_program("bftext", {"apply"});
   ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
@@ -94,10 +95,10 @@ TEST_F(CodePageCycleTest, SentencesOfEveryCodePageReachTheBlockFromThePairFile) 
   EXPECT_EQ(run.exit_status, 1);
   const std::string said = "part2.txt:" + std::to_string(2 * slots[0] + 2) +
                            ": error: the file is saved as UTF-8 (";
-  EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("save it in code page 1251 (Windows-1251)"), std::string::npos)
+  EXPECT_HAS(run.err, said);
+  EXPECT_HAS(run.err, "save it in code page 1251 (Windows-1251)")
       << "the code page remembered by check";
-  EXPECT_TRUE(read_bytes(kDataFile) == data);
+  EXPECT_SAME_BYTES(read_bytes(kDataFile), data);
 }
 
 TEST_F(CodePageCycleTest, SentencesOfEveryCodePageReachTheBlockThroughAPoFile) {
@@ -128,7 +129,7 @@ TEST_F(CodePageCycleTest, SentencesOfEveryCodePageReachTheBlockThroughAPoFile) {
     write_bytes("part2.po", po);
     run = run_program("bftext", {"import"});
     ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
-    EXPECT_EQ(run.out.find("error"), std::string::npos) << run.out;
+    EXPECT_LACKS(run.out, "error");
     std::vector<std::string> lines = split_crlf_lines(read_bytes("part2.txt"));
     run = run_program("bftext", {"apply"});
     ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
@@ -137,10 +138,8 @@ TEST_F(CodePageCycleTest, SentencesOfEveryCodePageReachTheBlockThroughAPoFile) {
       EXPECT_EQ(block_slot(slot, text.size() + 1), text + '\0') << text;
     }
     run = run_program("bftext", {"status"});
-    EXPECT_NE(run.out.find("code page: " + std::to_string(code_page) + " (Windows-" +
-                           std::to_string(code_page) + "), remembered"),
-              std::string::npos)
-        << run.out;
+    EXPECT_HAS(run.out, "code page: " + std::to_string(code_page) + " (Windows-" +
+                            std::to_string(code_page) + "), remembered");
   }
 }
 

@@ -66,10 +66,11 @@ Status store_port(const std::string& value, CommandLine* line) {
 }  // namespace
 
 const std::vector<OptionInfo>& options() {
+  static const std::string code_pages = code_page_numbers();
   static const std::vector<OptionInfo> all = {
       {"--block", "N", "1 or 2", store_block},
       {"--force", nullptr, nullptr, nullptr, &CommandLine::force},
-      {"--codepage", "CP", "1250, 1251 or 1252", store_codepage},
+      {"--codepage", "CP", code_pages.c_str(), store_codepage},
       {"--fuzzy", nullptr, nullptr, nullptr, &CommandLine::fuzzy},
       {"--language", "LL", "a language code such as uk, pl or pt_BR", store_language},
       {"--template", nullptr, nullptr, nullptr, &CommandLine::template_file},

@@ -7,6 +7,7 @@
 #include "cli/bftext.h"
 #include "io/block_table.h"
 #include "io/mem_env.h"
+#include "testing/byte_assertions.h"
 
 namespace bftext {
 namespace {
@@ -160,7 +161,7 @@ TEST(CommandLineTest, WrongCommandLines) {
     CommandLine line;
     Status parsed = parse_command_line(c.args, &line);
     ASSERT_FALSE(parsed.ok()) << c.message;
-    EXPECT_EQ(parsed.message().find('\n'), std::string::npos) << parsed.message();
+    EXPECT_LACKS(parsed.message(), "\n");
     EXPECT_EQ(err, "bftext: " + parsed.message() + "\nusage: bftext [-C DIR] " + c.usage);
   }
 }

@@ -12,6 +12,7 @@
 #include "io/mem_env.h"
 #include "io/replacing_file.h"
 #include "sample/sample_data.h"
+#include "testing/byte_assertions.h"
 #include "transfer/journal.h"
 
 namespace bftext {
@@ -111,7 +112,7 @@ void expect_whole_after_every_stop(const std::string& verb, std::vector<Stop> st
         EXPECT_TRUE(is_new) << where;
       }
       EXPECT_FALSE(env.files.count(kJournalFile)) << where;
-      EXPECT_TRUE(env.files["org2.txt"] == data.substr(begain2, key_num2)) << where;
+      EXPECT_SAME_BYTES(env.files["org2.txt"], data.substr(begain2, key_num2)) << where;
       for (const auto& file : env.files) {
         EXPECT_FALSE(is_temporary_name(file.first)) << file.first << " " << where;
       }
@@ -120,12 +121,7 @@ void expect_whole_after_every_stop(const std::string& verb, std::vector<Stop> st
   }
 }
 
-class CrashTest : public ::testing::Test {
- protected:
-  // Each stop copies the 26 MB data file once; the real platform's heap
-  // settings keep freed copies for reuse instead of faulting fresh memory in.
-  static void SetUpTestSuite() { Env::Default(); }
-};
+using CrashTest = ::testing::Test;
 
 // A kill leaves what was written but not synced; only reinsert is swept for it
 // here, since the kill script does the same on the real program.

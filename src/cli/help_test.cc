@@ -7,6 +7,7 @@
 
 #include "cli/command_line.h"
 #include "io/block_table.h"
+#include "testing/byte_assertions.h"
 
 namespace bftext {
 namespace {
@@ -33,14 +34,10 @@ TEST(HelpTest, EveryVerbHasItsHelp) {
     EXPECT_EQ(help.rfind("usage: bftext [-C DIR] " + synopsis(verb) + "\n", 0), 0u)
         << help;
     std::string reads = verb.reads, writes = verb.writes;
-    EXPECT_NE(help.find("\nReads:   " + reads.substr(0, reads.find('\n') + 1)),
-              std::string::npos)
-        << help;
-    EXPECT_NE(help.find("\nWrites:  " + writes.substr(0, writes.find('\n') + 1)),
-              std::string::npos)
-        << help;
+    EXPECT_HAS(help, "\nReads:   " + reads.substr(0, reads.find('\n') + 1));
+    EXPECT_HAS(help, "\nWrites:  " + writes.substr(0, writes.find('\n') + 1));
     for (const VerbOption& taken : accepted_options(verb)) {
-      EXPECT_NE(help.find(std::string("\n  ") + taken.name), std::string::npos) << help;
+      EXPECT_HAS(help, std::string("\n  ") + taken.name);
     }
 
     std::vector<std::string> example = split_words(verb.example);

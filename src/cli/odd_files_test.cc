@@ -13,6 +13,7 @@
 
 #include "io/block_table.h"
 #include "sample/sample_data.h"
+#include "testing/byte_assertions.h"
 #include "testing/shell.h"
 #include "testing/test_files.h"
 #include "transfer/folder_run.h"
@@ -64,8 +65,7 @@ TEST_F(OddFilesTest, SymbolicLinksAtTheNamesWrittenAreNeverFollowed) {
   for (const std::string& name : names) fs::create_symlink(victim, name);
 
   ASSERT_EQ(shell(bin("bftext") + " extract 2>err.txt"), 0) << read_bytes("err.txt");
-  EXPECT_NE(read_bytes("err.txt").find("its incomplete journal was removed"),
-            std::string::npos);
+  EXPECT_HAS(read_bytes("err.txt"), "its incomplete journal was removed");
   ASSERT_EQ(shell(bin("bftext") + " format --block 2"), 0);
   ASSERT_EQ(shell(bin("bftext") + " unformat </dev/null"), 0);
   write_bytes("unformated01.txt", read_bytes("org.txt"));
@@ -75,7 +75,7 @@ TEST_F(OddFilesTest, SymbolicLinksAtTheNamesWrittenAreNeverFollowed) {
       << "the first-found record is a link to another file, which is no record";
 
   EXPECT_EQ(read_bytes(victim), "precious");
-  EXPECT_TRUE(read_bytes(kDataFile) == data_);
+  EXPECT_SAME_BYTES(read_bytes(kDataFile), data_);
   for (const char* name : {"org.txt", "org2.txt", "part2.txt", "char_num2.txt",
                            "unformated02.txt", kUndoFile}) {
     EXPECT_FALSE(is_symlink(name)) << name << " is still a link";
@@ -136,13 +136,12 @@ TEST_F(OddFilesTest, FifosDevicesAndHugeFilesAreRefusedAtOnce) {
           shell(bin("bftext") + " " + input.verb + " </dev/null >/dev/null 2>err.txt");
       std::string err = read_bytes("err.txt");
       EXPECT_EQ(status, 1) << input.verb << " " << make << ": " << err;
-      EXPECT_NE(err.find("bftext: " + input.file + ": "), std::string::npos)
+      EXPECT_HAS(err, "bftext: " + input.file + ": ")
           << input.verb << " " << make << ": " << err;
-      EXPECT_NE(err.find(kind.message), std::string::npos)
-          << input.verb << " " << make << ": " << err;
+      EXPECT_HAS(err, kind.message) << input.verb << " " << make << ": " << err;
       fs::remove(input.file);
       write_bytes(input.file, saved);
-      EXPECT_TRUE(read_bytes(kDataFile) == data_) << input.verb << " " << make;
+      EXPECT_SAME_BYTES(read_bytes(kDataFile), data_) << input.verb << " " << make;
     }
   }
 
@@ -156,9 +155,9 @@ TEST_F(OddFilesTest, ClosedAndFullStandardStreams) {
   make_cycle_files();
   // Closed: the files opened take no standard stream's place.
   EXPECT_EQ(shell(bin("bftext") + " extract <&- >&- 2>&-"), 0);
-  EXPECT_TRUE(read_bytes("org2.txt") == data_.substr(begain2, key_num2));
+  EXPECT_SAME_BYTES(read_bytes("org2.txt"), data_.substr(begain2, key_num2));
   EXPECT_EQ(shell(bin("bftext-reinsert") + " <&- >&- 2>&-"), 0);
-  EXPECT_TRUE(read_bytes(kDataFile) == data_);
+  EXPECT_SAME_BYTES(read_bytes(kDataFile), data_);
 
   // A text too long, warned about on a closed standard output.
   std::string pairs = read_bytes("part2.txt");
@@ -167,9 +166,8 @@ TEST_F(OddFilesTest, ClosedAndFullStandardStreams) {
   write_bytes("part2.txt", pairs);
   EXPECT_EQ(shell(bin("bftext") + " unformat --force </dev/null >&-"), 1);
   std::string image = read_bytes("unformated02.txt");
-  EXPECT_EQ(image.find("warning"), std::string::npos)
-      << "the warning went into the image";
-  EXPECT_EQ(image.find("the wrong sentence"), std::string::npos);
+  EXPECT_LACKS(image, "warning") << "the warning went into the image";
+  EXPECT_LACKS(image, "the wrong sentence");
 
   // Full: a lost report is an error.
   for (const std::string args : {"check", "--help", "extract --help"}) {

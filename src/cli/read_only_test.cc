@@ -12,6 +12,7 @@
 #include "io/block_table.h"
 #include "io/mem_env.h"
 #include "sample/sample_data.h"
+#include "testing/byte_assertions.h"
 
 namespace bftext {
 namespace {
@@ -65,9 +66,9 @@ TEST(ReadOnlyTest, WritingVerbsAreRefusedWhereTheyWriteOnly) {
     MemEnv env = base;
     std::string out, err;
     EXPECT_EQ(run(env, args, &out, &err), 1) << args[0];
-    EXPECT_EQ(err.find("cannot open for reading"), std::string::npos) << err;
-    EXPECT_NE(err.find(".bftext-new-4242-"), std::string::npos) << err;
-    EXPECT_NE(err.find(": cannot create: Permission denied"), std::string::npos) << err;
+    EXPECT_LACKS(err, "cannot open for reading");
+    EXPECT_HAS(err, ".bftext-new-4242-");
+    EXPECT_HAS(err, ": cannot create: Permission denied");
     EXPECT_EQ(env.files, base.files) << args[0];
   }
 }

@@ -14,6 +14,7 @@
 #include "io/block_table.h"
 #include "io/env.h"
 #include "sample/sample_data.h"
+#include "testing/byte_assertions.h"
 #include "testing/shell.h"
 #include "testing/test_files.h"
 
@@ -85,14 +86,13 @@ TEST_P(SharedDataFileTest, ARunInOneFolderKeepsRunsInTheOtherOut) {
     }
     EXPECT_EQ(shell("cd b && " + bin(name) + verb + " >/dev/null 2>err.txt"), 1)
         << program;
-    EXPECT_NE(read_bytes("b/err.txt")
-                  .find("another run of bftext is working on "
-                        "loc_UK_cmn.bf (it holds its lock); nothing "
-                        "was done"),
-              std::string::npos)
+    EXPECT_HAS(read_bytes("b/err.txt"),
+               "another run of bftext is working on "
+               "loc_UK_cmn.bf (it holds its lock); nothing "
+               "was done")
         << program << ": " << read_bytes("b/err.txt");
   }
-  EXPECT_TRUE(read_bytes("a/loc_UK_cmn.bf") == data_);
+  EXPECT_SAME_BYTES(read_bytes("a/loc_UK_cmn.bf"), data_);
 }
 
 TEST_P(SharedDataFileTest, RunsAtOnceInBothFoldersNeverMixTheBlocks) {

@@ -16,6 +16,7 @@
 
 #include "io/block_table.h"
 #include "sample/sample_data.h"
+#include "testing/byte_assertions.h"
 #include "testing/test_files.h"
 
 namespace fs = std::filesystem;
@@ -135,8 +136,8 @@ TEST(TemporaryNamesTest, NoRunWritesThroughALinkAtANameOfItsFilesInProgress) {
         } else {
           // A link met at a name the run chose is a refusal that names it.
           EXPECT_EQ(run.exit_status, 1);
-          EXPECT_NE(run.err.find(".bftext-new-"), std::string::npos);
-          EXPECT_NE(run.err.find("File exists"), std::string::npos);
+          EXPECT_HAS(run.err, ".bftext-new-");
+          EXPECT_HAS(run.err, "File exists");
           ++refused;
         }
         ASSERT_EQ(read_bytes(victim), "precious");
@@ -176,12 +177,10 @@ TEST(TemporaryNamesTest, AFolderAtATemporaryNameStopsNoVerb) {
   for (const std::vector<std::string>& args : verbs) {
     ProgramRun run = run_program("bftext", args);
     EXPECT_EQ(run.exit_status, 0) << args[0] << ": " << run.err;
-    EXPECT_NE(
-        run.err.find("bftext: part2.txt.bftext-new: a folder under a name that "
-                     "bftext gives its own files in progress; it is left as it is\n"),
-        std::string::npos)
-        << run.err;
-    EXPECT_EQ(run.err.find("cannot remove"), std::string::npos) << run.err;
+    EXPECT_HAS(run.err,
+               "bftext: part2.txt.bftext-new: a folder under a name that "
+               "bftext gives its own files in progress; it is left as it is\n");
+    EXPECT_LACKS(run.err, "cannot remove");
   }
   EXPECT_TRUE(fs::is_directory("part2.txt.bftext-new"));
 
@@ -191,11 +190,10 @@ TEST(TemporaryNamesTest, AFolderAtATemporaryNameStopsNoVerb) {
   const std::string count_file = read_bytes("char_num2.txt");
   ProgramRun run = run_program("bftext", {"format", "--block", "2"});
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_NE(run.err.find("bftext: part2.txt.bftext-set: a folder where bftext keeps the "
-                         "record of files it writes together; nothing was written: move "
-                         "the folder away and run again\n"),
-            std::string::npos)
-      << run.err;
+  EXPECT_HAS(run.err,
+             "bftext: part2.txt.bftext-set: a folder where bftext keeps the "
+             "record of files it writes together; nothing was written: move "
+             "the folder away and run again\n");
   EXPECT_EQ(read_bytes("char_num2.txt"), count_file);
   EXPECT_EQ(run_program("bftext", {"status"}).exit_status, 0);
 }

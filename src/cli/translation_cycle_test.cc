@@ -10,6 +10,7 @@
 
 #include "io/block_table.h"
 #include "sample/sample_data.h"
+#include "testing/byte_assertions.h"
 #include "testing/crlf_lines.h"
 #include "testing/round_trip.h"
 #include "testing/test_files.h"
@@ -94,7 +95,7 @@ class TranslationCycleTest : public ::testing::Test {
     EXPECT_EQ(run.exit_status, 0) << run.err;
     data_.replace(begain1, key_num1, edit1.expected());
     data_.replace(begain2, key_num2, edit2.expected());
-    EXPECT_TRUE(read_bytes(kDataFile) == data_);
+    EXPECT_SAME_BYTES(read_bytes(kDataFile), data_);
   }
 
   // Edits the first and the last text of each block, and one in between,
@@ -126,21 +127,26 @@ TEST_F(TranslationCycleTest, EditsToTheFirstAndLastTextsOfBothBlocksReachTheData
   }
   // A second round on the patched data file: its images hold markers now.
   ASSERT_EQ(run_program("bftext", {"extract"}).exit_status, 0);
-  EXPECT_TRUE(read_bytes("org.txt") == data_.substr(begain1, key_num1));
-  EXPECT_TRUE(read_bytes("org2.txt") == data_.substr(begain2, key_num2));
+  EXPECT_SAME_BYTES(read_bytes("org.txt"), data_.substr(begain1, key_num1));
+  EXPECT_SAME_BYTES(read_bytes("org2.txt"), data_.substr(begain2, key_num2));
   BlockEdit edit1(kBlock1, true), edit2(kBlock2, true);
   edit_round(edit1, edit2);
   build_and_reinsert(edit1, edit2);
 }
 
-TEST_F(TranslationCycleTest, TextsTooLongNeverReachTheDataFile) {
-  BlockEdit edit2(kBlock2, false);
-  // One byte too long: it leaves no room for a zero byte and moves the rest.
-  const std::string too_long(static_cast<std::size_t>(edit2.slot(1)) + 1, 'X');
-  edit2.replace(1, too_long);
+// Block 2's second text replaced by one a byte too long: it leaves no room for
+// a zero byte and would move the rest. Returns the text.
+std::string enter_a_text_too_long(BlockEdit* edit2) {
+  const std::string too_long(static_cast<std::size_t>(edit2->slot(1)) + 1, 'X');
+  edit2->replace(1, too_long);
   write_bytes("unformated01.txt", read_bytes("org.txt"));
   write_bytes("unformated02.txt", read_bytes("org2.txt"));
+  return too_long;
+}
 
+TEST_F(TranslationCycleTest, CheckCallsATextTooLongAnError) {
+  BlockEdit edit2(kBlock2, false);
+  const std::string too_long = enter_a_text_too_long(&edit2);
   ProgramRun run = run_program("bftext", {"check"});
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.out,
@@ -149,32 +155,37 @@ TEST_F(TranslationCycleTest, TextsTooLongNeverReachTheDataFile) {
                 std::to_string(edit2.slot(1) - 1) + " fit)\n" + "part2.txt: 1 of " +
                 std::to_string(edit2.texts()) +
                 " texts do not fit (each needs room for one zero byte); 1 error\n");
+}
 
-  // Shown and waited for (no key to press in a script: input ends at once),
-  // then nothing is written.
-  run = run_program("bftext", {"unformat"}, "");
+// Shown and waited for (no key to press in a script: input ends at once),
+// then nothing is written.
+TEST_F(TranslationCycleTest, UnformatShowsATextTooLongAndWritesNothing) {
+  BlockEdit edit2(kBlock2, false);
+  const std::string too_long = enter_a_text_too_long(&edit2);
+  ProgramRun run = run_program("bftext", {"unformat"}, "");
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.out,
             "warning! text out of length!\nthe wrong sentence is \n" + too_long + "\n");
-  EXPECT_NE(run.err.find("bftext: part2.txt: 1 text does not fit its slot; nothing was "
-                         "written ('bftext unformat --block 2 --force' writes it whole"),
-            std::string::npos)
-      << run.err;
-  EXPECT_TRUE(read_bytes("unformated02.txt") == read_bytes("org2.txt"));
+  EXPECT_HAS(run.err,
+             "bftext: part2.txt: 1 text does not fit its slot; nothing was "
+             "written ('bftext unformat --block 2 --force' writes it whole");
+  EXPECT_SAME_BYTES(read_bytes("unformated02.txt"), read_bytes("org2.txt"));
+}
 
-  // Forced, it is written whole with no zero byte after it, and the image,
-  // now longer than the block, is refused by reinsertion.
-  run = run_program("bftext", {"unformat", "--force"}, "");
+// Forced, it is written whole with no zero byte after it, and the image, now
+// longer than the block, is refused by reinsertion.
+TEST_F(TranslationCycleTest, AForcedTextTooLongNeverReachesTheDataFile) {
+  BlockEdit edit2(kBlock2, false);
+  const std::string too_long = enter_a_text_too_long(&edit2);
+  ProgramRun run = run_program("bftext", {"unformat", "--force"}, "");
   EXPECT_EQ(run.exit_status, 1);
   std::string image = with_markers(read_bytes("org2.txt"));
   image.replace(edit2.offset_of(1), static_cast<std::size_t>(edit2.slot(1)), too_long);
-  EXPECT_TRUE(read_bytes("unformated02.txt") == image);
+  EXPECT_SAME_BYTES(read_bytes("unformated02.txt"), image);
   run = run_program("bftext", {"reinsert"});
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_NE(run.err.find("unformated02.txt: it is 74061 bytes long; block 2 holds 74060"),
-            std::string::npos)
-      << run.err;
-  EXPECT_TRUE(read_bytes(kDataFile) == data_);
+  EXPECT_HAS(run.err, "unformated02.txt: it is 74061 bytes long; block 2 holds 74060");
+  EXPECT_SAME_BYTES(read_bytes(kDataFile), data_);
 }
 
 TEST_F(TranslationCycleTest, FormatKeepsEnteredReplacementsUnlessForced) {
@@ -187,12 +198,12 @@ TEST_F(TranslationCycleTest, FormatKeepsEnteredReplacementsUnlessForced) {
             "bftext: part2.txt:6: a replacement has been entered here; 'bftext format "
             "--block 2 --force' replaces the file all the same, keeping it as "
             "part2.txt.bak\n");
-  EXPECT_TRUE(read_bytes("part2.txt") == edited);
+  EXPECT_SAME_BYTES(read_bytes("part2.txt"), edited);
 
   run = run_program("bftext", {"format", "--block", "2", "--force"});
   EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(read_bytes("part2.txt").find("Hola"), std::string::npos);
-  EXPECT_TRUE(read_bytes("part2.txt.bak") == edited);
+  EXPECT_LACKS(read_bytes("part2.txt"), "Hola");
+  EXPECT_SAME_BYTES(read_bytes("part2.txt.bak"), edited);
   EXPECT_FALSE(exists("part1.txt")) << "block 1 is not touched";
 }
 

@@ -22,27 +22,27 @@ using VerbHandler = int (*)(const VerbCall& call);
 // What an option does for one verb, for that verb's help.
 struct VerbOption {
   const char* name;  // as in options()
-  const char* help;
+  std::string help;
 };
 
-// One verb. Texts are plain lines; `reads`, `writes` and `details` may hold
-// several lines, each ending in '\n'.
+// One verb, declared field by field in verb_table.cc. Texts are plain lines;
+// `reads`, `writes` and `details` may hold several lines, each ending in '\n'.
 struct VerbInfo {
-  const char* name;
-  VerbHandler run;
+  const char* name = nullptr;
+  VerbHandler run = nullptr;
   // The block it works on without --block, 1 or 2, or kBothBlocks for a verb
   // that works on both at once. A verb with a default block takes --block.
-  int default_block;
-  DataFileUse data_file;  // what its run does with the data file
-  const char* summary;    // one line in `bftext --help`, without the block
+  int default_block = kBothBlocks;
+  DataFileUse data_file = DataFileUse::kNone;  // what its run does with the data file
+  const char* summary = nullptr;  // one line in `bftext --help`, without the block
   // The options it takes besides --block (and -C and --help, which every verb
   // takes), in the order its help lists them. It takes a code page when one of
   // them is --codepage.
   std::vector<VerbOption> options;
-  const char* reads;              // the files it reads
-  const char* writes;             // the files it writes ("nothing" when none)
-  const char* details;            // what else to know; may be empty
-  const char* example;            // a command line, starting with "bftext "
+  const char* reads = nullptr;    // the files it reads
+  const char* writes = nullptr;   // the files it writes ("nothing" when none)
+  const char* details = "";       // what else to know; may be empty
+  const char* example = nullptr;  // a command line, starting with "bftext "
   const char* operand = nullptr;  // "FILE" when it takes one file name, else null
   const char* operand_help = nullptr;
   // True when the verb takes the folder's lock itself for each of its writes,

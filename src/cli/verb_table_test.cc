@@ -8,6 +8,7 @@
 #include "cli/command_line.h"
 #include "cli/help.h"
 #include "io/block_table.h"
+#include "testing/byte_assertions.h"
 
 namespace bftext {
 namespace {
@@ -38,7 +39,7 @@ TEST(VerbTableTest, EveryVerbRunsAndIsListed) {
     std::size_t at = help.find(listed);
     ASSERT_NE(at, std::string::npos) << help;
     std::string line = help.substr(at + 1, help.find('\n', at + 1) - at - 1);
-    EXPECT_NE(line.find(verb.summary), std::string::npos) << line;
+    EXPECT_HAS(line, verb.summary);
     EXPECT_EQ(line.find("(block ") != std::string::npos,
               verb.default_block != kBothBlocks)
         << line;
@@ -48,7 +49,7 @@ TEST(VerbTableTest, EveryVerbRunsAndIsListed) {
       EXPECT_NE(find_option(option.name), nullptr)
           << option.name << " is not in options()";
       EXPECT_TRUE(taken.insert(option.name).second) << option.name << " twice";
-      EXPECT_NE(option.help, nullptr);
+      EXPECT_FALSE(option.help.empty()) << option.name;
     }
     EXPECT_EQ(taken.count("--block") == 1, verb.default_block != kBothBlocks);
   }

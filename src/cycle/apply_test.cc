@@ -10,12 +10,22 @@
 #include "io/block_table.h"
 #include "io/mem_env.h"
 #include "sample/sample_data.h"
+#include "testing/byte_assertions.h"
 #include "testing/crlf_lines.h"
 #include "testing/round_trip.h"
 #include "transfer/journal.h"
 
 namespace bftext {
 namespace {
+
+// The original text with its letters' case swapped: the same length, the same
+// line-break markers.
+std::string swapped_case(std::string text) {
+  for (char& c : text) {
+    if (std::isalpha(static_cast<unsigned char>(c))) c ^= 0x20;
+  }
+  return text;
+}
 
 class ApplyTest : public ::testing::Test {
  protected:
@@ -56,6 +66,48 @@ class ApplyTest : public ::testing::Test {
     return lengths;
   }
 
+  // Formats both blocks, translates block 2's first and last text and the
+  // first one with a line break (keeping its marker 0x01 0x02) and block 1's
+  // second, and changes two untranslated originals of block 2. Sets
+  // `*lines2` to block 2's pair file; returns the data file an apply gives.
+  std::string translate_some_and_change_two_originals(std::vector<std::string>* lines2) {
+    EXPECT_EQ(run({"extract"}), 0);
+    EXPECT_EQ(run({"format", "--block", "1"}), 0);
+    EXPECT_EQ(run({"format", "--block", "2"}), 0);
+    std::vector<std::string> lines1 = pair_lines(kBlock1);
+    *lines2 = pair_lines(kBlock2);
+    const std::size_t texts2 = lines2->size() / 2;
+    EXPECT_EQ(texts2, slots(kBlock2).size());
+    if (lines1.size() < 4 || texts2 < 4) {
+      ADD_FAILURE() << "the pair files were not made";
+      return data_;
+    }
+
+    // Block 2: the first and the last text, and the first one with a line break,
+    // whose replacement keeps the marker 0x01 0x02; block 1: its second text.
+    std::size_t with_break = 0;
+    while ((*lines2)[2 * with_break].find("\x01\x02") == std::string::npos) ++with_break;
+    std::string expected = data_;
+    for (std::size_t k : {std::size_t{0}, with_break, texts2 - 1}) {
+      (*lines2)[2 * k + 1] = swapped_case((*lines2)[2 * k]);
+      expected = with_slot(expected, kBlock2, k, (*lines2)[2 * k + 1]);
+    }
+    lines1[3] = swapped_case(lines1[2]);
+    expected = with_slot(expected, kBlock1, 1, lines1[3]);
+
+    // Two untranslated originals changed: one (whose text ends in 0x85) lost its
+    // trailing space, as an editor strips it; one was typed over.
+    std::size_t stripped = 1;
+    while ((*lines2)[2 * stripped].back() != ' ' || stripped == with_break) ++stripped;
+    (*lines2)[2 * stripped].pop_back();
+    std::size_t typo = stripped + 1;
+    while (typo == with_break) ++typo;
+    (*lines2)[2 * typo][0] = '#';
+    put_pair_lines(kBlock1, lines1);
+    put_pair_lines(kBlock2, *lines2);
+    return expected;
+  }
+
   // `data` with slot `k` of `block` holding `text` and zero bytes after it.
   std::string with_slot(std::string data, const Block& block, std::size_t k,
                         const std::string& text) {
@@ -81,35 +133,25 @@ class ApplyTest : public ::testing::Test {
   std::ostringstream out_, err_;
 };
 
-// The original text with its letters' case swapped: the same length, the same
-// line-break markers.
-std::string swapped_case(std::string text) {
-  for (char& c : text) {
-    if (std::isalpha(static_cast<unsigned char>(c))) c ^= 0x20;
-  }
-  return text;
-}
-
 TEST_F(ApplyTest, EditsReachTheDataFileAndABlockWithoutPairFileGoesBackAsExtracted) {
   ASSERT_EQ(run({"extract"}), 0) << err_.str();
   ASSERT_EQ(run({"format", "--block", "2"}), 0) << err_.str();
   translate_first(kBlock2, "Hola");
   ASSERT_EQ(run({"apply"}), 0) << out_.str() << err_.str();
-  EXPECT_NE(out_.str().find("block 1: org.txt as extracted; written\n"),
-            std::string::npos);
-  EXPECT_NE(out_.str().find("block 2: 1 of "), std::string::npos) << out_.str();
+  EXPECT_HAS(out_.str(), "block 1: org.txt as extracted; written\n");
+  EXPECT_HAS(out_.str(), "block 2: 1 of ");
   EXPECT_EQ(env_.key_waits, 0);
 
   // Only the translated slot changed; every other keeps its 0x85 and CR LF.
   const std::string expected = with_slot(data_, kBlock2, 0, "Hola");
-  EXPECT_TRUE(env_.files[kDataFile] == expected);
+  EXPECT_SAME_BYTES(env_.files[kDataFile], expected);
 
   // Nothing changed: nothing written, and the undo record still undoes the edit.
   const std::string undo_record = env_.files["loc_UK_cmn.bf.bftext-undo"];
   ASSERT_EQ(run({"apply"}), 0);
-  EXPECT_NE(out_.str().find("holds it already"), std::string::npos) << out_.str();
-  EXPECT_TRUE(env_.files[kDataFile] == expected);
-  EXPECT_TRUE(env_.files["loc_UK_cmn.bf.bftext-undo"] == undo_record);
+  EXPECT_HAS(out_.str(), "holds it already");
+  EXPECT_SAME_BYTES(env_.files[kDataFile], expected);
+  EXPECT_SAME_BYTES(env_.files["loc_UK_cmn.bf.bftext-undo"], undo_record);
 }
 
 TEST_F(ApplyTest, AProblemInOneBlockWritesNothing) {
@@ -119,13 +161,10 @@ TEST_F(ApplyTest, AProblemInOneBlockWritesNothing) {
   translate_first(kBlock1, "Fine");
   translate_first(kBlock2, std::string(200, 'L'));
   EXPECT_EQ(run({"apply"}), 1);
-  EXPECT_NE(err_.str().find("part2.txt:2: error: 200 bytes in a slot of"),
-            std::string::npos)
-      << err_.str();
-  EXPECT_NE(err_.str().find("bftext: nothing was written to loc_UK_cmn.bf"),
-            std::string::npos);
+  EXPECT_HAS(err_.str(), "part2.txt:2: error: 200 bytes in a slot of");
+  EXPECT_HAS(err_.str(), "bftext: nothing was written to loc_UK_cmn.bf");
   EXPECT_EQ(out_.str(), "");
-  EXPECT_TRUE(env_.files[kDataFile] == data_);
+  EXPECT_SAME_BYTES(env_.files[kDataFile], data_);
   EXPECT_EQ(env_.key_waits, 0);
 }
 
@@ -137,8 +176,9 @@ TEST_F(ApplyTest, APairFileWithoutItsCountFileIsAProblemNotTheImage) {
   const std::string applied = env_.files[kDataFile];
   env_.files.erase(kBlock2.count_file);
   EXPECT_EQ(run({"apply"}), 1);
-  EXPECT_NE(err_.str().find("char_num2.txt: not found"), std::string::npos) << err_.str();
-  EXPECT_TRUE(env_.files[kDataFile] == applied) << "the applied translation was undone";
+  EXPECT_HAS(err_.str(), "char_num2.txt: not found");
+  EXPECT_SAME_BYTES(env_.files[kDataFile], applied)
+      << "the applied translation was undone";
 }
 
 TEST_F(ApplyTest, StatusFollowsTheCycle) {
@@ -194,6 +234,9 @@ TEST_F(ApplyTest, StatusFollowsTheCycle) {
         "\"undo_damaged\":true,\"original_damaged\":false,\"code_page\":null}"}},
   };
   for (const Step& step : steps) {
+    SCOPED_TRACE("step " + std::to_string(&step - steps) + ", after '" +
+                 (step.command.empty() ? std::string("(no verb)") : step.command[0]) +
+                 "': " + step.text);
     if (!step.command.empty()) {
       ASSERT_EQ(run(step.command), 0) << err_.str();
     }
@@ -207,71 +250,45 @@ TEST_F(ApplyTest, StatusFollowsTheCycle) {
       env_.files[kUndoFile].pop_back();  // cut short
     }
     ASSERT_EQ(run({"status"}), 0) << err_.str();
-    EXPECT_NE(out_.str().find(step.text), std::string::npos) << out_.str();
+    EXPECT_HAS(out_.str(), step.text);
     EXPECT_EQ(err_.str(), "");
     ASSERT_EQ(run({"status", "--json"}), 0);
     for (const std::string& part : step.json)
-      EXPECT_NE(out_.str().find(part), std::string::npos) << part << "\n" << out_.str();
+      EXPECT_HAS(out_.str(), part) << part << "\n" << out_.str();
     EXPECT_EQ(out_.str().rfind("{\"blocks\":[{\"block\":1,", 0), 0u);
   }
 }
 
 TEST_F(ApplyTest, OnlyTranslatedSlotsChangeAndChangedOriginalsAreNotWritten) {
-  ASSERT_EQ(run({"extract"}), 0);
-  ASSERT_EQ(run({"format", "--block", "1"}), 0);
-  ASSERT_EQ(run({"format", "--block", "2"}), 0);
-  std::vector<std::string> lines1 = pair_lines(kBlock1);
-  std::vector<std::string> lines2 = pair_lines(kBlock2);
-  const std::size_t texts2 = lines2.size() / 2;
-  ASSERT_EQ(texts2, slots(kBlock2).size());
-
-  // Block 2: the first and the last text, and the first one with a line break,
-  // whose replacement keeps the marker 0x01 0x02; block 1: its second text.
-  std::size_t with_break = 0;
-  while (lines2[2 * with_break].find("\x01\x02") == std::string::npos) ++with_break;
-  std::string expected = data_;
-  for (std::size_t k : {std::size_t{0}, with_break, texts2 - 1}) {
-    lines2[2 * k + 1] = swapped_case(lines2[2 * k]);
-    expected = with_slot(expected, kBlock2, k, lines2[2 * k + 1]);
-  }
-  lines1[3] = swapped_case(lines1[2]);
-  expected = with_slot(expected, kBlock1, 1, lines1[3]);
-
-  // Two untranslated originals changed: one (whose text ends in 0x85) lost its
-  // trailing space, as an editor strips it; one was typed over.
-  std::size_t stripped = 1;
-  while (lines2[2 * stripped].back() != ' ' || stripped == with_break) ++stripped;
-  lines2[2 * stripped].pop_back();
-  std::size_t typo = stripped + 1;
-  while (typo == with_break) ++typo;
-  lines2[2 * typo][0] = '#';
-  put_pair_lines(kBlock1, lines1);
-  put_pair_lines(kBlock2, lines2);
-
+  std::vector<std::string> lines2;
+  const std::string expected = translate_some_and_change_two_originals(&lines2);
   ASSERT_EQ(run({"apply"}), 0) << err_.str();
-  EXPECT_TRUE(env_.files[kDataFile] == expected);
+  EXPECT_SAME_BYTES(env_.files[kDataFile], expected);
   // The test means something: the block keeps bytes a pair file cannot hold.
   std::string block2 = expected.substr(begain2, key_num2);
-  EXPECT_NE(block2.find("\r\n"), std::string::npos);
-  EXPECT_NE(block2.find('\x85'), std::string::npos);
+  EXPECT_HAS(block2, "\r\n");
+  EXPECT_HAS(block2, "\x85");
   EXPECT_NE(with_markers(block2), block2);
   EXPECT_EQ(occurrences(err_.str(), "bftext: warning:"), 1u) << err_.str();
-  EXPECT_NE(err_.str().find("bftext: warning: part2.txt: 2 original texts differ from "
-                            "block 2 as the data file holds it"),
-            std::string::npos)
-      << err_.str();
+  EXPECT_HAS(err_.str(),
+             "bftext: warning: part2.txt: 2 original texts differ from "
+             "block 2 as the data file holds it");
+}
 
-  // A translation taken out again: its slot goes back as first found.
+// A translation taken out again: its slot goes back as first found, and the
+// changed originals are now told against the blocks as first found.
+TEST_F(ApplyTest, ATranslationTakenOutGoesBackAsFirstFound) {
+  std::vector<std::string> lines2;
+  std::string expected = translate_some_and_change_two_originals(&lines2);
+  ASSERT_EQ(run({"apply"}), 0) << err_.str();
   lines2[1].clear();
   put_pair_lines(kBlock2, lines2);
   expected.replace(begain2, slots(kBlock2)[0], data_, begain2, slots(kBlock2)[0]);
   ASSERT_EQ(run({"apply"}), 0) << err_.str();
-  EXPECT_TRUE(env_.files[kDataFile] == expected);
-  EXPECT_NE(err_.str().find("2 original texts differ from block 2 as first found"),
-            std::string::npos)
-      << err_.str();
+  EXPECT_SAME_BYTES(env_.files[kDataFile], expected);
+  EXPECT_HAS(err_.str(), "2 original texts differ from block 2 as first found");
   ASSERT_EQ(run({"restore"}), 0) << err_.str();
-  EXPECT_TRUE(env_.files[kDataFile] == data_);
+  EXPECT_SAME_BYTES(env_.files[kDataFile], data_);
 }
 
 TEST_F(ApplyTest, RefusesWhereUntranslatedSlotsCannotBeKept) {
@@ -316,10 +333,9 @@ TEST_F(ApplyTest, RefusesWhereUntranslatedSlotsCannotBeKept) {
     }
     const std::string before = env_.files[kDataFile];
     EXPECT_EQ(run({"apply"}), 1);
-    EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
-    EXPECT_NE(err_.str().find("bftext: nothing was written to loc_UK_cmn.bf"),
-              std::string::npos);
-    EXPECT_TRUE(env_.files[kDataFile] == before);
+    EXPECT_HAS(err_.str(), c.message);
+    EXPECT_HAS(err_.str(), "bftext: nothing was written to loc_UK_cmn.bf");
+    EXPECT_SAME_BYTES(env_.files[kDataFile], before);
   }
 }
 
@@ -336,16 +352,16 @@ TEST_F(ApplyTest, ExtractAfterApplySaysSoAndOriginalGivesTheTextsAsFirstFound) {
             "bftext: note: loc_UK_cmn.bf holds texts that bftext wrote, not those it "
             "first found: org2.txt now holds the translated build; 'bftext extract "
             "--original' writes the texts as first found\n");
-  EXPECT_TRUE(env_.files["org2.txt"] == applied.substr(begain2, key_num2));
+  EXPECT_SAME_BYTES(env_.files["org2.txt"], applied.substr(begain2, key_num2));
 
   ASSERT_EQ(run({"extract", "--original"}), 0) << err_.str();
   EXPECT_EQ(out_.str() + err_.str(), "");
-  EXPECT_TRUE(env_.files["org.txt"] == data_.substr(begain1, key_num1));
-  EXPECT_TRUE(env_.files["org2.txt"] == data_.substr(begain2, key_num2));
-  EXPECT_TRUE(env_.files[kDataFile] == applied);
+  EXPECT_SAME_BYTES(env_.files["org.txt"], data_.substr(begain1, key_num1));
+  EXPECT_SAME_BYTES(env_.files["org2.txt"], data_.substr(begain2, key_num2));
+  EXPECT_SAME_BYTES(env_.files[kDataFile], applied);
   // The pair file matches the images again: check has nothing to say.
   ASSERT_EQ(run({"check"}), 0);
-  EXPECT_EQ(out_.str().find("warning"), std::string::npos) << out_.str();
+  EXPECT_LACKS(out_.str(), "warning");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "cycle/block_build.h"
 #include "io/block_table.h"
 #include "io/crc32.h"
+#include "text/code_page.h"
 #include "transfer/block_record.h"
 #include "transfer/journal.h"
 
@@ -195,7 +196,9 @@ std::string records_text(const FolderStatus& status) {
         status.original_damaged + ")\n";
   }
   if (status.code_page.number == 0) {
-    text += "code page: none chosen yet ('--codepage 1250', 1251 or 1252 chooses it)\n";
+    const std::string first = std::to_string(all_code_pages().front()->number);
+    text += "code page: none chosen yet ('--codepage " + first + "'" +
+            code_page_numbers().substr(first.size()) + " chooses it)\n";
   } else {
     const std::string number = std::to_string(status.code_page.number);
     text += "code page: " + number + " (Windows-" + number + ")" +

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/byte_assertions.h"
+
 namespace bftext {
 namespace {
 
@@ -33,10 +35,9 @@ TEST(StatusJsonTest, WritesOneObjectScriptsCanRead) {
 
   FolderStatus without_data_file;
   const std::string json = status_json(without_data_file);
-  EXPECT_NE(json.find("\"data_file\":false,\"data_blocks\":null,\"undo\":null"),
-            std::string::npos);
-  EXPECT_NE(json.find("\"changes_pending\":null"), std::string::npos);
-  EXPECT_NE(json.find("\"code_page\":null}"), std::string::npos);
+  EXPECT_HAS(json, "\"data_file\":false,\"data_blocks\":null,\"undo\":null");
+  EXPECT_HAS(json, "\"changes_pending\":null");
+  EXPECT_HAS(json, "\"code_page\":null}");
 }
 
 }  // namespace

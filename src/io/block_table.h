@@ -36,10 +36,6 @@ struct Block {
   const char* pair_file;
   const char* count_file;
   const char* rebuilt_image;
-
-  // The most LF characters that the write count of characters may hold
-  // without running past the block's end: 14 for block 1, 195 for block 2.
-  constexpr std::int32_t max_line_breaks() const { return read_count - write_count; }
 };
 
 constexpr Block kBlock1 = {1,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "io/text_stream.h"
+#include "testing/byte_assertions.h"
 #include "testing/test_files.h"
 
 namespace bftext {
@@ -38,7 +39,7 @@ TEST_F(EnvTest, FilesHoldExactlyTheBytesWrittenAndReadBack) {
   ASSERT_TRUE(env_.open_file("f.bin", OpenMode::kWriteNew, &file).ok());
   ASSERT_TRUE(file->write(bytes.data(), bytes.size()).ok());
   ASSERT_TRUE(file->close().ok());
-  EXPECT_TRUE(read_bytes("f.bin") == bytes);
+  EXPECT_SAME_BYTES(read_bytes("f.bin"), bytes);
 
   ASSERT_TRUE(env_.open_file("f.bin", OpenMode::kReadWriteExisting, &file).ok());
   std::uint64_t size = 0;
@@ -48,7 +49,7 @@ TEST_F(EnvTest, FilesHoldExactlyTheBytesWrittenAndReadBack) {
   std::size_t got = 0;
   ASSERT_TRUE(file->read(&back[0], back.size(), &got).ok());
   back.resize(got);
-  EXPECT_TRUE(back == bytes);
+  EXPECT_SAME_BYTES(back, bytes);
   ASSERT_TRUE(file->read(&back[0], 1, &got).ok());
   EXPECT_EQ(got, 0u);
   ASSERT_TRUE(file->close().ok());
@@ -66,7 +67,7 @@ TEST_F(EnvTest, WritingInPlaceKeepsTheSizeAndEveryOtherByte) {
   ASSERT_TRUE(file->close().ok());
   std::string expected = bytes;
   expected.replace(5, 2, "\n\n");
-  EXPECT_TRUE(read_bytes("f.bin") == expected);
+  EXPECT_SAME_BYTES(read_bytes("f.bin"), expected);
 }
 
 TEST_F(EnvTest, TextStreamsTranslateOnceOverRealFiles) {
@@ -83,7 +84,7 @@ TEST_F(EnvTest, TextStreamsTranslateOnceOverRealFiles) {
   TextStream out(env_, "out.txt", OpenMode::kWriteNew);
   out << "a\nb\r\x1a" << std::string(1, '\0') << '\n';
   EXPECT_TRUE(out.close().ok());
-  EXPECT_TRUE(read_bytes("out.txt") == std::string("a\r\nb\r\x1a\0\r\n", 9));
+  EXPECT_SAME_BYTES(read_bytes("out.txt"), std::string("a\r\nb\r\x1a\0\r\n", 9));
 }
 
 TEST_F(EnvTest, FailuresNameThePathAndTheReason) {
@@ -114,6 +115,10 @@ TEST_F(EnvTest, FailuresNameThePathAndTheReason) {
     EXPECT_EQ(status.kind(), c.kind) << c.message;
     EXPECT_EQ(file, nullptr);
   }
+}
+
+TEST_F(EnvTest, RemovingOrRenamingAMissingFileIsNotFoundAndChangesNothing) {
+  write_bytes("here.txt", "x");
   Status removed = env_.remove_file("missing.txt");
   EXPECT_EQ(removed.message(), "missing.txt: cannot remove: No such file or directory");
   EXPECT_TRUE(removed.is_not_found());

@@ -8,6 +8,7 @@
 #include "io/backup_file.h"
 #include "io/file_set.h"
 #include "io/mem_env.h"
+#include "testing/byte_assertions.h"
 
 namespace bftext {
 namespace {
@@ -157,11 +158,11 @@ TEST(ReplacingFileTest, ABackupIsAWholeCopyPutInPlaceWithTheNewFile) {
   std::unique_ptr<ReplacingFile> backup;
   ASSERT_TRUE(start_backup(env, "a.po", &backup).ok());
   ReplacingFile file(env, "a.po", std::string("new"));
-  EXPECT_TRUE(env.files["a.po"] == old);
+  EXPECT_SAME_BYTES(env.files["a.po"], old);
   EXPECT_EQ(env.files["a.po.bak"], "an older backup");
   ASSERT_TRUE(ReplacingFile::commit_all({&file, backup.get()}).ok());
   EXPECT_EQ(env.files["a.po"], "new");
-  EXPECT_TRUE(env.files["a.po.bak"] == old);
+  EXPECT_SAME_BYTES(env.files["a.po.bak"], old);
   EXPECT_EQ(env.files.size(), 2u) << "no temporary file or record is left";
 }
 

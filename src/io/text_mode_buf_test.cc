@@ -9,6 +9,7 @@
 
 #include "io/mem_env.h"
 #include "io/text_stream.h"
+#include "testing/byte_assertions.h"
 #include "testing/text_mode_model.h"
 
 namespace bftext {
@@ -218,7 +219,7 @@ TEST_F(TextModeBufTest, FailedOpenLeavesAFailedStream) {
   EXPECT_FALSE(env_.files.count("missing"));
   Status status = stream.close();
   EXPECT_FALSE(status.ok());
-  EXPECT_NE(status.message().find("missing"), std::string::npos);
+  EXPECT_HAS(status.message(), "missing");
 }
 
 TEST_F(TextModeBufTest, ReadOnlyFileCannotBeOpenedReadWrite) {
@@ -226,7 +227,7 @@ TEST_F(TextModeBufTest, ReadOnlyFileCannotBeOpenedReadWrite) {
   env_.read_only.insert("f");
   TextStream stream(env_, "f", OpenMode::kReadWriteExisting);
   EXPECT_TRUE(stream.fail());
-  EXPECT_NE(stream.status().message().find("Permission denied"), std::string::npos);
+  EXPECT_HAS(stream.status().message(), "Permission denied");
 }
 
 TEST_F(TextModeBufTest, FullDiskBreaksTheStreamAndIsReportedAtClose) {
@@ -236,7 +237,7 @@ TEST_F(TextModeBufTest, FullDiskBreaksTheStreamAndIsReportedAtClose) {
   EXPECT_TRUE(stream.bad());
   Status status = stream.close();
   EXPECT_FALSE(status.ok());
-  EXPECT_NE(status.message().find("No space"), std::string::npos);
+  EXPECT_HAS(status.message(), "No space");
 }
 
 // A file that refuses to seek or to tell its size, and does all else.

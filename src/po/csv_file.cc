@@ -216,13 +216,4 @@ Status read_csv_entries(const std::string& bytes, const std::string& file_name,
   return Status();
 }
 
-Status parse_csv(const std::string& bytes, const std::string& file_name,
-                 const CodePage& code_page, std::vector<PoEntry>* entries) {
-  entries->clear();
-  return read_csv_entries(bytes, file_name, code_page, [&](PoEntry& entry) {
-    entries->push_back(std::move(entry));
-    return Status();
-  });
-}
-
 }  // namespace bftext

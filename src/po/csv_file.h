@@ -5,7 +5,6 @@
 #define BFTEXT_PO_CSV_FILE_H_
 
 #include <string>
-#include <vector>
 
 #include "io/status.h"
 #include "po/po_entry.h"
@@ -21,19 +20,15 @@ namespace bftext {
 // quotes with their line breaks as line feeds, rows ending in CR LF.
 std::string export_csv(const SlotList& list, const CodePage& code_page);
 
-// Reads the CSV file `bytes` into entries as parse_po() gives them: msgctxt
-// the slot, msgid the original, msgstr the translation, lines the row's. Takes
-// a comma, semicolon or tab between fields, CR LF or LF row ends, fields in
-// quotes or not, columns in any order as the first row names them, with or
-// without a byte order mark; a file that is not UTF-8 is read in `code_page`,
-// as Excel saves "CSV" in the system's code page. Fails with the message
-// "`file_name`:LINE: what is wrong" on a row it cannot read.
-Status parse_csv(const std::string& bytes, const std::string& file_name,
-                 const CodePage& code_page, std::vector<PoEntry>* entries);
-
-// Reads the CSV file `bytes` as parse_csv() does, but hands each row's entry
-// to `visit` as soon as it is read and keeps none. Stops at the first fault
-// of the file or of `visit`, and returns it.
+// Reads the CSV file `bytes` and hands each row's entry to `visit` as soon
+// as it is read, keeping none: msgctxt the slot, msgid the original, msgstr
+// the translation, lines the row's, as parse_po() gives them. Takes a comma,
+// semicolon or tab between fields, CR LF or LF row ends, fields in quotes or
+// not, columns in any order as the first row names them, with or without a
+// byte order mark; a file that is not UTF-8 is read in `code_page`, as Excel
+// saves "CSV" in the system's code page. Stops at the first fault of `visit`
+// and returns it, or fails with the message "`file_name`:LINE: what is wrong"
+// on a row it cannot read.
 Status read_csv_entries(const std::string& bytes, const std::string& file_name,
                         const CodePage& code_page, const PoEntryVisitor& visit);
 

@@ -10,6 +10,7 @@
 #include "po/import_header.h"
 #include "po/slot_list.h"
 #include "po/translation_file.h"
+#include "text/code_page.h"
 #include "text/pair_file.h"
 #include "text/pair_reader.h"
 
@@ -106,8 +107,8 @@ Status read_translations(Env& env, const Block& block, const ImportOptions& opti
   if (!translation_format_of(path).records_code_page && options.code_page.number == 0) {
     return Status::error(path +
                          ": no code page is given or remembered for its texts; add "
-                         "--codepage 1250, 1251 or 1252, the code page of the game's "
-                         "texts" +
+                         "--codepage " +
+                         code_page_numbers() + ", the code page of the game's texts" +
                          unchanged);
   }
   Status status = read_slot_list(env, block, list, options.code_page.number);

@@ -1,6 +1,7 @@
 #include "po/import_header.h"
 
 #include "po/excerpt.h"
+#include "text/code_page.h"
 #include "text/pair_reader.h"
 
 namespace bftext {
@@ -33,8 +34,8 @@ Status file_code_page(const PoEntry* header, const std::string& path,
   if (chosen.number == 0) {
     return Status::error(path +
                          ": names no code page (X-Bftext-Codepage) and none is given "
-                         "or remembered; add --codepage 1250, 1251 or 1252, the code "
-                         "page of the game's texts");
+                         "or remembered; add --codepage " +
+                         code_page_numbers() + ", the code page of the game's texts");
   }
   *number = chosen.number;
   return Status();

@@ -122,15 +122,4 @@ Status visit_translation_file(Env& env, const Block& block, const std::string& p
   });
 }
 
-Status read_translation_file(Env& env, const Block& block, const std::string& path,
-                             const CodePage& code_page, std::vector<PoEntry>* entries) {
-  entries->clear();
-  PoEntry header;
-  return visit_translation_file(env, block, path, code_page, &header,
-                                [&](PoEntry& entry) {
-                                  entries->push_back(std::move(entry));
-                                  return Status();
-                                });
-}
-
 }  // namespace bftext

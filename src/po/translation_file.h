@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "io/block_table.h"
 #include "io/env.h"
@@ -60,18 +59,14 @@ std::string po_file_name(const Block& block);
 // is some 550 KB), so that memory stays bounded whatever a file holds.
 std::uint64_t max_translation_file_size(const Block& block);
 
-// Reads the translation file `path` of `block` (in translation_format_of()) into
-// `*entries`, a CSV file that is not UTF-8 in `code_page`. Fails, naming the file, when
-// it is missing (with the command that writes it), is larger than
-// max_translation_file_size() (refused unread), cannot be read, or is malformed (its line
-// named).
-Status read_translation_file(Env& env, const Block& block, const std::string& path,
-                             const CodePage& code_page, std::vector<PoEntry>* entries);
-
-// Reads the translation file `path` as read_translation_file() does, but
-// hands each entry to `visit` as it is read and keeps none; `*header` is set
-// to the PO file's header when it is its first entry, else left empty. The
-// file's bytes are read whole (they are bounded), the entries never held.
+// Reads the translation file `path` of `block` (in translation_format_of())
+// and hands each entry to `visit` as it is read, keeping none; `*header` is
+// set to the PO file's header when it is its first entry, else left empty. A
+// CSV file that is not UTF-8 is read in `code_page`. The file's bytes are read
+// whole (they are bounded), the entries never held. Fails, naming the file,
+// when it is missing (with the command that writes it), is larger than
+// max_translation_file_size() (refused unread), cannot be read, or is
+// malformed (its line named), and returns the first fault of `visit`.
 Status visit_translation_file(Env& env, const Block& block, const std::string& path,
                               const CodePage& code_page, PoEntry* header,
                               const PoEntryVisitor& visit);

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "io/xml_reader.h"
 #include "io/zip_reader.h"
 #include "io/zip_writer.h"
 #include "po/excerpt.h"
 #include "po/pair_text.h"
+#include "po/xml_reader.h"
 #include "text/utf8.h"
 
 namespace bftext {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "io/mem_env.h"
-#include "io/xml_reader.h"
 #include "io/zip_reader.h"
 #include "io/zip_writer.h"
 #include "po/export.h"
 #include "po/import.h"
+#include "po/xml_reader.h"
 
 namespace bftext {
 namespace {

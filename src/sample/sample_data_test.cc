@@ -6,6 +6,7 @@
 #include <string>
 
 #include "io/block_table.h"
+#include "testing/byte_assertions.h"
 
 namespace bftext {
 namespace {
@@ -35,7 +36,7 @@ TEST(SampleDataTest, BlocksHoldTextsWithExactlyTheirLineBreaks) {
     EXPECT_NE(block.front(), '\0');
     EXPECT_GT(count_of(block, std::string(1, '\0') + "K"), 0u) << "several texts";
   }
-  EXPECT_TRUE(make_sample_data(11, kSampleDataSize) == data) << "deterministic";
+  EXPECT_SAME_BYTES(make_sample_data(11, kSampleDataSize), data) << "deterministic";
 }
 
 }  // namespace

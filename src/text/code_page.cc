@@ -79,12 +79,21 @@ const CodePage* find_code_page(int number) {
   return nullptr;
 }
 
+const std::vector<const CodePage*>& all_code_pages() {
+  static const std::vector<const CodePage*> all = [] {
+    std::vector<const CodePage*> pages;
+    for (const CodePage& code_page : kCodePages) pages.push_back(&code_page);
+    return pages;
+  }();
+  return all;
+}
+
 std::string code_page_numbers() {
   std::string numbers;
-  const std::size_t count = sizeof(kCodePages) / sizeof(kCodePages[0]);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0) numbers += i + 1 == count ? " or " : ", ";
-    numbers += std::to_string(kCodePages[i].number);
+  const std::vector<const CodePage*>& pages = all_code_pages();
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    if (i > 0) numbers += i + 1 == pages.size() ? " or " : ", ";
+    numbers += std::to_string(pages[i]->number);
   }
   return numbers;
 }

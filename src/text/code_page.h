@@ -11,6 +11,7 @@
 #define BFTEXT_TEXT_CODE_PAGE_H_
 
 #include <string>
+#include <vector>
 
 namespace bftext {
 
@@ -31,6 +32,9 @@ struct CodePageChoice {
 
 // The code page of `number`, or null when it is not one of ours.
 const CodePage* find_code_page(int number);
+
+// Every code page, in the order of their numbers (1250, 1251, 1252).
+const std::vector<const CodePage*>& all_code_pages();
 
 // The numbers of all code pages, for messages: "1250, 1251 or 1252".
 std::string code_page_numbers();

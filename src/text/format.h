@@ -28,7 +28,9 @@ void format_stream(std::istream& org_text, std::ostream& formated_text,
 // ("part2.txt.bak").
 Status format_block(Env& env, const Block& block, bool force);
 
-// format_block() for block 1 in the current directory of the real file system.
+// format_block() for block 1 in the current directory of the real file
+// system: the formatting stage under its own name (the verbs call
+// format_block()).
 Status format_text();
 
 }  // namespace bftext

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "io/mem_env.h"
+#include "testing/byte_assertions.h"
 
 namespace bftext {
 namespace {
@@ -77,7 +78,7 @@ TEST(FormatTest, EnteredReplacementsAreNotOverwrittenWithoutForce) {
   Status status = format_block(env, kBlock1, false);
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.message().rfind("part1.txt:4: ", 0), 0u) << status.message();
-  EXPECT_NE(status.message().find("--force"), std::string::npos);
+  EXPECT_HAS(status.message(), "--force");
   EXPECT_EQ(env.files["part1.txt"], edited);
 
   ASSERT_TRUE(format_block(env, kBlock1, true).ok());

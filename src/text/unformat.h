@@ -51,7 +51,8 @@ Status unformat_block(Env& env, const Block& block, bool force, std::ostream& co
                       UnformatOutcome* outcome);
 
 // unformat_block() for block 2 in the current directory of the real file
-// system, warning on standard output.
+// system, warning on standard output: the unformatting stage under its own
+// name (the verbs call unformat_block()).
 Status unformat_text();
 
 }  // namespace bftext

@@ -8,6 +8,7 @@
 #include "io/block_table.h"
 #include "io/mem_env.h"
 #include "sample/sample_data.h"
+#include "testing/byte_assertions.h"
 #include "testing/round_trip.h"
 #include "text/format.h"
 
@@ -191,7 +192,8 @@ TEST(UnformatTest, EmptyLinesAfterTheLastPairAreNoPairs) {
   Files files = block_files(kBlock2, 2, 10);
   UnformatRun run = unformat(files.pairs + "\r\n\r\n", files.counts, false);
   ASSERT_TRUE(run.status.ok()) << run.status.message();
-  EXPECT_TRUE(run.image == "T0"s + std::string(8, '\0') + "T1" + std::string(74048, '\0'))
+  EXPECT_SAME_BYTES(run.image,
+                    "T0"s + std::string(8, '\0') + "T1" + std::string(74048, '\0'))
       << run.image.size();
 }
 
@@ -219,7 +221,7 @@ TEST(UnformatTest, FormattingThenUnformattingGivesTheImageBack) {
     ASSERT_TRUE(unformat_block(env, kBlock2, false, console, &outcome).ok());
     EXPECT_TRUE(outcome.written);
     EXPECT_TRUE(outcome.findings.empty()) << describe(outcome.findings[0]);
-    EXPECT_TRUE(env.files["unformated02.txt"] == with_markers(image));
+    EXPECT_SAME_BYTES(env.files["unformated02.txt"], with_markers(image));
     // A last text with no zero after it fills its slot as the block holds it.
     EXPECT_EQ(outcome.overflows, 0);
     EXPECT_EQ(env.key_waits, 0);

@@ -25,8 +25,6 @@ std::size_t count_utf8_sequences(const std::string& text) {
 // text that merely looks like UTF-8 ("\xCD\xB3", Ukrainian "Ні" in 1251,
 // reads as U+0373) decodes to characters from all over Unicode.
 bool only_code_page_characters(const std::string& text, int code_page) {
-  const CodePage* pages[] = {find_code_page(1250), find_code_page(1251),
-                             find_code_page(1252)};
   const CodePage* chosen = find_code_page(code_page);
   std::size_t at = 0;
   char32_t code_point = 0;
@@ -34,7 +32,7 @@ bool only_code_page_characters(const std::string& text, int code_page) {
     if (code_point < 0x80) continue;
     char byte = 0;
     bool held = false;
-    for (const CodePage* page : pages) {
+    for (const CodePage* page : all_code_pages()) {
       if (chosen != nullptr && page != chosen) continue;
       held = held || unicode_to_byte(*page, code_point, &byte);
     }

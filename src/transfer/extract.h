@@ -14,11 +14,12 @@ namespace bftext {
 // "loc_UK_cmn.bf" as text and writes every character they deliver to
 // "org.txt" and "org2.txt", which then hold the blocks' bytes.
 // Both blocks are read and checked before either image is written: when the
-// data file is missing, not writable or too short, or a block gives fewer
+// data file is missing, unreadable or too short, or a block gives fewer
 // characters than its write count, returns that fault and leaves both images
-// as they were. With `original`, the blocks come from the record of the
-// blocks as first found instead (kOriginalFile); refused likewise when there
-// is none or it does not fit the data file.
+// as they were. The data file is only read: a read-only one will do. With
+// `original`, the blocks come from the record of the blocks as first found
+// instead (kOriginalFile); refused likewise when there is none or it does not
+// fit the data file.
 Status extract_blocks(Env& env, bool original = false);
 
 // When the data file's blocks differ from those first found here, says which
@@ -26,7 +27,8 @@ Status extract_blocks(Env& env, bool original = false);
 // texts as first found; empty otherwise, or when that cannot be told.
 std::string applied_build_note(Env& env);
 
-// extract_blocks() in the current directory of the real file system.
+// extract_blocks() in the current directory of the real file system: the
+// extraction stage under its own name (the verbs call extract_blocks()).
 Status read_file();
 
 }  // namespace bftext

@@ -60,11 +60,6 @@ const std::string& sample() {
 
 class JournalFaultsTest : public ::testing::TestWithParam<bool> {
  protected:
-  // Each case copies the 26 MB data file several times; the real platform's
-  // heap settings keep freed copies for reuse instead of faulting fresh
-  // memory in for each.
-  static void SetUpTestSuite() { Env::Default(); }
-
   // The folder as the change finds it: the sample and, for a later change,
   // the records of an earlier one.
   void SetUp() override {

@@ -1,8 +1,8 @@
 // A pull reader of XML held in memory, for the parts of a workbook: elements,
 // their attributes and their text, one event at a time, with the nesting
 // bounded and no document type (so no entity of its own) taken.
-#ifndef BFTEXT_IO_XML_READER_H_
-#define BFTEXT_IO_XML_READER_H_
+#ifndef BFTEXT_PO_XML_READER_H_
+#define BFTEXT_PO_XML_READER_H_
 
 #include <cstddef>
 #include <string>
@@ -63,4 +63,4 @@ class XmlReader {
 
 }  // namespace bftext
 
-#endif  // BFTEXT_IO_XML_READER_H_
+#endif  // BFTEXT_PO_XML_READER_H_

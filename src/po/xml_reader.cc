@@ -2,7 +2,7 @@
 // from Debian's packages (Boost.PropertyTree's parser) build a whole tree and
 // bound neither nesting nor size, and workbooks use a small subset (no
 // document type, no entities of their own, UTF-8).
-#include "io/xml_reader.h"
+#include "po/xml_reader.h"
 
 #include "text/utf8.h"
 

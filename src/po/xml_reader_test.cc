@@ -1,4 +1,4 @@
-#include "io/xml_reader.h"
+#include "po/xml_reader.h"
 
 #include <gtest/gtest.h>
 
