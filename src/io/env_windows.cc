@@ -391,6 +391,36 @@ class WindowsEnv : public Env {
     return Status();
   }
 
+  // Explorer gives a console program a console of its own, which closes as
+  // it ends; a Command Prompt shares its console, and so does Wine's. The
+  // standard streams must be that console too: redirected, nobody watches it.
+  bool console_of_its_own() override {
+    DWORD processes[2];
+    if (GetConsoleProcessList(processes, 2) != 1) return false;
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) &&
+           GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+  }
+
+  Status create_folder(const std::string& path) override {
+    if (!CreateDirectoryA(path.c_str(), nullptr)) {
+      return windows_error(path, "cannot create");
+    }
+    return Status();
+  }
+
+  // Windows runs a file by its name's ending.
+  Status mark_executable(const std::string&) override { return Status(); }
+
+  std::string program_folder() override {
+    char path[MAX_PATH + 1];
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (length == 0 || length >= sizeof path) return "";
+    const std::string program(path, length);
+    const std::size_t separator = program.find_last_of("\\/");
+    return separator == std::string::npos ? "" : program.substr(0, separator);
+  }
+
   void wait_for_key(const std::string& prompt) override {
     DWORD console_mode;
     if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &console_mode)) {
