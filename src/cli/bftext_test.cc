@@ -43,6 +43,9 @@ TEST(BftextTest, EachVerbRunsItsOwnHandlerOnItsBlock) {
       {{"restore"},
        kExitProblem,
        "bftext: loc_UK_cmn.bf.bftext-original: there is nothing to restore"},
+      {{"package"},
+       kExitProblem,
+       "bftext: loc_UK_cmn.bf: not found; nothing was written"},
   };
   // edit serves its page until it is closed; the editor's tests run it.
   std::set<std::string> untried;

@@ -251,13 +251,41 @@ VerbInfo restore_verb() {
           "bftext restore"};
 }
 
+VerbInfo package_verb() {
+  return {"package",
+          run_package,
+          kBothBlocks,
+          DataFileUse::kDepends,
+          "make the folder that players install the translation from",
+          {{"--name", "the translation's name (translation when not given)"},
+           {"--language", "its language; the folder is then NAME-LL"},
+           {"--programs",
+            "the folder of the bftext and bftext-reinsert to hand on (the\n"
+            "folder of this program when not given); .exe programs when it\n"
+            "holds them, so a Linux build packages the Windows programs"},
+           {"--vcdiff", "add loc_UK_cmn.bf.vcdiff, a standard VCDIFF patch"},
+           {"--codepage",
+            "the code page of the texts: 1250, 1251 or 1252; given once,\n"
+            "it is remembered"}},
+          "loc_UK_cmn.bf, loc_UK_cmn.bf.bftext-original, the pair and count files;\n"
+          "the programs\n",
+          "the folder NAME-LL: unformated01.txt, unformated02.txt, bftext-package.txt,\n"
+          "bftext-reinsert, bftext, README.txt (and loc_UK_cmn.bf.vcdiff)\n",
+          "Made only when loc_UK_cmn.bf holds the last applied build. Players copy\n"
+          "the files into the game folder and double-click bftext-reinsert, which\n"
+          "writes the translation only into the game version it was made for\n"
+          "(bftext-package.txt holds a SHA-256 of each block as first found and as\n"
+          "translated); 'bftext restore' takes it back.\n",
+          "bftext package --name my-translation --language uk --programs C:\\bftext"};
+}
+
 }  // namespace
 
 const std::vector<VerbInfo>& verbs() {
   static const std::vector<VerbInfo> all = {
-      extract_verb(),  format_verb(),   export_verb(), import_verb(),
-      edit_verb(),     check_verb(),    apply_verb(),  status_verb(),
-      unformat_verb(), reinsert_verb(), undo_verb(),   restore_verb(),
+      extract_verb(), format_verb(),  export_verb(),  import_verb(),   edit_verb(),
+      check_verb(),   apply_verb(),   status_verb(),  unformat_verb(), reinsert_verb(),
+      undo_verb(),    restore_verb(), package_verb(),
   };
   return all;
 }
