@@ -263,14 +263,16 @@ VerbInfo package_verb() {
             "the folder of the bftext and bftext-reinsert to hand on (the\n"
             "folder of this program when not given); .exe programs when it\n"
             "holds them, so a Linux build packages the Windows programs"},
+           {"--zip", "write the ZIP file NAME-LL.zip instead of the folder"},
            {"--vcdiff", "add loc_UK_cmn.bf.vcdiff, a standard VCDIFF patch"},
            {"--codepage",
             "the code page of the texts: 1250, 1251 or 1252; given once,\n"
             "it is remembered"}},
           "loc_UK_cmn.bf, loc_UK_cmn.bf.bftext-original, the pair and count files;\n"
           "the programs\n",
-          "the folder NAME-LL: unformated01.txt, unformated02.txt, bftext-package.txt,\n"
-          "bftext-reinsert, bftext, README.txt (and loc_UK_cmn.bf.vcdiff)\n",
+          "the folder NAME-LL (with --zip, NAME-LL.zip): unformated01.txt,\n"
+          "unformated02.txt, bftext-package.txt, bftext-reinsert, bftext, README.txt\n"
+          "(and loc_UK_cmn.bf.vcdiff)\n",
           "Made only when loc_UK_cmn.bf holds the last applied build. Players copy\n"
           "the files into the game folder and double-click bftext-reinsert, which\n"
           "writes the translation only into the game version it was made for\n"

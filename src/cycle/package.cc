@@ -8,6 +8,7 @@
 #include "io/replacing_file.h"
 #include "io/sha256.h"
 #include "io/vcdiff_writer.h"
+#include "io/zip_writer.h"
 #include "transfer/journal.h"
 #include "transfer/original_blocks.h"
 #include "transfer/package_manifest.h"
@@ -133,6 +134,23 @@ Status write_folder(Env& env, const std::string& path,
   return Status();
 }
 
+// Writes `files` into the new ZIP file `path`, in a folder `folder` of it.
+Status write_zip(Env& env, const std::string& path, const std::string& folder,
+                 const std::vector<PackageFile>& files) {
+  ZipWriter zip;
+  Status status = zip.add(folder + "/", "", {false, 040755});
+  for (const PackageFile& file : files) {
+    if (!status.ok()) break;
+    ZipEntryOptions options;
+    options.unix_mode = file.executable ? 0100755 : 0100644;
+    status = zip.add(folder + "/" + file.name, file.bytes, options);
+  }
+  if (status.ok()) status = replace_file_bytes(env, path, zip.finish());
+  if (!status.ok())
+    return status.with_message(status.message() + "; no package was made");
+  return Status();
+}
+
 }  // namespace
 
 std::string package_name(const PackageOptions& options) {
@@ -218,6 +236,7 @@ Status make_package(Env& env, const PackageOptions& options, PackageReport* repo
   files.push_back({"README.txt", players_readme(options, report->windows_programs)});
   if (options.vcdiff) files.push_back({kPatchFile, encode_vcdiff(size, changes)});
   for (const PackageFile& file : files) report->files.push_back(file.name);
+  if (options.zip) return write_zip(env, report->path, package_name(options), files);
   return write_folder(env, report->path, files);
 }
 

@@ -122,6 +122,32 @@ TEST_F(PackageProgramTest, InstallsOnceRefusesOtherGameVersionsAndRestores) {
   }
 }
 
+// The ZIP file unpacks, with Info-ZIP's unzip, into the folder byte for byte,
+// the programs executable.
+TEST_F(PackageProgramTest, TheZipFileUnpacksIntoTheFolder) {
+  if (shell("command -v unzip >/dev/null", 10) != 0) GTEST_SKIP() << "no unzip";
+  translate_and_package(false);
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
+  ASSERT_EQ(
+      shell("cd work && " + bin("bftext") + " package --language uk --vcdiff --zip >out",
+            60),
+      0);
+  ASSERT_EQ(
+      shell("mkdir unpacked && cd unpacked && unzip -q ../work/translation-uk.zip", 60),
+      0);
+  for (const std::string& file : kPackageFiles) {
+    EXPECT_TRUE(read_bytes("unpacked/translation-uk/" + file) ==
+                read_bytes("work/translation-uk/" + file))
+        << file;
+  }
+  EXPECT_EQ(
+      shell(
+          "test -x unpacked/translation-uk/bftext-reinsert -a "
+          "-x unpacked/translation-uk/bftext -a ! -x unpacked/translation-uk/README.txt",
+          10),
+      0);
+}
+
 // The patch, applied by Debian's xdelta3 to the data file as first found.
 TEST_F(PackageProgramTest, Xdelta3AppliesThePatchByteForByte) {
   if (shell("command -v xdelta3 >/dev/null", 10) != 0) GTEST_SKIP() << "no xdelta3";

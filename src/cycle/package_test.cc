@@ -85,6 +85,24 @@ TEST_F(PackageTest, HoldsTheAppliedBlocksTheirHashesTheProgramsAndAReadme) {
   EXPECT_TRUE(env_.files[kDataFile] == applied) << "the data file is only read";
 }
 
+TEST_F(PackageTest, WithZipWritesOneZipFileOfTheFolder) {
+  ASSERT_EQ(run({"apply"}), kExitOk) << said_;
+  ASSERT_EQ(run({"package", "--language", "uk", "--zip"}), kExitOk) << said_;
+  EXPECT_EQ(said_.rfind("translation-uk.zip: ", 0), 0u) << said_;
+  EXPECT_FALSE(env_.is_folder("translation-uk"));
+  const std::string zip = env_.files["translation-uk.zip"];
+  EXPECT_EQ(zip.rfind("PK\x03\x04", 0), 0u);
+  for (const char* name :
+       {"translation-uk/", "translation-uk/unformated02.txt",
+        "translation-uk/bftext-package.txt", "translation-uk/bftext",
+        "translation-uk/bftext-reinsert", "translation-uk/README.txt"}) {
+    EXPECT_NE(zip.find(name), std::string::npos) << name;
+  }
+  for (const auto& file : env_.files) {
+    EXPECT_EQ(file.first.find("translation-uk/"), std::string::npos) << file.first;
+  }
+}
+
 TEST_F(PackageTest, TakesTheWindowsProgramsWhereTheFolderHoldsThem) {
   ASSERT_EQ(run({"apply"}), kExitOk) << said_;
   env_.files["windows/bftext.exe"] = "bftext.exe";
