@@ -20,9 +20,9 @@ int run_reinsert_program(Env& env, std::ostream& out, std::ostream& err) {
   if (status.ok()) status = reinsert_blocks(env, &outcome);
   std::string result;
   if (!status.ok()) {
-    err << "bftext-reinsert: " << status.message() << '\n';
-    err.flush();
-    result = "Nothing was changed: the translation was not installed (see why above).";
+    // In a window of its own the result line says why, once.
+    result = "Refused, nothing was changed: " + status.message();
+    if (!env.console_of_its_own()) err << "bftext-reinsert: " << status.message() << '\n';
   } else if (outcome.already_installed) {
     out << "bftext-reinsert: the translation is already installed in " << kDataFile
         << "; nothing was written\n";

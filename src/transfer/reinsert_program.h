@@ -12,8 +12,9 @@ namespace bftext {
 // Takes the run's lock, then writes the folder's block images into the data
 // file (reinsert_blocks()). Says nothing on success, "already installed" on
 // `out` when a package's translation is there already, and a refusal on
-// `err`; in a console window of its own, a line of the result on `out` too,
-// then waits for a key. Returns 0 on success, 1 on a refusal.
+// `err`; in a console window of its own, a line of the result on `out` too
+// (for a refusal, in place of the message on `err`), then waits for a key.
+// Returns 0 on success, 1 on a refusal.
 int run_reinsert_program(Env& env, std::ostream& out, std::ostream& err);
 
 }  // namespace bftext

@@ -44,7 +44,10 @@ TEST(ReinsertProgramOutputTest, SaysTheResultInAWindowOfItsOwnOnly) {
        "was written\n",
        "The translation is already installed. Nothing was changed."},
       {"another game version", true, sample + "x", 1, "",
-       "Nothing was changed: the translation was not installed (see why above)."},
+       "Refused, nothing was changed: this loc_UK_cmn.bf is not the game version this "
+       "translation was made for (it is " +
+           std::to_string(sample.size() + 1) + " bytes long, not " +
+           std::to_string(sample.size()) + "); nothing was written"},
       {"no manifest", false, sample, 0, "", "The texts were written into loc_UK_cmn.bf."},
   };
   for (const auto& c : cases) {
@@ -59,7 +62,7 @@ TEST(ReinsertProgramOutputTest, SaysTheResultInAWindowOfItsOwnOnly) {
       std::ostringstream out, err;
       EXPECT_EQ(run_reinsert_program(env, out, err), c.exit_status);
       EXPECT_EQ(out.str(), c.said + (own ? "\n" + c.window + "\n" : ""));
-      EXPECT_EQ(err.str().empty(), c.exit_status == 0) << err.str();
+      EXPECT_EQ(err.str().empty(), c.exit_status == 0 || own) << err.str();
       EXPECT_EQ(env.key_waits, own ? 1 : 0);
     }
   }
