@@ -7,6 +7,7 @@
 #include "io/read_at.h"
 #include "io/sha256.h"
 #include "transfer/journal.h"
+#include "transfer/original_blocks.h"
 #include "transfer/package_manifest.h"
 #include "transfer/transfer_checks.h"
 
@@ -67,6 +68,16 @@ Status check_against_manifest(Env& env, const std::string images[2],
     const std::string hash = sha256_hex(now);
     if (hash == hashes.translated_sha256) continue;
     if (hash != hashes.original_sha256) {
+      std::string first_found;
+      if (read_original_block(env, block, &first_found).ok() &&
+          sha256_hex(first_found) == hashes.original_sha256) {
+        return Status::refused(
+            std::string("this ") + kDataFile +
+            " holds another translation of this game version (block " +
+            std::to_string(block.number) +
+            " differs): 'bftext restore' puts back the game's own "
+            "texts, then run bftext-reinsert again; nothing was written");
+      }
       return other_game_version("block " + std::to_string(block.number) + " differs");
     }
     *already_installed = false;

@@ -26,8 +26,9 @@ struct ReinsertOutcome {
 // image builds the block its manifest names, and that each block of the data
 // file holds the package's translation or the block it was made for: when
 // all hold the translation, writes nothing and says so in `*outcome`; when
-// one holds anything else (another game version), or the data file's size
-// is not the manifest's, refuses, writing nothing.
+// one holds anything else (another game version, or another translation
+// over the same first-found blocks, said apart), or the data file's size is
+// not the manifest's, refuses, writing nothing.
 Status reinsert_blocks(Env& env, ReinsertOutcome* outcome = nullptr);
 
 // reinsert_blocks() in the current directory of the real file system.

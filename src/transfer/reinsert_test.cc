@@ -262,6 +262,20 @@ TEST_F(PackageReinsertTest, OtherDataFilesDamagedImagesAndManifestsAreRefused) {
        "bftext-package.txt: it has 9 lines, not 10"},
   };
   const std::map<std::string, std::string> package = env_.files;
+  {
+    SCOPED_TRACE("another translation installed here");
+    std::string other = sample();
+    other[begain2 + 7] = 'Q';
+    std::map<std::string, std::string> one_installed = package;
+    std::swap(env_.files, one_installed);
+    env_.files["unformated02.txt"] = other.substr(begain2, key_num2);
+    env_.files.erase(kManifestFile);
+    ASSERT_TRUE(reinsert_blocks(env_).ok());  // keeps the blocks as first found
+    env_.files["unformated02.txt"] = package.at("unformated02.txt");
+    env_.files[kManifestFile] = package.at(kManifestFile);
+    expect_refused("holds another translation of this game version (block 2 differs)");
+    env_.files = package;
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     env_.files = package;
