@@ -12,6 +12,15 @@
 
 namespace bftext {
 
+// The decision behind Env::console_of_its_own() on Windows: true when
+// `console_processes`, the processes attached to the console, is this one
+// alone (Explorer made the console for it; a Command Prompt would be
+// another), `streams_on_console`, the standard input and output are that
+// console (not a file or a pipe), and not `under_wine`: Wine gives a program
+// started from a terminal a console of one process too, which stays open.
+bool is_console_of_its_own(unsigned long console_processes, bool streams_on_console,
+                           bool under_wine);
+
 // The prompt of the wait before the window closes.
 constexpr const char* kCloseWindowPrompt = "Press any key to close this window.";
 

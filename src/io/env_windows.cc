@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "io/console_window.h"
 #include "io/env.h"
 #include "io/errno_status.h"
 
@@ -392,14 +393,20 @@ class WindowsEnv : public Env {
   }
 
   // Explorer gives a console program a console of its own, which closes as
-  // it ends; a Command Prompt shares its console, and so does Wine's. The
-  // standard streams must be that console too: redirected, nobody watches it.
+  // it ends; a Command Prompt shares its console. The standard streams must
+  // be that console too: redirected, nobody watches it.
   bool console_of_its_own() override {
     DWORD processes[2];
-    if (GetConsoleProcessList(processes, 2) != 1) return false;
     DWORD mode;
-    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) &&
-           GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+    const bool streams_on_console =
+        GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) &&
+        GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+    // Wine's own ntdll tells it apart from Windows.
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    const bool under_wine =
+        ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    return is_console_of_its_own(GetConsoleProcessList(processes, 2), streams_on_console,
+                                 under_wine);
   }
 
   Status create_folder(const std::string& path) override {
