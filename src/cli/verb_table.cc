@@ -215,7 +215,9 @@ VerbInfo reinsert_verb() {
           "loc_UK_cmn.bf, in place (its size and every other byte stay)\n",
           "Both images and the data file are checked before anything is written;\n"
           "on a refusal the data file is left exactly as it was. To keep a block\n"
-          "as extracted, copy its image first: cp org.txt unformated01.txt\n",
+          "as extracted, copy its image first: cp org.txt unformated01.txt\n"
+          "Beside a package's bftext-package.txt, the images are written only into\n"
+          "the game version it names, and not again once they are there.\n",
           "bftext reinsert"};
 }
 
