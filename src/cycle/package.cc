@@ -57,7 +57,7 @@ Status check_last_applied_build(Env& env, const PackageOptions& options) {
             : "the folder's files no longer build what was last applied ('bftext "
               "status' says more)";
   } else if (blocks == "undone") {
-    why = "the last apply was undone; run 'bftext apply' (or 'bftext undo') first";
+    why = "the last change was an undo; run 'bftext apply' first";
   } else {
     why =
         "its blocks hold something else than the last applied build ('bftext status' "
