@@ -126,10 +126,14 @@ Status write_folder(Env& env, const std::string& path,
   }
   if (status.ok()) status = env.sync_dir(temporary);
   if (status.ok()) status = env.rename_file(temporary, path);
-  if (status.ok()) status = env.sync_dir(".");
   if (!status.ok()) {
     return status.with_message(status.message() + "; the package was not made (" +
                                temporary + " holds what was written)");
+  }
+  status = env.sync_dir(".");
+  if (!status.ok()) {
+    return status.with_message(status.message() + "; " + path +
+                               " is complete, but may not outlast a power cut");
   }
   return Status();
 }

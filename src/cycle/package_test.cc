@@ -161,6 +161,38 @@ TEST_F(PackageTest, IsRefusedUnlessTheDataFileHoldsTheLastAppliedBuild) {
   }
 }
 
+// A failure at any operation of the write leaves no partial package under its
+// name: the folder appears complete or not at all, and the data file is
+// untouched.
+TEST_F(PackageTest, AFailureAtAnyWriteLeavesNoPartialPackage) {
+  ASSERT_EQ(run({"apply"}), kExitOk) << said_;
+  const MemEnv applied = env_;
+  const long before = env_.operations;
+  ASSERT_EQ(run({"package"}), kExitOk) << said_;
+  const std::map<std::string, std::string> made = env_.files;
+  const long operations = env_.operations - before;
+  ASSERT_GT(operations, 10);
+  for (long n = 1; n <= operations; ++n) {
+    SCOPED_TRACE("operation " + std::to_string(n));
+    env_ = applied;
+    env_.fail_at = env_.operations + n;
+    const int exit_status = run({"package"});
+    EXPECT_TRUE(env_.files[kDataFile] == applied.files.at(kDataFile));
+    EXPECT_NE(
+        said_.find(exit_status == kExitOk ? "translation: the translation" : "bftext: "),
+        std::string::npos)
+        << said_;
+    if (env_.is_folder("translation")) {
+      EXPECT_TRUE(env_.files == made) << "a package in place but not complete";
+      continue;
+    }
+    EXPECT_EQ(exit_status, kExitProblem);
+    for (const auto& file : env_.files) {
+      EXPECT_NE(file.first.rfind("translation/", 0), 0u) << file.first;
+    }
+  }
+}
+
 TEST_F(PackageTest, NeverReplacesAPackageThatIsThere) {
   ASSERT_EQ(run({"apply"}), kExitOk) << said_;
   ASSERT_EQ(run({"package"}), kExitOk) << said_;
