@@ -150,8 +150,9 @@ Status write_zip(Env& env, const std::string& path, const std::string& folder,
     status = zip.add(folder + "/" + file.name, file.bytes, options);
   }
   if (status.ok()) status = replace_file_bytes(env, path, zip.finish());
-  if (!status.ok())
+  if (!status.ok()) {
     return status.with_message(status.message() + "; no package was made");
+  }
   return Status();
 }
 
@@ -162,8 +163,6 @@ std::string package_name(const PackageOptions& options) {
 }
 
 std::string players_readme(const PackageOptions& options, bool windows_programs) {
-  const std::string reinsert =
-      windows_programs ? "bftext-reinsert.exe" : "bftext-reinsert";
   const std::string bftext = windows_programs ? "bftext" : "./bftext";
   std::string title = options.name;
   if (!options.language.empty()) title += " (" + options.language + ")";
@@ -175,17 +174,21 @@ std::string players_readme(const PackageOptions& options, bool windows_programs)
       "\n"
       "1. Copy all the files of this folder into the game's folder, the one that\n"
       "   holds loc_UK_cmn.bf. (To be safe, keep a copy of loc_UK_cmn.bf elsewhere.)\n"
-      "2. Double-click " +
-      reinsert +
-      " there. It checks that your\n"
-      "   loc_UK_cmn.bf is the game version this translation was made for, writes\n"
-      "   the translation into it and says what it did. If it says that your\n"
+      "2. " +
+      (windows_programs ? "Double-click bftext-reinsert.exe there."
+                        : "In a terminal in that folder, run ./bftext-reinsert.") +
+      " It checks that\n"
+      "   your loc_UK_cmn.bf is the game version this translation was made for,\n"
+      "   then writes the translation into it. If it says that your\n"
       "   loc_UK_cmn.bf is not that version (a game update, or another language),\n"
       "   nothing was changed: ask for a translation made for your version.\n"
       "3. Start the game.\n"
       "\n"
-      "To go back to the game's own texts: open a Command Prompt in the game's\n"
-      "folder (in Explorer, type cmd in the address bar and press Enter) and type\n"
+      "To go back to the game's own texts: open " +
+      (windows_programs ? "a Command Prompt in the game's\n"
+                          "folder (in Explorer, type cmd in the address bar and press "
+                          "Enter) and type\n"
+                        : "a terminal in the game's folder and type\n") +
       "\n"
       "    " +
       bftext + " restore\n";

@@ -74,9 +74,11 @@ TEST_F(PackageTest, HoldsTheAppliedBlocksTheirHashesTheProgramsAndAReadme) {
   EXPECT_EQ(env_.executable,
             (std::set<std::string>{in + "bftext", in + "bftext-reinsert"}));
   const std::string readme = env_.files[in + "README.txt"];
-  EXPECT_NE(readme.find("Double-click bftext-reinsert there."), std::string::npos)
+  EXPECT_NE(readme.find("run ./bftext-reinsert. It checks"), std::string::npos) << readme;
+  EXPECT_NE(readme.find("open a terminal in the game's folder and type\r\n\r\n"
+                        "    ./bftext restore\r\n"),
+            std::string::npos)
       << readme;
-  EXPECT_NE(readme.find("./bftext restore\r\n"), std::string::npos) << readme;
   EXPECT_NE(readme.find("loc_UK_cmn.bf.vcdiff"), std::string::npos) << readme;
   EXPECT_EQ(env_.files[in + kPatchFile].rfind("\xD6\xC3\xC4", 0), 0u);
   for (const auto& file : env_.files) {
@@ -114,7 +116,9 @@ TEST_F(PackageTest, TakesTheWindowsProgramsWhereTheFolderHoldsThem) {
   EXPECT_FALSE(env_.files.count("my-words/bftext"));
   EXPECT_TRUE(env_.executable.empty());
   const std::string readme = env_.files["my-words/README.txt"];
-  EXPECT_NE(readme.find("Double-click bftext-reinsert.exe there."), std::string::npos);
+  EXPECT_NE(readme.find("Double-click bftext-reinsert.exe there. It checks"),
+            std::string::npos);
+  EXPECT_NE(readme.find("open a Command Prompt in the game's\r\n"), std::string::npos);
   EXPECT_NE(readme.find("    bftext restore\r\n"), std::string::npos) << readme;
 }
 
