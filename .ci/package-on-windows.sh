@@ -3,7 +3,8 @@
 # (--programs), then installs it under Wine as a player does: the package's
 # bftext-reinsert.exe writes exactly the applied data file, a second run says
 # "already installed" and writes nothing, other game versions and a damaged
-# image are refused with nothing written, and bftext.exe restore goes back.
+# image are refused with nothing written, and bftext.exe restore goes back;
+# the Windows bftext.exe makes the same package as a ZIP file.
 #   package-on-windows.sh LINUX_BIN_DIR WINDOWS_BIN_DIR
 set -euo pipefail
 wine_run=$(cd "$(dirname "$0")/../cmake" && pwd)/wine-run.sh
@@ -35,6 +36,13 @@ package=translator/translation-uk
 check "the package holds the Windows programs" \
   test -f "$package/bftext-reinsert.exe" -a -f "$package/bftext.exe"
 cmp -s translator/loc_UK_cmn.bf first-found.bf && { echo "FAIL: nothing applied" >&2; exit 1; }
+# The Windows bftext.exe packages the programs beside it, as a ZIP file.
+(cd translator && "$wine_run" "$windows_bin/bftext.exe" package --language uk --zip) </dev/null
+check "the Windows bftext makes the same package as a ZIP file" sh -c \
+  "mkdir unzipped && cd unzipped && unzip -q ../translator/translation-uk.zip &&
+   for file in bftext-package.txt unformated01.txt unformated02.txt README.txt \
+     bftext-reinsert.exe bftext.exe; do
+     cmp -s translation-uk/\$file ../$package/\$file || exit 1; done"
 
 # game DATA_FILE: a player's game folder with DATA_FILE and the package.
 game() {
