@@ -6,6 +6,7 @@ bin=$(cd "$1" && pwd)
 mkdir -p "$2"
 cd "$2"
 rm -f loc_UK_cmn.bf ./*.txt ./*.bf ./*.po ./*.bak
+rm -rf demo-es player
 
 # The bytes of the data file at OFFSET, LENGTH of them, made readable:
 # CR LF as <CRLF>, the marker 0x01 0x02 as <01 02>, zero bytes as '.', 0x85 as '~'.
@@ -131,3 +132,16 @@ step "bftext apply with nothing changed writes nothing"
 step "bftext undo takes the last change back (a second undo redoes it)"
 "$bin/bftext" undo
 "$bin/bftext" status --json
+
+# --- Giving the translation to players ----------------------------------------
+step "bftext apply writes the translation again; bftext package makes the folder for players"
+"$bin/bftext" apply
+"$bin/bftext" package --name demo --language es --vcdiff
+
+step "A player copies the folder into a game folder and runs its bftext-reinsert, twice"
+mkdir player
+cp original.bf player/loc_UK_cmn.bf
+cp demo-es/* player/
+(cd player && ./bftext-reinsert)
+cmp -s player/loc_UK_cmn.bf loc_UK_cmn.bf && echo "player/loc_UK_cmn.bf now holds the translation"
+(cd player && ./bftext-reinsert)

@@ -7,6 +7,7 @@
 #include "cli/verb_handlers.h"
 #include "cli/verb_table.h"
 #include "io/block_table.h"
+#include "io/console_window.h"
 #include "po/excerpt.h"
 #include "text/remembered_code_page.h"
 #include "transfer/folder_run.h"
@@ -71,10 +72,9 @@ int run_in_folder(Env& env, const VerbInfo& verb, const CommandLine& line,
   return flushed(out, err, result);
 }
 
-}  // namespace
-
-int run_bftext(Env& env, const std::vector<std::string>& args, std::ostream& out,
-               std::ostream& err) {
+// Runs the command line `args`: what run_bftext() does, but for the window.
+int run_command(Env& env, const std::vector<std::string>& args, std::ostream& out,
+                std::ostream& err) {
   CommandLine line;
   Status status = parse_command_line(args, &line);
   const VerbInfo* verb = find_verb(line.verb);
@@ -100,6 +100,28 @@ int run_bftext(Env& env, const std::vector<std::string>& args, std::ostream& out
     return flushed(out, err, kExitOk);
   }
   return run_in_folder(env, *verb, line, out, err);
+}
+
+// The result of a run of bftext in a window of its own, in plain words.
+std::string window_result(const std::vector<std::string>& args, int exit_status) {
+  if (args.empty()) {
+    return "bftext is run from a Command Prompt: open one in the game folder (type cmd "
+           "in "
+           "Explorer's address bar) and type bftext --help. To install a translation, "
+           "double-click bftext-reinsert instead.";
+  }
+  if (exit_status == kExitOk) return "Done.";
+  return "Nothing was done: see why above.";
+}
+
+}  // namespace
+
+int run_bftext(Env& env, const std::vector<std::string>& args, std::ostream& out,
+               std::ostream& err) {
+  const int exit_status = run_command(env, args, out, err);
+  err.flush();
+  show_result_in_own_window(env, out, window_result(args, exit_status));
+  return exit_status;
 }
 
 }  // namespace bftext

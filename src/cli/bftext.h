@@ -16,7 +16,8 @@ constexpr int kExitUsage = 2;    // a wrong command line
 
 // Runs the command line `args` (without the program's name) on `env`. Help and
 // the version go to `out`, messages to `err`, each starting with "bftext: ".
-// Returns the exit status.
+// In a console window of its own (double-clicked), says the result in a line
+// and waits for a key before the window closes. Returns the exit status.
 int run_bftext(Env& env, const std::vector<std::string>& args, std::ostream& out,
                std::ostream& err);
 

@@ -43,6 +43,9 @@ TEST(BftextTest, EachVerbRunsItsOwnHandlerOnItsBlock) {
       {{"restore"},
        kExitProblem,
        "bftext: loc_UK_cmn.bf.bftext-original: there is nothing to restore"},
+      {{"package"},
+       kExitProblem,
+       "bftext: loc_UK_cmn.bf: not found; nothing was written"},
   };
   // edit serves its page until it is closed; the editor's tests run it.
   std::set<std::string> untried;
@@ -76,6 +79,34 @@ TEST(BftextTest, ARefusalLeavesTheRememberedCodePage) {
   EXPECT_EQ(env.files["loc_UK_cmn.bf.bftext-codepage"], "1251\n") << err.str();
   ASSERT_EQ(run_bftext(env, {"check", "--codepage", "1250"}, out, err), kExitOk);
   EXPECT_EQ(env.files["loc_UK_cmn.bf.bftext-codepage"], "1250\n");
+}
+
+// Double-clicked, bftext says its result in plain words and waits for a key;
+// from a Command Prompt or a script it says and waits for nothing more.
+TEST(BftextTest, InAWindowOfItsOwnItSaysTheResultAndWaits) {
+  const struct {
+    std::vector<std::string> args;
+    int exit_status;
+    const char* result;
+  } cases[] = {
+      {{},
+       kExitUsage,
+       "bftext is run from a Command Prompt: open one in the game folder"},
+      {{"status"}, kExitOk, "Done."},
+      {{"restore"}, kExitProblem, "Nothing was done: see why above."},
+  };
+  for (const auto& c : cases) {
+    for (bool own : {false, true}) {
+      SCOPED_TRACE((c.args.empty() ? "no verb" : c.args[0]) +
+                   (own ? ", double-clicked" : ""));
+      MemEnv env;
+      env.own_console = own;
+      std::ostringstream out, err;
+      EXPECT_EQ(run_bftext(env, c.args, out, err), c.exit_status);
+      EXPECT_EQ(env.key_waits, own ? 1 : 0);
+      EXPECT_EQ(out.str().find(c.result) != std::string::npos, own) << out.str();
+    }
+  }
 }
 
 }  // namespace

@@ -63,6 +63,30 @@ Status store_port(const std::string& value, CommandLine* line) {
   return Status();
 }
 
+// A name that is one plain file name everywhere: letters, digits, '.', '-'
+// and '_', not starting with '.' or '-'.
+Status store_name(const std::string& value, CommandLine* line) {
+  bool plain = !value.empty() && value.size() <= 64 && value[0] != '.' && value[0] != '-';
+  for (char c : value) {
+    plain = plain && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                      (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_');
+  }
+  if (!plain) {
+    return Status::error(
+        "--name takes a name of letters, digits, '.', '-' and '_' such as "
+        "my-translation, not " +
+        excerpt(value));
+  }
+  line->name = value;
+  return Status();
+}
+
+Status store_programs(const std::string& value, CommandLine* line) {
+  if (value.empty()) return Status::error("--programs needs a folder");
+  line->programs = value;
+  return Status();
+}
+
 }  // namespace
 
 const std::vector<OptionInfo>& options() {
@@ -80,6 +104,10 @@ const std::vector<OptionInfo>& options() {
       {"--original", nullptr, nullptr, nullptr, &CommandLine::original},
       {"--port", "N", "a port number from 1 to 65535", store_port},
       {"--no-browser", nullptr, nullptr, nullptr, &CommandLine::no_browser},
+      {"--name", "NAME", "a name such as my-translation", store_name},
+      {"--programs", "DIR", "a folder", store_programs},
+      {"--zip", nullptr, nullptr, nullptr, &CommandLine::zip},
+      {"--vcdiff", nullptr, nullptr, nullptr, &CommandLine::vcdiff},
   };
   return all;
 }

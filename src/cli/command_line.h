@@ -29,6 +29,10 @@ struct CommandLine {
   bool original = false;    // --original
   int port = 0;             // --port N; 0 when not given
   bool no_browser = false;  // --no-browser
+  std::string name;         // --name NAME; empty when not given
+  std::string programs;     // --programs DIR; empty when not given
+  bool zip = false;         // --zip
+  bool vcdiff = false;      // --vcdiff
   bool help = false;        // with a verb: that verb's help
   bool version = false;
   bool print_blocks = false;  // --print-blocks

@@ -6,6 +6,7 @@
 #include "cli/bftext.h"
 #include "cli/help.h"
 #include "cycle/apply.h"
+#include "cycle/package.h"
 #include "cycle/status.h"
 #include "editor/editor.h"
 #include "po/export.h"
@@ -188,7 +189,13 @@ int run_unformat(const VerbCall& call) {
 }
 
 int run_reinsert(const VerbCall& call) {
-  return report(reinsert_blocks(call.env), call.err);
+  ReinsertOutcome outcome;
+  Status status = reinsert_blocks(call.env, &outcome);
+  if (status.ok() && outcome.already_installed) {
+    call.out << "the translation is already installed in " << kDataFile
+             << "; nothing was written\n";
+  }
+  return report(status, call.err);
 }
 
 namespace {
@@ -212,6 +219,26 @@ int run_restore(const VerbCall& call) {
   std::string done;
   Status status = restore_original_blocks(call.env, &done);
   return said(status, done, call);
+}
+
+int run_package(const VerbCall& call) {
+  PackageOptions options;
+  if (!call.line.name.empty()) options.name = call.line.name;
+  options.language = call.line.language;
+  options.programs_dir = call.line.programs;
+  options.zip = call.line.zip;
+  options.vcdiff = call.line.vcdiff;
+  options.code_page = call.code_page;
+  PackageReport made;
+  Status status = make_package(call.env, options, &made);
+  if (!status.ok()) return report(status, call.err);
+  call.out << made.path << ": the translation for players, with "
+           << (made.windows_programs ? "the Windows programs"
+                                     : "programs for this system")
+           << ":";
+  for (const std::string& file : made.files) call.out << " " << file;
+  call.out << "\n";
+  return kExitOk;
 }
 
 }  // namespace bftext

@@ -56,6 +56,8 @@ int run_reinsert(const VerbCall& call);
 int run_undo(const VerbCall& call);
 // Puts back the blocks as first found, saying so on `out`.
 int run_restore(const VerbCall& call);
+// Writes the package for players, naming it and its files on `out`.
+int run_package(const VerbCall& call);
 
 }  // namespace bftext
 

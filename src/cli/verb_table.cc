@@ -268,7 +268,9 @@ VerbInfo reinsert_verb() {
   verb.details =
       "Both images and the data file are checked before anything is written;\n"
       "on a refusal the data file is left exactly as it was. To keep a block\n"
-      "as extracted, copy its image first: cp org.txt unformated01.txt\n";
+      "as extracted, copy its image first: cp org.txt unformated01.txt\n"
+      "Beside a package's bftext-package.txt, the images are written only into\n"
+      "the game version it names, and not again once they are there.\n";
   verb.example = "bftext reinsert";
   return verb;
 }
@@ -311,13 +313,47 @@ VerbInfo restore_verb() {
   return verb;
 }
 
+VerbInfo package_verb() {
+  VerbInfo verb;
+  verb.name = "package";
+  verb.run = run_package;
+  verb.default_block = kBothBlocks;
+  verb.data_file = DataFileUse::kDepends;
+  verb.summary = "make the folder that players install the translation from";
+  verb.options = {{"--name", "the translation's name (translation when not given)"},
+                  {"--language", "its language; the folder is then NAME-LL"},
+                  {"--programs",
+                   "the folder of the bftext and bftext-reinsert to hand on (the\n"
+                   "folder of this program when not given); .exe programs when it\n"
+                   "holds them, so a Linux build packages the Windows programs"},
+                  {"--zip", "write the ZIP file NAME-LL.zip instead of the folder"},
+                  {"--vcdiff", "add loc_UK_cmn.bf.vcdiff, a standard VCDIFF patch"},
+                  code_page_option()};
+  verb.reads =
+      "loc_UK_cmn.bf, loc_UK_cmn.bf.bftext-original, the pair and count files;\n"
+      "the programs\n";
+  verb.writes =
+      "the folder NAME-LL (with --zip, NAME-LL.zip): unformated01.txt,\n"
+      "unformated02.txt, bftext-package.txt, bftext-reinsert, bftext, README.txt\n"
+      "(and loc_UK_cmn.bf.vcdiff)\n";
+  verb.details =
+      "Made only when loc_UK_cmn.bf holds the last applied build. Players copy\n"
+      "the files into the game folder and double-click bftext-reinsert, which\n"
+      "writes the translation only into the game version it was made for\n"
+      "(bftext-package.txt holds a SHA-256 of each block as first found and as\n"
+      "translated); 'bftext restore' takes it back.\n";
+  verb.example =
+      "bftext package --name my-translation --language uk --programs C:\\bftext";
+  return verb;
+}
+
 }  // namespace
 
 const std::vector<VerbInfo>& verbs() {
   static const std::vector<VerbInfo> all = {
-      extract_verb(),  format_verb(),   export_verb(), import_verb(),
-      edit_verb(),     check_verb(),    apply_verb(),  status_verb(),
-      unformat_verb(), reinsert_verb(), undo_verb(),   restore_verb(),
+      extract_verb(), format_verb(),  export_verb(),  import_verb(),   edit_verb(),
+      check_verb(),   apply_verb(),   status_verb(),  unformat_verb(), reinsert_verb(),
+      undo_verb(),    restore_verb(), package_verb(),
   };
   return all;
 }

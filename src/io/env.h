@@ -1,6 +1,7 @@
 // The one narrow interface to the platform: byte files, renaming, the working
-// directory, locks, the standard streams and the console key. The logic of the
-// tool sees nothing else of the platform; tests can put a fake (mem_env.h) in its place.
+// directory, locks, the standard streams, the console window and its key. The logic of
+// the tool sees nothing else of the platform; tests can put a fake (mem_env.h) in its
+// place.
 #ifndef BFTEXT_IO_ENV_H_
 #define BFTEXT_IO_ENV_H_
 
@@ -123,6 +124,23 @@ class Env {
   // otherwise reads one character of standard input and returns at once at
   // the end of the input, so a script never hangs.
   virtual void wait_for_key(const std::string& prompt) = 0;
+
+  // True when the program runs in a console window of its own, which closes
+  // as it ends: on Windows, started from Explorer (no other process shares
+  // the console, and the standard streams are that console). False from a
+  // Command Prompt, a script, with redirected streams, and on POSIX systems.
+  virtual bool console_of_its_own() = 0;
+
+  // Creates the folder `path`; fails, changing nothing, when anything has the
+  // name already or it cannot be made.
+  virtual Status create_folder(const std::string& path) = 0;
+
+  // Lets the file `path` be run as a program by whoever may read it; does
+  // nothing where files carry no such mark (Windows). Fails when refused.
+  virtual Status mark_executable(const std::string& path) = 0;
+
+  // The folder that holds the running program, or "" when the system cannot say.
+  virtual std::string program_folder() = 0;
 };
 
 }  // namespace bftext

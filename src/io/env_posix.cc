@@ -256,6 +256,34 @@ class PosixEnv : public Env {
     return Status();
   }
 
+  // A terminal outlives the programs run in it.
+  bool console_of_its_own() override { return false; }
+
+  Status create_folder(const std::string& path) override {
+    if (::mkdir(path.c_str(), 0777) != 0) return errno_error(path, "cannot create");
+    return Status();
+  }
+
+  Status mark_executable(const std::string& path) override {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+      return errno_error(path, "cannot read its mode");
+    const mode_t readable = info.st_mode & (S_IRUSR | S_IRGRP | S_IROTH);
+    if (::chmod(path.c_str(), (info.st_mode & 07777) | (readable >> 2)) != 0) {
+      return errno_error(path, "cannot make it executable");
+    }
+    return Status();
+  }
+
+  std::string program_folder() override {
+    char path[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return "";
+    const std::string program(path, static_cast<std::size_t>(length));
+    const std::size_t slash = program.rfind('/');
+    return slash == std::string::npos ? "" : program.substr(0, slash == 0 ? 1 : slash);
+  }
+
   void wait_for_key(const std::string& prompt) override {
     char c;
     if (!::isatty(STDIN_FILENO)) {

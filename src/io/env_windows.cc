@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "io/console_window.h"
 #include "io/env.h"
 #include "io/errno_status.h"
 
@@ -389,6 +390,42 @@ class WindowsEnv : public Env {
   Status change_dir(const std::string& path) override {
     if (::_chdir(path.c_str()) != 0) return errno_error(path, "cannot change into it");
     return Status();
+  }
+
+  // Explorer gives a console program a console of its own, which closes as
+  // it ends; a Command Prompt shares its console. The standard streams must
+  // be that console too: redirected, nobody watches it.
+  bool console_of_its_own() override {
+    DWORD processes[2];
+    DWORD mode;
+    const bool streams_on_console =
+        GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) &&
+        GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+    // Wine's own ntdll tells it apart from Windows.
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    const bool under_wine =
+        ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    return is_console_of_its_own(GetConsoleProcessList(processes, 2), streams_on_console,
+                                 under_wine);
+  }
+
+  Status create_folder(const std::string& path) override {
+    if (!CreateDirectoryA(path.c_str(), nullptr)) {
+      return windows_error(path, "cannot create");
+    }
+    return Status();
+  }
+
+  // Windows runs a file by its name's ending.
+  Status mark_executable(const std::string&) override { return Status(); }
+
+  std::string program_folder() override {
+    char path[MAX_PATH + 1];
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (length == 0 || length >= sizeof path) return "";
+    const std::string program(path, length);
+    const std::size_t separator = program.find_last_of("\\/");
+    return separator == std::string::npos ? "" : program.substr(0, separator);
   }
 
   void wait_for_key(const std::string& prompt) override {

@@ -275,6 +275,7 @@ Status MemEnv::rename_file(const std::string& from, const std::string& to) {
   if (read_only_folder) {
     return Status::refused(to + ": cannot replace it by " + from + ": Permission denied");
   }
+  if (is_folder(from)) return rename_folder(from, to);
   if (!files.count(from)) {
     return Status::not_found(to + ": cannot replace it by " + from);
   }
@@ -286,6 +287,46 @@ Status MemEnv::rename_file(const std::string& from, const std::string& to) {
   drop_name(to);
   files[to] = std::move(moved);
   ids_[to] = id;
+  return Status();
+}
+
+Status MemEnv::rename_folder(const std::string& from, const std::string& to) {
+  if (refuse_renames || name_taken(to)) {
+    return Status::refused(to + ": cannot rename " + from + " to it");
+  }
+  not_regular.erase(from);
+  not_regular[to] = "a directory";
+  const std::string prefix = from + "/";
+  for (auto it = files.lower_bound(prefix);
+       it != files.end() && it->first.compare(0, prefix.size(), prefix) == 0;) {
+    const std::string moved_to = to + "/" + it->first.substr(prefix.size());
+    auto id = ids_.find(it->first);
+    if (id != ids_.end()) {
+      ids_[moved_to] = id->second;
+      ids_.erase(id);
+    }
+    if (executable.erase(it->first)) executable.insert(moved_to);
+    files[moved_to] = std::move(it->second);
+    it = files.erase(it);
+  }
+  return Status();
+}
+
+Status MemEnv::create_folder(const std::string& path) {
+  Status status = begin_operation("mkdir", path);
+  if (!status.ok()) return status;
+  if (read_only_folder)
+    return Status::refused(path + ": cannot create: Permission denied");
+  if (name_taken(path)) return Status::refused(path + ": cannot create: File exists");
+  not_regular[path] = "a directory";
+  return Status();
+}
+
+Status MemEnv::mark_executable(const std::string& path) {
+  Status status = begin_operation("chmod", path);
+  if (!status.ok()) return status;
+  if (!files.count(path)) return Status::not_found(path + ": cannot make it executable");
+  executable.insert(path);
   return Status();
 }
 

@@ -89,6 +89,15 @@ class MemEnv : public Env {
   int key_waits = 0;
   std::string prompts;
 
+  // What console_of_its_own() says.
+  bool own_console = false;
+
+  // Files that mark_executable() marked.
+  std::set<std::string> executable;
+
+  // What program_folder() says.
+  std::string program_dir;
+
   Status open_file(const std::string& path, OpenMode mode,
                    std::unique_ptr<File>* file) override;
   Status rename_file(const std::string& from, const std::string& to) override;
@@ -105,6 +114,12 @@ class MemEnv : public Env {
   void use_utf8_console() override {}
   Status change_dir(const std::string& path) override;
   void wait_for_key(const std::string& prompt) override;
+  bool console_of_its_own() override { return own_console; }
+  // Folders are names in `not_regular` ("a directory"); files in them are
+  // named "FOLDER/NAME", and a rename of a folder moves them.
+  Status create_folder(const std::string& path) override;
+  Status mark_executable(const std::string& path) override;
+  std::string program_folder() override { return program_dir; }
 
   // For the files of this env: counts an operation and says whether it may
   // go ahead; otherwise returns the failure.
@@ -126,6 +141,8 @@ class MemEnv : public Env {
   };
 
   long id_of(const std::string& path);
+  // rename_file() of a folder: it and every file in it take the new name.
+  Status rename_folder(const std::string& from, const std::string& to);
   void new_file(const std::string& path);
   // `path`'s name goes away (removed, or replaced by a rename): its durable
   // contents are kept while a durable name still leads to it.

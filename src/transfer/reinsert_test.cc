@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "io/block_table.h"
 #include "io/mem_env.h"
+#include "io/sha256.h"
 #include "sample/sample_data.h"
+#include "transfer/journal.h"
+#include "transfer/package_manifest.h"
 
 namespace bftext {
 namespace {
@@ -165,6 +169,119 @@ TEST_F(ReinsertTest, AFailedWriteIsReported) {
   Status status = reinsert_blocks(env_);
   ASSERT_FALSE(status.ok());
   EXPECT_NE(status.message().find("No space"), std::string::npos) << status.message();
+}
+
+}  // namespace
+}  // namespace bftext
+
+namespace bftext {
+namespace {
+
+// A package in memory: images of a translation of the sample, the manifest
+// that names them, and the sample data file as first found.
+class PackageReinsertTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    translated_ = sample();
+    translated_.replace(begain1, key_num1, plain_text(key_num1, 'a'));
+    translated_.replace(begain2, key_num2, plain_text(key_num2, 'b'));
+    env_.files[kDataFile] = sample();
+    env_.files["unformated01.txt"] = translated_.substr(begain1, key_num1);
+    env_.files["unformated02.txt"] = translated_.substr(begain2, key_num2);
+    PackageManifest manifest;
+    manifest.name = "test";
+    manifest.data_file_size = sample().size();
+    for (const Block& block : kBlocks) {
+      manifest.blocks.push_back(
+          {block.number, block.begin, block.read_count,
+           sha256_hex(sample().substr(block.begin, block.read_count)),
+           sha256_hex(translated_.substr(block.begin, block.read_count))});
+    }
+    env_.files[kManifestFile] = encode_manifest(manifest);
+  }
+
+  // Refuses with `reason` in the message and changes no file.
+  void expect_refused(const std::string& reason) {
+    const std::map<std::string, std::string> before = env_.files;
+    ReinsertOutcome outcome;
+    Status status = reinsert_blocks(env_, &outcome);
+    ASSERT_FALSE(status.ok());
+    EXPECT_NE(status.message().find(reason), std::string::npos) << status.message();
+    EXPECT_TRUE(env_.files == before) << reason << ": a file was changed";
+  }
+
+  std::string translated_;
+  MemEnv env_;
+};
+
+TEST_F(PackageReinsertTest, InstallsIntoTheBlocksAsFirstFoundThenSaysAlreadyInstalled) {
+  ReinsertOutcome outcome;
+  ASSERT_TRUE(reinsert_blocks(env_, &outcome).ok());
+  EXPECT_TRUE(outcome.manifest_checked);
+  EXPECT_FALSE(outcome.already_installed);
+  EXPECT_TRUE(env_.files[kDataFile] == translated_);
+  ASSERT_TRUE(env_.files.count(kOriginalFile)) << "restore must be able to go back";
+
+  const std::map<std::string, std::string> before = env_.files;
+  env_.log.clear();
+  ASSERT_TRUE(reinsert_blocks(env_, &outcome).ok());
+  EXPECT_TRUE(outcome.already_installed);
+  for (const std::string& operation : env_.log) {
+    EXPECT_EQ(operation.rfind("close ", 0), 0u)
+        << "nothing may be written: " << operation;
+  }
+  EXPECT_TRUE(env_.files == before);
+}
+
+TEST_F(PackageReinsertTest, OtherDataFilesDamagedImagesAndManifestsAreRefused) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string bytes;
+    std::string reason;
+  } cases[] = {
+      {"one byte of block 2 changed", kDataFile,
+       sample().substr(0, begain2 + 100) + "\x7F" + sample().substr(begain2 + 101),
+       "is not the game version this translation was made for (block 2 differs)"},
+      {"one byte of block 1 changed", kDataFile,
+       sample().substr(0, begain1) + "\x7F" + sample().substr(begain1 + 1),
+       "(block 1 differs)"},
+      {"a longer data file", kDataFile, sample() + "x",
+       "is not the game version this translation was made for (it is " +
+           std::to_string(sample().size() + 1) + " bytes long, not " +
+           std::to_string(sample().size()) + ")"},
+      {"a damaged image", "unformated02.txt",
+       translated_.substr(begain2, 500) + "c" +
+           translated_.substr(begain2 + 501, key_num2 - 501),
+       "unformated02.txt: it is not the image this package's bftext-package.txt names"},
+      {"a manifest of a later format", kManifestFile,
+       "bftext translation package, format 2\r\n", "made by a later bftext"},
+      {"a manifest cut short", kManifestFile,
+       env_.files[kManifestFile].substr(0,
+                                        env_.files[kManifestFile].rfind("block 2 trans")),
+       "bftext-package.txt: it has 9 lines, not 10"},
+  };
+  const std::map<std::string, std::string> package = env_.files;
+  {
+    SCOPED_TRACE("another translation installed here");
+    std::string other = sample();
+    other[begain2 + 7] = 'Q';
+    std::map<std::string, std::string> one_installed = package;
+    std::swap(env_.files, one_installed);
+    env_.files["unformated02.txt"] = other.substr(begain2, key_num2);
+    env_.files.erase(kManifestFile);
+    ASSERT_TRUE(reinsert_blocks(env_).ok());  // keeps the blocks as first found
+    env_.files["unformated02.txt"] = package.at("unformated02.txt");
+    env_.files[kManifestFile] = package.at(kManifestFile);
+    expect_refused("holds another translation of this game version (block 2 differs)");
+    env_.files = package;
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    env_.files = package;
+    env_.files[c.file] = c.bytes;
+    expect_refused(c.reason);
+  }
 }
 
 }  // namespace
