@@ -147,6 +147,10 @@ Status parse_command_line(const std::vector<std::string>& args, CommandLine* lin
       line->dir = args[++i];
       continue;
     }
+    if (arg == "help" && verb == nullptr && !line->help) {
+      line->help = true;  // "bftext help VERB" is "bftext VERB --help"
+      continue;
+    }
     if (arg.empty() || arg[0] != '-') {
       if (verb != nullptr && verb->operand != nullptr && line->input.empty() &&
           !arg.empty()) {

@@ -31,13 +31,25 @@ int run_extract(const VerbCall& call) {
   bool original = call.line.original;
   Status status = extract_blocks(call.env, original);
   if (!status.ok()) return report(status, call.err);
+  call.out << kBlock1.extracted_image << ", " << kBlock2.extracted_image
+           << ": the blocks of "
+           << (original ? "loc_UK_cmn.bf as first found" : "loc_UK_cmn.bf")
+           << "; next: 'bftext format --block 2'\n";
   std::string note = original ? "" : applied_build_note(call.env);
   if (!note.empty()) call.err << "bftext: note: " << note << '\n';
   return kExitOk;
 }
 
 int run_format(const VerbCall& call) {
-  return report(format_block(call.env, *call.block, call.line.force), call.err);
+  const Block& block = *call.block;
+  Status status = format_block(call.env, block, call.line.force);
+  if (!status.ok()) return report(status, call.err);
+  const std::string block_option = block.number == 1 ? " --block 1" : "";
+  call.out << block.pair_file << ", " << block.count_file << ": the texts of "
+           << block.extracted_image << "; next: 'bftext edit" << block_option
+           << "', or translate in " << block.pair_file << " or through 'bftext export"
+           << block_option << "'\n";
+  return kExitOk;
 }
 
 int run_export(const VerbCall& call) {

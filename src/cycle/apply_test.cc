@@ -339,7 +339,9 @@ TEST_F(ApplyTest, ExtractAfterApplySaysSoAndOriginalGivesTheTextsAsFirstFound) {
   EXPECT_TRUE(env_.files["org2.txt"] == applied.substr(begain2, key_num2));
 
   ASSERT_EQ(run({"extract", "--original"}), 0) << err_.str();
-  EXPECT_EQ(out_.str() + err_.str(), "");
+  EXPECT_EQ(out_.str() + err_.str(),
+            "org.txt, org2.txt: the blocks of loc_UK_cmn.bf as first found; next: "
+            "'bftext format --block 2'\n");
   EXPECT_TRUE(env_.files["org.txt"] == data_.substr(begain1, key_num1));
   EXPECT_TRUE(env_.files["org2.txt"] == data_.substr(begain2, key_num2));
   EXPECT_TRUE(env_.files[kDataFile] == applied);

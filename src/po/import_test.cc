@@ -447,7 +447,7 @@ TEST_F(ImportTest, TakesTheCodePageOfTheExport) {
 
   // A header that lost the field is refused unless a code page is given or
   // remembered: never a silent default.
-  const std::string field = "\"X-Bftext-Codepage: 1251\\n\"\r\n";
+  const std::string field = "\"X-Bftext-Codepage: 1251\\n\"\n";
   po.erase(po.find(field), field.size());
   po.replace(po.rfind("\xD0\x97"), 2, "\xD0\x96");  // Ж for З
   env_.files["part2.po"] = po;
