@@ -71,11 +71,6 @@ int run_export(const VerbCall& call) {
            << (code_page.number == 0 ? ", the default ('--codepage' chooses another)"
                                      : "")
            << "\n";
-  if (code_page.number == 0) {
-    std::vector<std::string> notes;
-    remember_code_page_if_none(call.env, options.code_page, &notes);
-    for (const std::string& note : notes) call.err << "bftext: " << note << '\n';
-  }
   return kExitOk;
 }
 
@@ -112,6 +107,7 @@ int run_import(const VerbCall& call) {
   ImportReport imported;
   Status status = import_block(call.env, block, options, call.err, &imported);
   if (!status.ok()) return report(status, call.err);
+  *call.used_code_page = true;
   say_imported(block, imported, call.out);
   // Then what check says of the pair file as it now is.
   for (const Finding& finding : imported.check.findings) {
@@ -135,6 +131,7 @@ int run_check(const VerbCall& call) {
   Status status =
       check_block(call.env, *call.block, call.out, &found, call.code_page.number);
   if (!status.ok()) return report(status, call.err);
+  *call.used_code_page = true;
   return found.errors() == 0 ? kExitOk : kExitProblem;
 }
 
@@ -143,6 +140,7 @@ int run_apply(const VerbCall& call) {
   Status status =
       apply_blocks(call.env, call.out, call.err, &problems, call.code_page.number);
   if (!status.ok()) return report(status, call.err);
+  *call.used_code_page = true;
   return problems == 0 ? kExitOk : kExitProblem;
 }
 
