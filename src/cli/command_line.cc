@@ -71,6 +71,7 @@ const std::vector<OptionInfo>& options() {
       {"--force", nullptr, nullptr, nullptr, &CommandLine::force},
       {"--codepage", "CP", "1250, 1251 or 1252", store_codepage},
       {"--fuzzy", nullptr, nullptr, nullptr, &CommandLine::fuzzy},
+      {"--allow-empty", nullptr, nullptr, nullptr, &CommandLine::allow_empty},
       {"--language", "LL", "a language code such as uk, pl or pt_BR", store_language},
       {"--template", nullptr, nullptr, nullptr, &CommandLine::template_file},
       {"--csv", nullptr, nullptr, nullptr, &CommandLine::csv},

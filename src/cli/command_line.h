@@ -24,6 +24,7 @@ struct CommandLine {
   bool csv = false;            // --csv
   std::string input;           // the verb's FILE; empty when not given
   bool fuzzy = false;
+  bool allow_empty = false;  // --allow-empty
   bool json = false;
   bool original = false;    // --original
   int port = 0;             // --port N; 0 when not given

@@ -94,6 +94,15 @@ void say_imported(const Block& block, const ImportReport& imported, std::ostream
   out << ")";
   if (imported.backup_kept) out << "; the previous file is " << block.pair_file << ".bak";
   out << "\n";
+  if (imported.removed > 0) {
+    out << block.pair_file << ": " << imported.removed
+        << (imported.removed == 1 ? " translation" : " translations")
+        << " emptied, as the file has them empty:";
+    for (const std::string& slot : imported.removed_slots) out << " " << slot;
+    if (imported.removed > static_cast<long>(imported.removed_slots.size()))
+      out << " ...";
+    out << "\n";
+  }
 }
 
 }  // namespace
@@ -102,6 +111,7 @@ int run_import(const VerbCall& call) {
   const Block& block = *call.block;
   ImportOptions options;
   options.use_fuzzy = call.line.fuzzy;
+  options.allow_empty = call.line.allow_empty;
   options.code_page = call.code_page;
   options.path = call.line.input;
   ImportReport imported;

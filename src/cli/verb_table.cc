@@ -81,6 +81,9 @@ VerbInfo import_verb() {
           DataFileUse::kNone,
           "take the translations of a PO or CSV file into its pair file",
           {{"--fuzzy", "take fuzzy translations too"},
+           {"--allow-empty",
+            "take a file whose translations are all empty (a template),\n"
+            "emptying those of the pair file"},
            {"--codepage",
             "the code page, when the file does not name the one of its\n"
             "export (a CSV file never does); given once, it is remembered"}},

@@ -31,11 +31,31 @@ std::string export_csv(const SlotList& list, const CodePage& code_page);
 Status parse_csv(const std::string& bytes, const std::string& file_name,
                  const CodePage& code_page, std::vector<PoEntry>* entries);
 
+// The columns of a CSV file's first row at the most: four are written, and a
+// bound keeps a row of separators from costing memory and time.
+constexpr std::size_t kMaxCsvColumns = 64;
+
+// How a CSV file's bytes are taken: judged, or as the caller decided.
+enum class CsvCharset {
+  kJudge,     // UTF-8 when it has a byte order mark, or is well-formed UTF-8
+              // whose characters above ASCII are mostly ones of the code page
+  kUtf8,      // UTF-8 when well-formed
+  kCodePage,  // in the code page, whatever it looks like
+};
+
 // Reads the CSV file `bytes` as parse_csv() does, but hands each row's entry
-// to `visit` as soon as it is read and keeps none. Stops at the first fault
-// of the file or of `visit`, and returns it.
+// to `visit` as soon as it is read and keeps none; `charset` says whether it
+// is read as UTF-8 or in `code_page`.
+// Fails on a first row of more than kMaxCsvColumns fields and on a row of
+// more fields than the first (its line named, the first field past them
+// quoted). Stops at the first fault of the file or of `visit`, and returns it.
 Status read_csv_entries(const std::string& bytes, const std::string& file_name,
-                        const CodePage& code_page, const PoEntryVisitor& visit);
+                        const CodePage& code_page, const PoEntryVisitor& visit,
+                        CsvCharset charset = CsvCharset::kJudge);
+
+// True when the CSV file `bytes` could be in a code page though valid UTF-8:
+// it has no byte order mark ("Ні" in 1251, CD B3, is valid UTF-8).
+bool csv_may_be_in_code_page(const std::string& bytes);
 
 }  // namespace bftext
 

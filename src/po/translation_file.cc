@@ -33,13 +33,13 @@ std::uint64_t max_translation_file_size(const Block& block) {
   return 32 * static_cast<std::uint64_t>(block.read_count) + 64 * 1024;
 }
 
-Status visit_translation_file(Env& env, const Block& block, const std::string& path,
-                              const CodePage& code_page, PoEntry* header,
-                              const PoEntryVisitor& visit) {
+namespace {
+
+Status read_translation_bytes(Env& env, const Block& block, const std::string& path,
+                              std::string* bytes) {
   const bool csv = is_csv_file(path);
-  std::string bytes;
   Status status = read_whole_file(
-      env, path, max_translation_file_size(block), &bytes, [&](std::uint64_t size) {
+      env, path, max_translation_file_size(block), bytes, [&](std::uint64_t size) {
         return Status::refused(path + ": " + std::to_string(size) +
                                " bytes, more than a translation file of block " +
                                std::to_string(block.number) + " can be (" +
@@ -51,9 +51,27 @@ Status visit_translation_file(Env& env, const Block& block, const std::string& p
                              std::to_string(block.number) + (csv ? " --csv" : "") +
                              "' writes it for translating");
   }
+  return status;
+}
+
+}  // namespace
+
+bool csv_file_may_be_in_code_page(Env& env, const Block& block, const std::string& path) {
+  std::string bytes;
+  return is_csv_file(path) && read_translation_bytes(env, block, path, &bytes).ok() &&
+         csv_may_be_in_code_page(bytes);
+}
+
+Status visit_translation_file(Env& env, const Block& block, const std::string& path,
+                              const CodePage& code_page, PoEntry* header,
+                              const PoEntryVisitor& visit, CsvCharset csv_charset) {
+  std::string bytes;
+  Status status = read_translation_bytes(env, block, path, &bytes);
   if (!status.ok()) return status;
   *header = PoEntry();
-  if (csv) return read_csv_entries(bytes, path, code_page, visit);
+  if (is_csv_file(path)) {
+    return read_csv_entries(bytes, path, code_page, visit, csv_charset);
+  }
   bool first = true;
   return read_po_entries(bytes, path, [&](PoEntry& entry) {
     if (first && entry.is_header()) *header = entry;

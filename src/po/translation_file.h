@@ -11,6 +11,7 @@
 #include "io/block_table.h"
 #include "io/env.h"
 #include "io/status.h"
+#include "po/csv_file.h"
 #include "po/po_entry.h"
 #include "po/po_reader.h"
 #include "text/code_page.h"
@@ -42,11 +43,18 @@ Status read_translation_file(Env& env, const Block& block, const std::string& pa
 
 // Reads the translation file `path` as read_translation_file() does, but
 // hands each entry to `visit` as it is read and keeps none; `*header` is set
-// to the PO file's header when it is its first entry, else left empty. The
-// file's bytes are read whole (they are bounded), the entries never held.
+// to the PO file's header when it is its first entry, else left empty; a CSV
+// file is read as `csv_charset` says. The file's bytes are read whole (they
+// are bounded), the entries never held.
 Status visit_translation_file(Env& env, const Block& block, const std::string& path,
                               const CodePage& code_page, PoEntry* header,
-                              const PoEntryVisitor& visit);
+                              const PoEntryVisitor& visit,
+                              CsvCharset csv_charset = CsvCharset::kJudge);
+
+// True when the translation file `path` is a CSV file that could be in a
+// code page though it is valid UTF-8 (csv_may_be_in_code_page()); false
+// when it cannot be read.
+bool csv_file_may_be_in_code_page(Env& env, const Block& block, const std::string& path);
 
 }  // namespace bftext
 

@@ -31,8 +31,8 @@ std::string check_summary(const Block& block, const CheckReport& report) {
         "all " + plural(report.texts, "text fits its slot", "texts fit their slots");
   } else {
     summary += std::to_string(report.overflow_count) + " of " +
-               std::to_string(report.texts) +
-               (report.texts == 1 ? " text does" : " texts do") +
+               std::to_string(report.texts) + (report.texts == 1 ? " text" : " texts") +
+               (report.overflow_count == 1 ? " does" : " do") +
                " not fit (each needs room for one zero byte)";
   }
   long errors = report.errors(), warnings = report.warnings();

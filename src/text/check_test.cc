@@ -192,7 +192,7 @@ TEST_F(CheckTest, EncodingsThatEditorsSave) {
       "(Windows-1252), without one\n"
       "part1.txt:1: warning: this original text no longer matches text 1 of org.txt\n"
       "part1.txt:1: error: 9 bytes in a slot of 8 (at most 7 fit)\n"
-      "part1.txt: 1 of 5 texts do not fit (each needs room for one zero byte); "
+      "part1.txt: 1 of 5 texts does not fit (each needs room for one zero byte); "
       "2 errors and 1 warning\n");
 
   // Texts of plain ASCII with one character above it cannot tell the code
