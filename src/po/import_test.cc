@@ -494,9 +494,9 @@ TEST_F(ImportTest, NoTranslationChangesWithoutAWord) {
     std::string pair_file, count_file;
     int code_page;
     std::string path, file;
-    std::string said;        // a fragment of what import says; empty: nothing
-    std::string pair_after;  // the pair file after; empty: unchanged
-    int warnings = 0;        // told of the translation file
+    std::string said = "";        // a fragment of what import says; empty: nothing
+    std::string pair_after = "";  // the pair file after; empty: unchanged
+    int warnings = 0;             // told of the translation file
     bool allow_empty = false;
   } cases[] = {
       {"msgcat then polib: \\a read back as two characters", bell, "20", 1252, "part2.po",

@@ -43,7 +43,9 @@ TEST(TextDamageTest, TellsEachToolsChangeAndNoTranslatorsOwn) {
     said.clear();
     EXPECT_EQ(converted_as_a_cell(c.exported, c.got, &said), c.what != nullptr)
         << c.exported << " -> " << c.got;
-    if (c.what != nullptr) EXPECT_EQ(said, c.what) << c.exported;
+    if (c.what != nullptr) {
+      EXPECT_EQ(said, c.what) << c.exported;
+    }
   }
 }
 
