@@ -185,6 +185,17 @@ TEST_F(ApplyTest, StatusFollowsTheCycle) {
        Edit::kNone,
        "loc_UK_cmn.bf: its blocks hold the last applied build\n",
        {"\"data_blocks\":\"last applied build\"", "\"changes_pending\":false"}},
+      {{"undo"},
+       Edit::kNone,
+       "loc_UK_cmn.bf: its blocks hold what they held before the last change, which "
+       "was undone\n",
+       {"\"data_blocks\":\"undone\",\"undo\":\"undo\"", "\"changes_pending\":true"}},
+      // An undo of the undo: the last applied build is back.
+      {{"undo"},
+       Edit::kNone,
+       "loc_UK_cmn.bf: its blocks hold the last applied build\n",
+       {"\"data_blocks\":\"last applied build\",\"undo\":\"undo\"",
+        "\"changes_pending\":false"}},
       {{},
        Edit::kDamageUndoRecord,
        "undo record: damaged, so 'bftext undo' cannot use it "

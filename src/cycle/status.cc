@@ -82,10 +82,11 @@ void look_at_data_file(Env& env, const BlockBuild builds[2], const BlockRecord* 
   } else if (status->original_kept && data_matches(env, original, true)) {
     status->data_blocks = "as first found";
   } else if (undo != nullptr && data_matches(env, *undo, false)) {
-    if (undo->change == "undo") {
-      status->data_blocks = "undone";
-    } else if (all_built && !status->changes_pending) {
+    // After an undo of an undo (a redo) the blocks hold the build again.
+    if (all_built && !status->changes_pending) {
       status->data_blocks = "last applied build";
+    } else if (undo->change == "undo") {
+      status->data_blocks = "undone";
     } else {
       status->data_blocks = "changes not yet applied";
     }
