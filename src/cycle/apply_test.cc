@@ -227,6 +227,28 @@ TEST_F(ApplyTest, StatusFollowsTheCycle) {
   }
 }
 
+// An Enter typed in a translation instead of the marker shifts every line
+// below it: check says so once, and status counts only the translations
+// above it.
+TEST_F(ApplyTest, AnEnterTypedInATranslationIsOneErrorAndNoTranslations) {
+  ASSERT_EQ(run({"extract"}), 0);
+  ASSERT_EQ(run({"format", "--block", "2"}), 0);
+  std::vector<std::string> lines = pair_lines(kBlock2);
+  lines[3] = "Erste";
+  lines[7] = "Zweite";
+  lines.insert(lines.begin() + 8, "Zeile");                 // the Enter
+  for (std::size_t i = 12; i < 60; i += 2) lines[i] = "x";  // shifted: originals
+  put_pair_lines(kBlock2, lines);
+  EXPECT_EQ(run({"check"}), 1);
+  EXPECT_EQ(occurrences(out_.str(), "error"), 2u) << out_.str();  // the line, the sum
+  EXPECT_NE(out_.str().find("part2.txt:9: error: from this line on the original texts "
+                            "no longer match org2.txt"),
+            std::string::npos)
+      << out_.str();
+  ASSERT_EQ(run({"status", "--json"}), 0);
+  EXPECT_NE(out_.str().find("\"translated\":2,"), std::string::npos) << out_.str();
+}
+
 TEST_F(ApplyTest, OnlyTranslatedSlotsChangeAndChangedOriginalsAreNotWritten) {
   ASSERT_EQ(run({"extract"}), 0);
   ASSERT_EQ(run({"format", "--block", "1"}), 0);

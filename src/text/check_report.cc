@@ -26,6 +26,10 @@ std::string check_summary(const Block& block, const CheckReport& report) {
   } else if (!report.lengths_checked) {
     summary += plural(report.texts, "text", "texts") +
                ", not measured against slots that no longer line up with them";
+  } else if (report.overflow_count == 0 && report.utf8_overflows > 0) {
+    summary += std::to_string(report.utf8_overflows) + " of " +
+               plural(report.texts, "text", "texts") +
+               " too long only in the bytes of UTF-8 (saved in the code page, they fit)";
   } else if (report.overflow_count == 0) {
     summary +=
         "all " + plural(report.texts, "text fits its slot", "texts fit their slots");
