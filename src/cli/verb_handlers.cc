@@ -11,6 +11,7 @@
 #include "po/export.h"
 #include "po/import.h"
 #include "text/check.h"
+#include "text/code_page_guess.h"
 #include "text/format.h"
 #include "text/remembered_code_page.h"
 #include "text/unformat.h"
@@ -128,6 +129,22 @@ int run_import(const VerbCall& call) {
 }
 
 int run_edit(const VerbCall& call) {
+  if (call.code_page.number == 0) {
+    const int guessed = guess_translations_code_page(call.env, *call.block);
+    if (guessed != 0) {
+      call.err << "bftext: note: the translations in " << call.block->pair_file
+               << " look like " << code_page_name(guessed)
+               << ", and no code page is given or remembered: the page counts in "
+               << code_page_name(kDefaultCodePage) << "; 'bftext edit --codepage "
+               << guessed << "' counts them right\n";
+    } else if (call.env.file_exists(call.block->pair_file)) {
+      call.err << "bftext: note: no code page is given or remembered: the page counts "
+                  "in "
+               << code_page_name(kDefaultCodePage)
+               << "; for Cyrillic or Central European letters give --codepage 1251 or "
+                  "1250\n";
+    }
+  }
   EditorOptions options;
   options.block = *call.block;
   options.code_page = call.code_page.number;
