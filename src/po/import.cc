@@ -191,12 +191,11 @@ void enter_translations(const Taken& taken, const CodePage& code_page, SlotList*
       finding.line = taken.line[i];
       finding.slot = slot.id();
       finding.severity = Severity::kWarning;
-      finding.message =
-          "the translation " + excerpt(pair_text_to_po(slot.replacement, code_page)) +
-          " of " + slot.id() + " is now " +
-          excerpt(pair_text_to_po(translation, code_page)) + ", which looks like " + how +
-          " that the spreadsheet made of the cell; set the translation column to Text "
-          "before you type or open the file";
+      finding.message = "the translation " +
+                        excerpt(pair_text_to_po(slot.replacement, code_page)) +
+                        " is now " + excerpt(pair_text_to_po(translation, code_page)) +
+                        ": the spreadsheet took the cell for " + how +
+                        "; set the translation column to Text before you open or type";
       converted->push_back(std::move(finding));
     }
     slot.replacement = translation;

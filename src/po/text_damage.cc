@@ -87,7 +87,7 @@ bool converted_as_a_cell(const std::string& exported, const std::string& got,
                          std::string* what) {
   if (exported == got || exported.empty()) return false;
   if (exported[0] == '=' && got.find('=') == std::string::npos) {
-    *what = "a formula's result";
+    *what = "a formula";
   } else if (!looks_numeric(exported) || !looks_numeric(got)) {
     return false;
   } else if (exported.back() == '%' || got.back() == '%') {
@@ -95,7 +95,7 @@ bool converted_as_a_cell(const std::string& exported, const std::string& got,
   } else if (exported[0] == '0' && exported.size() > 1 &&
              exported.find_first_not_of('0') != std::string::npos &&
              got == exported.substr(exported.find_first_not_of('0'))) {
-    *what = "a number without its leading zeros";
+    *what = "a number, dropping its leading zeros";
   } else if (exported.find_first_of("/-.:") != std::string::npos) {
     *what = "a date or a time";
   } else {

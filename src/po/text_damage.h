@@ -25,7 +25,7 @@ bool letters_lost_as_question_marks(const std::string& exported, const std::stri
 // When `got` differs from `exported` as a spreadsheet converts a cell it takes
 // for a formula, a number, a date or a percentage ("=2+2" into "4", "007"
 // into "7", "1/2" into "01/02/2027", "50%" into "50.00%"), says how in
-// `*what` ("a formula's result") and returns true.
+// what the cell was taken for in `*what` ("a formula") and returns true.
 bool converted_as_a_cell(const std::string& exported, const std::string& got,
                          std::string* what);
 

@@ -27,8 +27,8 @@ TEST(TextDamageTest, TellsEachToolsChangeAndNoTranslatorsOwn) {
     const char* got;
     const char* what;  // null: no conversion
   } cases[] = {
-      {"=2+2", "4", "a formula's result"},
-      {"007", "7", "a number without its leading zeros"},
+      {"=2+2", "4", "a formula"},
+      {"007", "7", "a number, dropping its leading zeros"},
       {"1/2", "01/02/2027", "a date or a time"},
       {"1/2", "2027-01-02", "a date or a time"},
       {"50%", "50.00%", "a percentage"},
