@@ -149,6 +149,7 @@ class Checker {
   void check_utf8_mark() {
     if (refused_byte_order_mark(pair_chars_, image_chars_) == ByteOrderMark::kUtf8) {
       utf8_mark_ = true;
+      utf8_mark_finding_ = static_cast<long>(report_.findings.size());
       add(block_.pair_file, 1, Severity::kError, utf8_mark_message(code_page_));
     }
   }
@@ -308,16 +309,22 @@ class Checker {
     } else {
       for (long k = 0; k < pairs_.pairs(); ++k) block_texts += pairs_.original(k);
     }
-    const Utf8Judgement judged = judge_utf8(pair_chars_, pairs_.lines(), block_texts,
-                                            image_chars_ != nullptr, code_page_);
+    // Judged without a byte order mark: with one, the file is UTF-8 as surely.
+    const std::string text = utf8_mark_ ? pair_chars_.substr(3) : pair_chars_;
+    const PairFileLines lines(text);
+    const Utf8Judgement judged =
+        judge_utf8(text, lines.lines(), block_texts, image_chars_ != nullptr, code_page_);
     if (judged.verdict == Utf8Verdict::kNotUtf8) return;
+    if (judged.verdict == Utf8Verdict::kSavedAsUtf8 && utf8_mark_) {
+      // One cause, one message: the mark is part of the file saved as UTF-8.
+      report_.findings.erase(report_.findings.begin() + utf8_mark_finding_);
+    }
     const std::string what = describe_code_point(judged.code_point) + " takes " +
                              std::to_string(judged.length) + " bytes on this line";
     if (judged.verdict == Utf8Verdict::kSavedAsUtf8) {
       utf8_file_ = true;
       add(block_.pair_file, judged.line, Severity::kError,
-          saved_as_utf8_message(what, code_page_,
-                                code_page_holding(pair_chars_, code_page_)));
+          saved_as_utf8_message(what, code_page_, code_page_holding(text, code_page_)));
     } else {
       add(block_.pair_file, judged.line, Severity::kWarning,
           maybe_utf8_message(what, judged.length, code_page_));
@@ -390,6 +397,7 @@ class Checker {
   int code_page_;                 // 0 when none was chosen
   bool utf8_file_ = false;        // the whole file was saved as UTF-8
   bool utf8_mark_ = false;        // it begins with a UTF-8 byte order mark, refused
+  long utf8_mark_finding_ = 0;    // the index of the finding that says so
   long empty_original_line_ = 0;  // the first empty original-text line; 0: none
   long more_empty_originals_ = 0;
   long image_apart_line_ = 0;  // where the originals part from the image; 0: nowhere

@@ -313,6 +313,10 @@ TEST_F(CheckTest, AFileSavedAsUtf8IsOneErrorWithItsAdvice) {
                           "save it in code page 1251 (Windows-1251), which holds its "
                           "letters, and name it with --codepage 1251\n" +
                           summary);
+  // With a byte order mark, as Notepad saves "UTF-8": still one error.
+  env_.files["part1.txt"] = "\xEF\xBB\xBF" + utf8;
+  EXPECT_EQ(check(1251), error + "save it in code page 1251 (Windows-1251)\n" + summary)
+      << "with a byte order mark";
 }
 
 TEST_F(CheckTest, WarningsLeaveTheExitStatus) {
