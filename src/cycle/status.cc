@@ -5,6 +5,7 @@
 #include "cycle/block_build.h"
 #include "io/block_table.h"
 #include "io/crc32.h"
+#include "text/check_messages.h"
 #include "transfer/block_record.h"
 #include "transfer/journal.h"
 
@@ -129,13 +130,13 @@ std::string block_status_text(const BlockStatus& block) {
   const Block& table = kBlocks[block.block - 1];
   std::string text = "block " + std::to_string(block.block) + ": ";
   if (block.source == "pair file") {
-    text += std::to_string(block.texts) + " texts in " + table.pair_file + ", " +
+    text += plural(block.texts, "text", "texts") + " in " + table.pair_file + ", " +
             std::to_string(block.translated) + " translated, " +
             std::to_string(block.untranslated) + " untranslated, " +
             std::to_string(block.too_long) + " too long";
     if (block.errors + block.warnings > 0) {
-      text += "; " + std::to_string(block.errors) + " errors and " +
-              std::to_string(block.warnings) + " warnings ('bftext check --block " +
+      text += "; " + plural(block.errors, "error", "errors") + " and " +
+              plural(block.warnings, "warning", "warnings") + " ('bftext check --block " +
               std::to_string(block.block) + "' lists them)";
     }
   } else if (block.source == "extracted image") {

@@ -26,7 +26,7 @@ struct Field {
 
 class CsvReader {
  public:
-  CsvReader(const std::string& text, const std::string& file_name)
+  CsvReader(std::string_view text, const std::string& file_name)
       : text_(text), file_name_(file_name) {}
 
   Status error(long line, const std::string& what) const {
@@ -63,6 +63,11 @@ class CsvReader {
       field.line = line_;
       if (at_ < text_.size() && text_[at_] == '"') {
         ++at_;
+        // As much as the field can hold up to the next quote, at once: a
+        // field that never closes costs its bytes, not twice as many.
+        const std::size_t quote = text_.find('"', at_);
+        field.text.reserve((quote == std::string_view::npos ? text_.size() : quote) -
+                           at_);
         for (;;) {
           if (at_ >= text_.size())
             return error(field.line, "a field without its closing quote");
@@ -81,11 +86,14 @@ class CsvReader {
         }
         while (at_ < text_.size() && text_[at_] == ' ') ++at_;
       } else {
+        std::size_t end = at_;
         while (
-            at_ < text_.size() && text_[at_] != separator_ && text_[at_] != '\n' &&
-            !(text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n')) {
-          field.text += text_[at_++];
+            end < text_.size() && text_[end] != separator_ && text_[end] != '\n' &&
+            !(text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n')) {
+          ++end;
         }
+        field.text.assign(text_.substr(at_, end - at_));
+        at_ = end;
       }
       row->push_back(std::move(field));
       if (at_ >= text_.size()) return Status();
@@ -126,14 +134,18 @@ class CsvReader {
                      "of the row is taken");
   }
 
-  const std::string& text_;
+  const std::string_view text_;
   const std::string& file_name_;
   char separator_ = ',';
   std::size_t at_ = 0;
   long line_ = 1;
 };
 
+// `text` in lower case, without the blanks around it nor a byte order mark
+// before it (a spreadsheet that read the file's mark as text keeps it in the
+// first cell).
 std::string lower(std::string text) {
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
@@ -152,7 +164,7 @@ bool has_byte_order_mark(const std::string& bytes) {
 // ("\xCD\xB3", "Ні" in 1251, reads as U+0373) spells characters from all over
 // Unicode. A doubt goes to UTF-8: read so, a wrong character is refused,
 // while UTF-8 read in a code page would pass as other letters.
-bool reads_as_utf8(const std::string& text) {
+bool reads_as_utf8(std::string_view text) {
   const CodePage* pages[] = {find_code_page(1250), find_code_page(1251),
                              find_code_page(1252)};
   std::size_t at = 0, known = 0, foreign = 0;
@@ -169,21 +181,21 @@ bool reads_as_utf8(const std::string& text) {
 }
 
 // The characters of a CSV file as UTF-8, without a byte order mark, read as
-// `charset` says.
-std::string csv_text_as_utf8(const std::string& bytes, const CodePage& code_page,
-                             CsvCharset charset) {
+// `charset` says: `bytes` themselves when they are UTF-8, else `*converted`
+// (so that a file in UTF-8 is never copied).
+std::string_view csv_text_as_utf8(const std::string& bytes, const CodePage& code_page,
+                                  CsvCharset charset, std::string* converted) {
   const bool mark = has_byte_order_mark(bytes);
-  std::string text = mark ? bytes.substr(3) : bytes;
+  const std::string_view text = std::string_view(bytes).substr(mark ? 3 : 0);
   if (charset != CsvCharset::kCodePage && is_utf8(text) &&
       (charset == CsvCharset::kUtf8 || mark || reads_as_utf8(text))) {
     return text;
   }
-  std::string converted;
-  converted.reserve(text.size() + text.size() / 2);
+  converted->reserve(text.size() + text.size() / 2);
   for (char c : text) {
-    append_utf8(byte_to_unicode(code_page, static_cast<unsigned char>(c)), &converted);
+    append_utf8(byte_to_unicode(code_page, static_cast<unsigned char>(c)), converted);
   }
-  return converted;
+  return *converted;
 }
 
 // Sets `column_of[k]` to the column of the first row named kColumns[k], -1
@@ -213,16 +225,18 @@ Status find_columns(CsvReader& reader, int column_of[4], std::size_t* columns) {
   return Status();
 }
 
-// The entry of the CSV row `row`, whose columns are at `column_of`.
-PoEntry row_entry(const std::vector<Field>& row, const int column_of[4]) {
+// The entry of the CSV row `row`, whose columns are at `column_of`; the
+// texts are moved out of `*row`, so that a long one is never held twice.
+PoEntry row_entry(std::vector<Field>* row_fields, const int column_of[4]) {
+  std::vector<Field>& row = *row_fields;
   PoEntry entry;
-  const Field& translation = row[static_cast<std::size_t>(column_of[3])];
+  Field& translation = row[static_cast<std::size_t>(column_of[3])];
   entry.line = row[0].line;
   entry.has_msgctxt = true;
   entry.msgctxt = lower(row[static_cast<std::size_t>(column_of[0])].text);
-  entry.msgid = row[static_cast<std::size_t>(column_of[2])].text;
+  entry.msgid = std::move(row[static_cast<std::size_t>(column_of[2])].text);
   entry.msgid_line = row[static_cast<std::size_t>(column_of[2])].line;
-  entry.msgstr = translation.text;
+  entry.msgstr = std::move(translation.text);
   entry.msgstr_line = translation.line;
   entry.msgstr_lines.emplace_back(0, translation.line);
   for (std::size_t i = 0; i < entry.msgstr.size(); ++i) {
@@ -255,7 +269,8 @@ bool csv_may_be_in_code_page(const std::string& bytes) {
 Status read_csv_entries(const std::string& bytes, const std::string& file_name,
                         const CodePage& code_page, const PoEntryVisitor& visit,
                         CsvCharset charset) {
-  const std::string text = csv_text_as_utf8(bytes, code_page, charset);
+  std::string converted;
+  const std::string_view text = csv_text_as_utf8(bytes, code_page, charset, &converted);
   CsvReader reader(text, file_name);
   reader.choose_separator();
   int column_of[4] = {-1, -1, -1, -1};
@@ -275,7 +290,7 @@ Status read_csv_entries(const std::string& bytes, const std::string& file_name,
                             "a row without its " + std::string(kColumns[k]) + " column");
       }
     }
-    PoEntry entry = row_entry(row, column_of);
+    PoEntry entry = row_entry(&row, column_of);
     status = visit(entry);
     if (!status.ok()) return status;
   }

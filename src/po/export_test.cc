@@ -132,8 +132,8 @@ TEST(ExportTest, RefusesFilesThatDoNotBelongTogether) {
     std::string count_file;
     std::string message;
   } cases[] = {
-      {"A\r\n\r\nB\r\n", "2", "part2.txt holds 2 texts but char_num2.txt 1 slot lengths"},
-      {"A\r\n", "2\r\n3", "part2.txt holds 1 texts but char_num2.txt 2 slot lengths"},
+      {"A\r\n\r\nB\r\n", "2", "part2.txt holds 2 texts but char_num2.txt 1 slot length"},
+      {"A\r\n", "2\r\n3", "part2.txt holds 1 text but char_num2.txt 2 slot lengths"},
       {"A\r\n\r\nB\r\n", "2\r\n-3", "char_num2.txt:2: a slot of -3 bytes cannot be"},
       {"A\r\n", "80000", "char_num2.txt:1: a slot of 80000 bytes cannot be"},
       {"\xEF\xBB\xBF"

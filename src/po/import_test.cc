@@ -232,6 +232,10 @@ TEST_F(ImportTest, ReadsCsvAsSpreadsheetsSaveIt) {
        "\"Dis \"\"salut\"\" \\\";3@15;\"Say \"\"hi\"\" \\ now\"\n"
        "Points\xE2\x80\xA6\xC2\x81\xC2\x8D;4@35;Dots  end \n"
        "\"Fin;\";6@61;Last\n;;\n"},
+      {"LibreOffice read the mark as text and quoted it with the name",
+       "\"\xEF\xBB\xBFslot\",original,translation\n2@3,\"Two\nlines\",\"Deux\nlignes\"\n"
+       "3@15,\"Say \"\"hi\"\" \\ now\",\"Dis \"\"salut\"\" \\\"\n"
+       "4@35,Dots  end ,Points\xE2\x80\xA6\xC2\x81\xC2\x8D\n6@61,Last,Fin;\n"},
       {"Excel's plain CSV: the code page, CR LF inside fields",
        "slot,limit,original,translation\r\n2@3,11,\"Two\r\nlines\",\"Deux\r\nlignes\"\r\n"
        "3@15,19,\"Say \"\"hi\"\" \\ now\",\"Dis \"\"salut\"\" \\\"\r\n"
@@ -265,9 +269,10 @@ TEST_F(ImportTest, ReadsCsvAsSpreadsheetsSaveIt) {
             "part2.csv:3: slot 2@3: '\xD0\x96' (U+0416) is not in code page 1252\n");
   env_.files["part2.csv"] = "Slot;Text\n1;2\n";
   status = import_block(env_, kBlock2, csv, problems_, &report_);
-  EXPECT_EQ(status.message().rfind("part2.csv:1: the first row must name the columns", 0),
-            0u)
-      << status.message();
+  EXPECT_EQ(status.message(),
+            "part2.csv:1: the first row must name the columns slot, original and "
+            "translation (as 'bftext export --csv' writes them), not 'Slot', 'Text'; "
+            "nothing imported, part2.txt is unchanged");
   EXPECT_EQ(env_.files["part2.txt"], kUntranslated);
 }
 
