@@ -183,20 +183,29 @@ void enter_translations(const Taken& taken, const CodePage& code_page, SlotList*
       if (report->removed_slots.size() < kNamedRemovals) {
         report->removed_slots.push_back(slot.id());
       }
-    } else if (csv &&
-               converted_as_a_cell(pair_text_to_po(slot.replacement, code_page),
-                                   pair_text_to_po(translation, code_page), &how)) {
-      Finding finding;
-      finding.file = report->path;
-      finding.line = taken.line[i];
-      finding.slot = slot.id();
-      finding.severity = Severity::kWarning;
-      finding.message = "the translation " +
-                        excerpt(pair_text_to_po(slot.replacement, code_page)) +
-                        " is now " + excerpt(pair_text_to_po(translation, code_page)) +
-                        ": the spreadsheet took the cell for " + how +
-                        "; set the translation column to Text before you open or type";
-      converted->push_back(std::move(finding));
+    } else if (csv) {
+      const std::string before = pair_text_to_po(slot.replacement, code_page);
+      const std::string after = pair_text_to_po(translation, code_page);
+      std::string message;
+      if (converted_as_a_cell(before, after, &how)) {
+        message = "the translation " + excerpt(before) + " is now " + excerpt(after) +
+                  ": the spreadsheet took the cell for " + how +
+                  "; set the translation column to Text before you open or type";
+      } else if (question_marks_for_letters(pair_text_to_po(slot.original, code_page),
+                                            after)) {
+        message = "the translation " + excerpt(after) +
+                  " has '?' where letters belong: was the file saved in a charset "
+                  "without them? Save it as UTF-8";
+      }
+      if (!message.empty()) {
+        Finding finding;
+        finding.file = report->path;
+        finding.line = taken.line[i];
+        finding.slot = slot.id();
+        finding.severity = Severity::kWarning;
+        finding.message = std::move(message);
+        converted->push_back(std::move(finding));
+      }
     }
     slot.replacement = translation;
   }

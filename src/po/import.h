@@ -49,7 +49,8 @@ constexpr std::size_t kNamedRemovals = 10;
 // complete, and only when something changed; when it held replacements it is
 // kept first as "part2.txt.bak". Then checks the pair file into
 // `report->check`, adding a warning for each translation of a CSV file that
-// differs from the pair file's as a spreadsheet converts a cell. Fails,
+// differs from the pair file's as a spreadsheet converts a cell, or has '?'
+// where letters belong (text_damage.h). Fails,
 // changing nothing, when every translation of the file is empty and some
 // would be emptied (a template), unless `allow_empty`; on a malformed or oversized file
 // (its line named), on a file whose code page is not known (neither recorded

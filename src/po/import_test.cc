@@ -544,6 +544,11 @@ TEST_F(ImportTest, NoTranslationChangesWithoutAWord) {
        "slot,original,translation\n1@0,Sum,4\n2@10,Code,7\n3@20,Half,01/02/2027\n"
        "4@30,Rate,50.00%\n",
        "", "Sum\r\n4\r\nCode\r\n7\r\nHalf\r\n01/02/2027\r\nRate\r\n50.00%\r\n", 4},
+      {"'?' for every letter of a new translation", kUntranslated, kCountFile, 1252,
+       "part2.csv", "slot,original,translation\n4@35,Dots  end ,??? ????\n", "",
+       "\r\n\r\nTwo\x01\x02lines\r\n\r\nSay \"hi\" \\ now\r\n\r\nDots  end \r\n??? "
+       "????\r\n\x01\x02Lead\r\n\r\nLast\r\n",
+       1},
       {"a template", kPairFile, kCountFile, 1252, "part2.pot",
        "msgctxt \"3@15\"\nmsgid \"Say \\\"hi\\\" \\\\ now\"\nmsgstr \"\"\n\n"
        "msgctxt \"4@35\"\nmsgid \"Dots  end \"\nmsgstr \"\"\n",

@@ -83,6 +83,29 @@ bool letters_lost_as_question_marks(const std::string& exported, const std::stri
   return true;
 }
 
+bool question_marks_for_letters(const std::string& original, const std::string& got) {
+  auto is_letter = [](char c) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    return byte >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  };
+  auto has_marks = [&](const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '?') continue;
+      std::size_t end = i;
+      while (end < text.size() && text[end] == '?') ++end;
+      const bool word_start = i == 0 || text[i - 1] == ' ' || text[i - 1] == '\n';
+      const bool word_end = end == text.size() || text[end] == ' ' || text[end] == '\n';
+      if (end - i >= 2 && word_start && word_end) return true;  // a word of '?' only
+      if (i > 0 && is_letter(text[i - 1]) && end < text.size() && is_letter(text[end])) {
+        return true;  // inside a word
+      }
+      i = end;
+    }
+    return false;
+  };
+  return has_marks(got) && !has_marks(original);
+}
+
 bool converted_as_a_cell(const std::string& exported, const std::string& got,
                          std::string* what) {
   if (exported == got || exported.empty()) return false;

@@ -22,6 +22,12 @@ bool escape_read_as_text(const std::string& exported, const std::string& got,
 bool letters_lost_as_question_marks(const std::string& exported, const std::string& got,
                                     std::string* lost);
 
+// True when the translation `got` (UTF-8) has question marks where letters
+// were, as a file saved in a charset without them has: a word of two or more
+// '?' only ("?????? ?????"), or a '?' between two letters ("Gr??e"), that
+// `original` does not have. A translator may have written them: a warning.
+bool question_marks_for_letters(const std::string& original, const std::string& got);
+
 // When `got` differs from `exported` as a spreadsheet converts a cell it takes
 // for a formula, a number, a date or a percentage ("=2+2" into "4", "007"
 // into "7", "1/2" into "01/02/2027", "50%" into "50.00%"), says how in

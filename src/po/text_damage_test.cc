@@ -22,6 +22,13 @@ TEST(TextDamageTest, TellsEachToolsChangeAndNoTranslatorsOwn) {
       << "ASCII is never lost";
   EXPECT_FALSE(letters_lost_as_question_marks("Привіт", "Привет", &said));
 
+  EXPECT_TRUE(question_marks_for_letters("Hello world", "?????? ?????"));
+  EXPECT_TRUE(question_marks_for_letters("Size", "Gr??e"));
+  EXPECT_FALSE(question_marks_for_letters("What?", "Що?"));
+  EXPECT_FALSE(question_marks_for_letters("What??", "Що??"));
+  EXPECT_FALSE(question_marks_for_letters("Sure? Yes", "Так? Так"));
+  EXPECT_FALSE(question_marks_for_letters("?? ??", "?? ??")) << "as the original";
+
   struct Case {
     const char* exported;
     const char* got;
