@@ -103,5 +103,31 @@ TEST(BftextTest, AGivenCodePageIsRememberedErrorsFoundOrNot) {
       << out.str();
 }
 
+// Import names the translations it empties, and takes a template only with
+// --allow-empty.
+TEST(BftextTest, ImportNamesWhatItEmpties) {
+  MemEnv env;
+  env.files[kDataFile] = make_sample_data(5, kSampleDataSize);
+  env.files["part2.txt"] = "One\r\nUn\r\nTwo\r\nDeux\r\n";
+  env.files["char_num2.txt"] = "5\r\n" + std::to_string(key_num2 - 5);
+  std::ostringstream out, err;
+  ASSERT_EQ(run_bftext(env, {"export", "--template", "--codepage", "1252"}, out, err),
+            kExitOk)
+      << err.str();
+  EXPECT_EQ(run_bftext(env, {"import", "part2.pot"}, out, err), kExitProblem);
+  EXPECT_NE(err.str().find("bftext: part2.pot: every translation in it is empty (a "
+                           "template?); it would empty 2 translations of part2.txt"),
+            std::string::npos)
+      << err.str();
+  out.str("");
+  ASSERT_EQ(run_bftext(env, {"import", "--allow-empty", "part2.pot"}, out, err), kExitOk)
+      << err.str();
+  EXPECT_NE(out.str().find("\npart2.txt: 2 translations emptied, as the file has them "
+                           "empty: 1@0 2@5\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_EQ(env.files["part2.txt"], "One\r\n\r\nTwo\r\n\r\n");
+}
+
 }  // namespace
 }  // namespace bftext
