@@ -51,6 +51,7 @@ class CsvReader {
   }
 
   bool at_end() const { return at_ >= text_.size(); }
+  char separator() const { return separator_; }
   long line() const { return line_; }
 
   // Reads the next row into `*row`. Fails on a row of more than
@@ -213,14 +214,16 @@ Status find_columns(CsvReader& reader, int column_of[4], std::size_t* columns) {
     }
   }
   if (column_of[0] < 0 || column_of[2] < 0 || column_of[3] < 0) {
-    std::string found;
-    for (std::size_t i = 0; i < row.size() && i < 4; ++i) {
-      found += (i == 0 ? "" : ", ") + excerpt(row[i].text);
+    std::string found;  // its first cells, quoted as one
+    for (std::size_t i = 0; i < row.size() && found.size() < 4 * kExcerptCharacters;
+         ++i) {
+      if (i > 0) found += reader.separator();
+      found += row[i].text.substr(0, 4 * kExcerptCharacters);
     }
     return reader.error(1,
                         "the first row must name the columns slot, original and "
                         "translation (as 'bftext export --csv' writes them), not " +
-                            found);
+                            excerpt(found));
   }
   return Status();
 }

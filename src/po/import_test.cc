@@ -271,7 +271,7 @@ TEST_F(ImportTest, ReadsCsvAsSpreadsheetsSaveIt) {
   status = import_block(env_, kBlock2, csv, problems_, &report_);
   EXPECT_EQ(status.message(),
             "part2.csv:1: the first row must name the columns slot, original and "
-            "translation (as 'bftext export --csv' writes them), not 'Slot', 'Text'; "
+            "translation (as 'bftext export --csv' writes them), not 'Slot;Text'; "
             "nothing imported, part2.txt is unchanged");
   EXPECT_EQ(env_.files["part2.txt"], kUntranslated);
 }
