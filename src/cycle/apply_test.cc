@@ -247,6 +247,11 @@ TEST_F(ApplyTest, AnEnterTypedInATranslationIsOneErrorAndNoTranslations) {
       << out_.str();
   ASSERT_EQ(run({"status", "--json"}), 0);
   EXPECT_NE(out_.str().find("\"translated\":2,"), std::string::npos) << out_.str();
+  ASSERT_EQ(run({"status"}), 0);
+  EXPECT_NE(out_.str().find(", 2 translated, "), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find("; 1 error ('bftext check --block 2' lists it)\n"),
+            std::string::npos)
+      << out_.str();
 }
 
 TEST_F(ApplyTest, OnlyTranslatedSlotsChangeAndChangedOriginalsAreNotWritten) {

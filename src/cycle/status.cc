@@ -135,9 +135,14 @@ std::string block_status_text(const BlockStatus& block) {
             std::to_string(block.untranslated) + " untranslated, " +
             std::to_string(block.too_long) + " too long";
     if (block.errors + block.warnings > 0) {
-      text += "; " + plural(block.errors, "error", "errors") + " and " +
-              plural(block.warnings, "warning", "warnings") + " ('bftext check --block " +
-              std::to_string(block.block) + "' lists them)";
+      const std::string errors = plural(block.errors, "error", "errors");
+      const std::string warnings = plural(block.warnings, "warning", "warnings");
+      text += "; " +
+              (block.warnings == 0 ? errors
+               : block.errors == 0 ? warnings
+                                   : errors + " and " + warnings) +
+              " ('bftext check --block " + std::to_string(block.block) + "' lists " +
+              (block.errors + block.warnings == 1 ? "it" : "them") + ")";
     }
   } else if (block.source == "extracted image") {
     text +=
