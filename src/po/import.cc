@@ -162,8 +162,8 @@ Status read_translations(Env& env, const Block& block, const ImportOptions& opti
 // Enters each translation of `taken` as the replacement of its slot in
 // `*list`, counting those taken, those that changed and those emptied, and
 // telling in `*converted` each one of a CSV file that looks like a
-// spreadsheet's conversion of the cell. Sets `*all_empty` when every
-// translation taken is empty.
+// spreadsheet's conversion of the cell or has '?' where letters belong. Sets
+// `*all_empty` when every translation taken is empty.
 void enter_translations(const Taken& taken, const CodePage& code_page, SlotList* list,
                         ImportReport* report, std::vector<Finding>* converted,
                         bool* all_empty) {
