@@ -50,7 +50,7 @@ translate() {
 }
 # po_translate N TEXT: the Nth empty msgstr after the header of part2.po becomes TEXT.
 po_translate() {
-  awk -v n="$1" -v t="$2" '/^msgstr ""\r$/ && k++ == n { $0 = "msgstr \"" t "\"\r" } { print }' \
+  awk -v n="$1" -v t="$2" '/^msgstr ""$/ && k++ == n { $0 = "msgstr \"" t "\"" } { print }' \
     part2.po >edit.tmp
   mv edit.tmp part2.po
 }

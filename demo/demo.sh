@@ -77,7 +77,7 @@ echo " each 0x85 as a space, as the pair file holds them)"
 # --- The same cycle through a PO file, on block 1 ---------------------------
 # The n-th msgstr line of FILE (the header's is the first), set to TEXT.
 set_msgstr() {
-  awk -v n="$2" -v text="$3" '/^msgstr / { if (++seen == n) { print "msgstr \"" text "\"\r"; next } }
+  awk -v n="$2" -v text="$3" '/^msgstr / { if (++seen == n) { print "msgstr \"" text "\""; next } }
                               { print }' "$1" > "$1.edited" && mv "$1.edited" "$1"
 }
 
@@ -85,8 +85,8 @@ step "Translating in a PO editor instead: bftext format --block 1, bftext export
 "$bin/bftext" format --block 1
 "$bin/bftext" export --block 1
 echo "part1.po: $(grep -c '^msgctxt' part1.po) entries; from its header, then its first entry:"
-grep -E '^"(Content-Type|Language|X-)' part1.po | tr -d '\r'
-awk 'BEGIN { RS = "\r\n\r\n" } NR == 2' part1.po | tr -d '\r'
+grep -E '^"(Content-Type|Language|X-)' part1.po
+awk 'BEGIN { RS = "" } NR == 2' part1.po
 if command -v msgfmt >/dev/null; then
   msgfmt --check -o /dev/null part1.po 2>/dev/null && echo "(GNU msgfmt --check accepts it)"
 fi

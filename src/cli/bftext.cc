@@ -52,9 +52,9 @@ int run_in_folder(Env& env, const VerbInfo& verb, const CommandLine& line,
   if (status.ok() && takes_code_page(verb)) {
     status = choose_code_page(env, line.codepage, &code_page);
   }
-  // A given code page is remembered once the verb has done its work, so that
-  // a refusal leaves the record as it was; a verb that holds the lock only for
-  // each write remembers it at its start, under the lock.
+  // A given code page is remembered once the verb has used it, errors found
+  // or not, so that a refusal leaves the record as it was; a verb that holds
+  // the lock only for each write remembers it at its start, under the lock.
   const bool remember_given = status.ok() && takes_code_page(verb) && line.codepage != 0;
   if (remember_given && verb.locks_each_write) {
     remember_given_code_page(env, line.codepage, &notes);
@@ -62,9 +62,11 @@ int run_in_folder(Env& env, const VerbInfo& verb, const CommandLine& line,
   for (const std::string& note : notes) err << "bftext: " << note << '\n';
   if (!status.ok()) return report(status, err);
   if (verb.locks_each_write) lock.reset();
-  const VerbCall call = {env, line, chosen_block(line, verb), code_page, out, err};
+  bool used_code_page = false;
+  const VerbCall call = {env, line, chosen_block(line, verb), code_page,
+                         out, err,  &used_code_page};
   const int result = verb.run(call);
-  if (remember_given && !verb.locks_each_write && result == kExitOk) {
+  if (remember_given && !verb.locks_each_write && (result == kExitOk || used_code_page)) {
     notes.clear();
     remember_given_code_page(env, line.codepage, &notes);
     for (const std::string& note : notes) err << "bftext: " << note << '\n';

@@ -28,7 +28,9 @@ class BftextProgramTest : public ::testing::Test {
 TEST_F(BftextProgramTest, ExtractThenReinsertLeavesTheDataFileUnchanged) {
   ProgramRun run = run_program("bftext", {"extract"});
   EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.out + run.err, "");
+  EXPECT_EQ(run.out + run.err,
+            "org.txt, org2.txt: the blocks of loc_UK_cmn.bf; next: 'bftext format "
+            "--block 2'\n");
   EXPECT_SAME_BYTES(read_bytes("org.txt"), data_.substr(begain1, key_num1));
   EXPECT_SAME_BYTES(read_bytes("org2.txt"), data_.substr(begain2, key_num2));
 

@@ -109,5 +109,56 @@ TEST(BftextTest, InAWindowOfItsOwnItSaysTheResultAndWaits) {
   }
 }
 
+// A code page given to a verb that then finds errors is remembered all the
+// same (a first check nearly always finds some); a default never is.
+TEST(BftextTest, AGivenCodePageIsRememberedErrorsFoundOrNot) {
+  MemEnv env;
+  env.files[kDataFile] = make_sample_data(5, kSampleDataSize);
+  std::ostringstream out, err;
+  ASSERT_EQ(run_bftext(env, {"extract"}, out, err), kExitOk) << err.str();
+  ASSERT_EQ(run_bftext(env, {"format", "--block", "2"}, out, err), kExitOk);
+  ASSERT_EQ(run_bftext(env, {"export"}, out, err), kExitOk) << err.str();
+  EXPECT_EQ(env.files.count("loc_UK_cmn.bf.bftext-codepage"), 0u) << err.str();
+  std::string& pair_file = env.files["part2.txt"];
+  const std::size_t first_line_end = pair_file.find("\r\n", 2);
+  pair_file.insert(pair_file.find("\r\n", first_line_end + 2),
+                   std::string(300, '\xC6'));  // far too long for its slot
+  for (const char* verb : {"check", "apply"}) {
+    env.files.erase("loc_UK_cmn.bf.bftext-codepage");
+    EXPECT_EQ(run_bftext(env, {verb, "--codepage", "1251"}, out, err), kExitProblem);
+    EXPECT_EQ(env.files["loc_UK_cmn.bf.bftext-codepage"], "1251\n") << verb;
+  }
+  out.str("");
+  ASSERT_EQ(run_bftext(env, {"status"}, out, err), kExitOk);
+  EXPECT_NE(out.str().find("code page: 1251 (Windows-1251)"), std::string::npos)
+      << out.str();
+}
+
+// Import names the translations it empties, and takes a template only with
+// --allow-empty.
+TEST(BftextTest, ImportNamesWhatItEmpties) {
+  MemEnv env;
+  env.files[kDataFile] = make_sample_data(5, kSampleDataSize);
+  env.files["part2.txt"] = "One\r\nUn\r\nTwo\r\nDeux\r\n";
+  env.files["char_num2.txt"] = "5\r\n" + std::to_string(key_num2 - 5);
+  std::ostringstream out, err;
+  ASSERT_EQ(run_bftext(env, {"export", "--template", "--codepage", "1252"}, out, err),
+            kExitOk)
+      << err.str();
+  EXPECT_EQ(run_bftext(env, {"import", "part2.pot"}, out, err), kExitProblem);
+  EXPECT_NE(err.str().find("bftext: part2.pot: every translation in it is empty (a "
+                           "template?); it would empty 2 translations of part2.txt"),
+            std::string::npos)
+      << err.str();
+  out.str("");
+  ASSERT_EQ(run_bftext(env, {"import", "--allow-empty", "part2.pot"}, out, err), kExitOk)
+      << err.str();
+  EXPECT_NE(out.str().find("\npart2.txt: 2 translations emptied, as the file has them "
+                           "empty: 1@0 2@5\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_EQ(env.files["part2.txt"], "One\r\n\r\nTwo\r\n\r\n");
+}
+
 }  // namespace
 }  // namespace bftext

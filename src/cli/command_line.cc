@@ -96,6 +96,7 @@ const std::vector<OptionInfo>& options() {
       {"--force", nullptr, nullptr, nullptr, &CommandLine::force},
       {"--codepage", "CP", code_pages.c_str(), store_codepage},
       {"--fuzzy", nullptr, nullptr, nullptr, &CommandLine::fuzzy},
+      {"--allow-empty", nullptr, nullptr, nullptr, &CommandLine::allow_empty},
       {"--language", "LL", "a language code such as uk, pl or pt_BR", store_language},
       {"--template", nullptr, nullptr, nullptr, &CommandLine::template_file},
       {"--csv", nullptr, nullptr, nullptr, &CommandLine::csv},
@@ -175,6 +176,10 @@ Status parse_command_line(const std::vector<std::string>& args, CommandLine* lin
     if (arg == "-C") {  // before the verb or after it, as every verb's help shows
       if (i + 1 == args.size()) return Status::error("-C needs a directory");
       line->dir = args[++i];
+      continue;
+    }
+    if (arg == "help" && verb == nullptr && !line->help) {
+      line->help = true;  // "bftext help VERB" is "bftext VERB --help"
       continue;
     }
     if (arg.empty() || arg[0] != '-') {

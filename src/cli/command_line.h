@@ -25,6 +25,7 @@ struct CommandLine {
   bool xlsx = false;           // --xlsx
   std::string input;           // the verb's FILE; empty when not given
   bool fuzzy = false;
+  bool allow_empty = false;  // --allow-empty
   bool json = false;
   bool original = false;    // --original
   int port = 0;             // --port N; 0 when not given

@@ -95,6 +95,8 @@ TEST(CommandLineTest, HelpVersionAndBlocks) {
         "  --block N     the block: 1 or 2 (the default)\n"}},
       {{"--help", "check"},
        {"usage: bftext [-C DIR] check [--block N] [--codepage CP]\n"}},
+      {{"help", "check"}, {"usage: bftext [-C DIR] check [--block N] [--codepage CP]\n"}},
+      {{"help"}, {"usage: bftext [-C DIR] VERB [OPTIONS]\n"}},
       {{"-C", "game", "reinsert", "-h"}, {"Writes:  loc_UK_cmn.bf, in place"}},
       {{"extract", "--help"},
        {"usage: bftext [-C DIR] extract [--original]\n", "Options:\n  --original  ",

@@ -108,7 +108,8 @@ std::string help_text() {
       "Exit status: 0 on success, 1 when a verb refused or found a problem,\n"
       "2 for a wrong command line.\n"
       "\n"
-      "'bftext VERB --help' shows what a verb reads and writes, and its options.\n";
+      "'bftext VERB --help' (or 'bftext help VERB') shows what a verb reads and\n"
+      "writes, and its options.\n";
   return text;
 }
 

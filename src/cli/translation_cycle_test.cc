@@ -154,7 +154,7 @@ TEST_F(TranslationCycleTest, CheckCallsATextTooLongAnError) {
                 " bytes in a slot of " + std::to_string(edit2.slot(1)) + " (at most " +
                 std::to_string(edit2.slot(1) - 1) + " fit)\n" + "part2.txt: 1 of " +
                 std::to_string(edit2.texts()) +
-                " texts do not fit (each needs room for one zero byte); 1 error\n");
+                " texts does not fit (each needs room for one zero byte); 1 error\n");
 }
 
 // Shown and waited for (no key to press in a script: input ends at once),

@@ -12,6 +12,7 @@
 #include "po/export.h"
 #include "po/import.h"
 #include "text/check.h"
+#include "text/code_page_guess.h"
 #include "text/format.h"
 #include "text/remembered_code_page.h"
 #include "text/unformat.h"
@@ -32,13 +33,25 @@ int run_extract(const VerbCall& call) {
   bool original = call.line.original;
   Status status = extract_blocks(call.env, original);
   if (!status.ok()) return report(status, call.err);
+  call.out << kBlock1.extracted_image << ", " << kBlock2.extracted_image
+           << ": the blocks of "
+           << (original ? "loc_UK_cmn.bf as first found" : "loc_UK_cmn.bf")
+           << "; next: 'bftext format --block 2'\n";
   std::string note = original ? "" : applied_build_note(call.env);
   if (!note.empty()) call.err << "bftext: note: " << note << '\n';
   return kExitOk;
 }
 
 int run_format(const VerbCall& call) {
-  return report(format_block(call.env, *call.block, call.line.force), call.err);
+  const Block& block = *call.block;
+  Status status = format_block(call.env, block, call.line.force);
+  if (!status.ok()) return report(status, call.err);
+  const std::string block_option = block.number == 1 ? " --block 1" : "";
+  call.out << block.pair_file << ", " << block.count_file << ": the texts of "
+           << block.extracted_image << "; next: 'bftext edit" << block_option
+           << "', or translate in " << block.pair_file << " or through 'bftext export"
+           << block_option << "'\n";
+  return kExitOk;
 }
 
 int run_export(const VerbCall& call) {
@@ -61,11 +74,6 @@ int run_export(const VerbCall& call) {
            << (code_page.number == 0 ? ", the default ('--codepage' chooses another)"
                                      : "")
            << "\n";
-  if (code_page.number == 0) {
-    std::vector<std::string> notes;
-    remember_code_page_if_none(call.env, options.code_page, &notes);
-    for (const std::string& note : notes) call.err << "bftext: " << note << '\n';
-  }
   return kExitOk;
 }
 
@@ -89,6 +97,15 @@ void say_imported(const Block& block, const ImportReport& imported, std::ostream
   out << ")";
   if (imported.backup_kept) out << "; the previous file is " << block.pair_file << ".bak";
   out << "\n";
+  if (imported.removed > 0) {
+    out << block.pair_file << ": " << imported.removed
+        << (imported.removed == 1 ? " translation" : " translations")
+        << " emptied, as the file has them empty:";
+    for (const std::string& slot : imported.removed_slots) out << " " << slot;
+    if (imported.removed > static_cast<long>(imported.removed_slots.size()))
+      out << " ...";
+    out << "\n";
+  }
 }
 
 }  // namespace
@@ -97,11 +114,13 @@ int run_import(const VerbCall& call) {
   const Block& block = *call.block;
   ImportOptions options;
   options.use_fuzzy = call.line.fuzzy;
+  options.allow_empty = call.line.allow_empty;
   options.code_page = call.code_page;
   options.path = call.line.input;
   ImportReport imported;
   Status status = import_block(call.env, block, options, call.err, &imported);
   if (!status.ok()) return report(status, call.err);
+  *call.used_code_page = true;
   say_imported(block, imported, call.out);
   // Then what check says of the pair file as it now is.
   for (const Finding& finding : imported.check.findings) {
@@ -112,6 +131,22 @@ int run_import(const VerbCall& call) {
 }
 
 int run_edit(const VerbCall& call) {
+  if (call.code_page.number == 0) {
+    const int guessed = guess_translations_code_page(call.env, *call.block);
+    if (guessed != 0) {
+      call.err << "bftext: note: the translations in " << call.block->pair_file
+               << " look like " << code_page_name(guessed)
+               << ", and no code page is given or remembered: the page counts in "
+               << code_page_name(kDefaultCodePage) << "; 'bftext edit --codepage "
+               << guessed << "' counts them right\n";
+    } else if (call.env.file_exists(call.block->pair_file)) {
+      call.err << "bftext: note: no code page is given or remembered: the page counts "
+                  "in "
+               << code_page_name(kDefaultCodePage)
+               << "; for Cyrillic or Central European letters give --codepage 1251 or "
+                  "1250\n";
+    }
+  }
   EditorOptions options;
   options.block = *call.block;
   options.code_page = call.code_page.number;
@@ -125,6 +160,7 @@ int run_check(const VerbCall& call) {
   Status status =
       check_block(call.env, *call.block, call.out, &found, call.code_page.number);
   if (!status.ok()) return report(status, call.err);
+  *call.used_code_page = true;
   return found.errors() == 0 ? kExitOk : kExitProblem;
 }
 
@@ -133,6 +169,7 @@ int run_apply(const VerbCall& call) {
   Status status =
       apply_blocks(call.env, call.out, call.err, &problems, call.code_page.number);
   if (!status.ok()) return report(status, call.err);
+  *call.used_code_page = true;
   return problems == 0 ? kExitOk : kExitProblem;
 }
 

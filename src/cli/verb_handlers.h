@@ -23,6 +23,9 @@ struct VerbCall {
   const CodePageChoice& code_page;
   std::ostream& out;  // what the verb did or found
   std::ostream& err;  // messages, each starting with "bftext: "
+  // Set by a verb that found problems after using the code page (check,
+  // apply, import), so that a given one is remembered all the same.
+  bool* used_code_page;
 };
 
 // kExitOk for a success; else says `status` on `err` and returns kExitProblem.

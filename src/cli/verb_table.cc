@@ -111,6 +111,9 @@ VerbInfo import_verb() {
   verb.data_file = DataFileUse::kNone;
   verb.summary = "take the translations of a PO, CSV or workbook file into its pair file";
   verb.options = {{"--fuzzy", "take fuzzy translations too"},
+                  {"--allow-empty",
+                   "take a file whose translations are all empty (a template),\n"
+                   "emptying those of the pair file"},
                   {"--codepage",
                    "the code page, when the file does not name the one of its\n"
                    "export (a CSV file or workbook never does); given once, it is\n"

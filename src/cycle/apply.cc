@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cycle/block_build.h"
+#include "text/check_messages.h"
 #include "transfer/journal.h"
 #include "transfer/transfer_checks.h"
 
@@ -14,7 +15,7 @@ std::string what_was_built(const Block& block, const BlockBuild& build) {
   std::string text = "block " + std::to_string(block.number) + ": ";
   if (build.from_pair_file) {
     return text + std::to_string(build.translated) + " of " +
-           std::to_string(build.texts) + " texts translated (" + block.pair_file + ")";
+           plural(build.texts, "text", "texts") + " translated (" + block.pair_file + ")";
   }
   return text + block.extracted_image + " as extracted";
 }

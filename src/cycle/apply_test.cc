@@ -225,6 +225,17 @@ TEST_F(ApplyTest, StatusFollowsTheCycle) {
        Edit::kNone,
        "loc_UK_cmn.bf: its blocks hold the last applied build\n",
        {"\"data_blocks\":\"last applied build\"", "\"changes_pending\":false"}},
+      {{"undo"},
+       Edit::kNone,
+       "loc_UK_cmn.bf: its blocks hold what they held before the last change, which "
+       "was undone\n",
+       {"\"data_blocks\":\"undone\",\"undo\":\"undo\"", "\"changes_pending\":true"}},
+      // An undo of the undo: the last applied build is back.
+      {{"undo"},
+       Edit::kNone,
+       "loc_UK_cmn.bf: its blocks hold the last applied build\n",
+       {"\"data_blocks\":\"last applied build\",\"undo\":\"undo\"",
+        "\"changes_pending\":false"}},
       {{},
        Edit::kDamageUndoRecord,
        "undo record: damaged, so 'bftext undo' cannot use it "
@@ -257,6 +268,33 @@ TEST_F(ApplyTest, StatusFollowsTheCycle) {
       EXPECT_HAS(out_.str(), part) << part << "\n" << out_.str();
     EXPECT_EQ(out_.str().rfind("{\"blocks\":[{\"block\":1,", 0), 0u);
   }
+}
+
+// An Enter typed in a translation instead of the marker shifts every line
+// below it: check says so once, and status counts only the translations
+// above it.
+TEST_F(ApplyTest, AnEnterTypedInATranslationIsOneErrorAndNoTranslations) {
+  ASSERT_EQ(run({"extract"}), 0);
+  ASSERT_EQ(run({"format", "--block", "2"}), 0);
+  std::vector<std::string> lines = pair_lines(kBlock2);
+  lines[3] = "Erste";
+  lines[7] = "Zweite";
+  lines.insert(lines.begin() + 8, "Zeile");                 // the Enter
+  for (std::size_t i = 12; i < 60; i += 2) lines[i] = "x";  // shifted: originals
+  put_pair_lines(kBlock2, lines);
+  EXPECT_EQ(run({"check"}), 1);
+  EXPECT_EQ(occurrences(out_.str(), "error"), 2u) << out_.str();  // the line, the sum
+  EXPECT_NE(out_.str().find("part2.txt:9: error: from this line on the original texts "
+                            "no longer match org2.txt"),
+            std::string::npos)
+      << out_.str();
+  ASSERT_EQ(run({"status", "--json"}), 0);
+  EXPECT_NE(out_.str().find("\"translated\":2,"), std::string::npos) << out_.str();
+  ASSERT_EQ(run({"status"}), 0);
+  EXPECT_NE(out_.str().find(", 2 translated, "), std::string::npos) << out_.str();
+  EXPECT_NE(out_.str().find("; 1 error ('bftext check --block 2' lists it)\n"),
+            std::string::npos)
+      << out_.str();
 }
 
 TEST_F(ApplyTest, OnlyTranslatedSlotsChangeAndChangedOriginalsAreNotWritten) {
@@ -355,7 +393,9 @@ TEST_F(ApplyTest, ExtractAfterApplySaysSoAndOriginalGivesTheTextsAsFirstFound) {
   EXPECT_SAME_BYTES(env_.files["org2.txt"], applied.substr(begain2, key_num2));
 
   ASSERT_EQ(run({"extract", "--original"}), 0) << err_.str();
-  EXPECT_EQ(out_.str() + err_.str(), "");
+  EXPECT_EQ(out_.str() + err_.str(),
+            "org.txt, org2.txt: the blocks of loc_UK_cmn.bf as first found; next: "
+            "'bftext format --block 2'\n");
   EXPECT_SAME_BYTES(env_.files["org.txt"], data_.substr(begain1, key_num1));
   EXPECT_SAME_BYTES(env_.files["org2.txt"], data_.substr(begain2, key_num2));
   EXPECT_SAME_BYTES(env_.files[kDataFile], applied);

@@ -113,7 +113,8 @@ Status build_from_pair_file(Env& env, const Block& block, const std::string& pai
   build->report = check_with_image(env, block, pair_chars, count_chars, code_page);
   PairFileLines pairs(pair_chars);
   build->texts = pairs.pairs();
-  for (long k = 0; k < pairs.pairs(); ++k) {
+  // Lines that a line added or removed above moved are no translations.
+  for (long k = 0; k < build->report.pairs_in_place; ++k) {
     if (!pairs.replacement(k).empty()) ++build->translated;
   }
   if (build->report.errors() > 0) {

@@ -5,6 +5,7 @@
 #include "cycle/block_build.h"
 #include "io/block_table.h"
 #include "io/crc32.h"
+#include "text/check_messages.h"
 #include "text/code_page.h"
 #include "transfer/block_record.h"
 #include "transfer/journal.h"
@@ -83,10 +84,11 @@ void look_at_data_file(Env& env, const BlockBuild builds[2], const BlockRecord* 
   } else if (status->original_kept && data_matches(env, original, true)) {
     status->data_blocks = "as first found";
   } else if (undo != nullptr && data_matches(env, *undo, false)) {
-    if (undo->change == "undo") {
-      status->data_blocks = "undone";
-    } else if (all_built && !status->changes_pending) {
+    // After an undo of an undo (a redo) the blocks hold the build again.
+    if (all_built && !status->changes_pending) {
       status->data_blocks = "last applied build";
+    } else if (undo->change == "undo") {
+      status->data_blocks = "undone";
     } else {
       status->data_blocks = "changes not yet applied";
     }
@@ -129,14 +131,19 @@ std::string block_status_text(const BlockStatus& block) {
   const Block& table = kBlocks[block.block - 1];
   std::string text = "block " + std::to_string(block.block) + ": ";
   if (block.source == "pair file") {
-    text += std::to_string(block.texts) + " texts in " + table.pair_file + ", " +
+    text += plural(block.texts, "text", "texts") + " in " + table.pair_file + ", " +
             std::to_string(block.translated) + " translated, " +
             std::to_string(block.untranslated) + " untranslated, " +
             std::to_string(block.too_long) + " too long";
     if (block.errors + block.warnings > 0) {
-      text += "; " + std::to_string(block.errors) + " errors and " +
-              std::to_string(block.warnings) + " warnings ('bftext check --block " +
-              std::to_string(block.block) + "' lists them)";
+      const std::string errors = plural(block.errors, "error", "errors");
+      const std::string warnings = plural(block.warnings, "warning", "warnings");
+      text += "; " +
+              (block.warnings == 0 ? errors
+               : block.errors == 0 ? warnings
+                                   : errors + " and " + warnings) +
+              " ('bftext check --block " + std::to_string(block.block) + "' lists " +
+              (block.errors + block.warnings == 1 ? "it" : "them") + ")";
     }
   } else if (block.source == "extracted image") {
     text +=

@@ -2,10 +2,36 @@
 
 #include "po/excerpt.h"
 #include "po/pair_text.h"
+#include "po/text_damage.h"
 #include "po/translation_file.h"
 #include "po/workbook.h"
 
 namespace bftext {
+namespace {
+
+// Why a text holds `escape` ("\a") as two characters, and what to do.
+std::string escape_message(const std::string& what, const std::string& escape) {
+  const char* byte = escape == "\\a"   ? "0x07"
+                     : escape == "\\b" ? "0x08"
+                     : escape == "\\v" ? "0x0B"
+                                       : "0x0C";
+  return what + " has the byte " + byte + " as the two characters '" + escape +
+         "': msgcat writes the byte as " + escape +
+         ", and a tool that saved the file after it (polib, Babel) took that for a "
+         "backslash and a letter; import the file as msgcat wrote it, or replace "
+         "each '\\" +
+         escape + "' in it by '" + escape + "'";
+}
+
+// Why a text has '?' for `lost`, and what to do.
+std::string question_mark_message(const std::string& what, const std::string& lost) {
+  return what + " has '?' for " + excerpt(lost) +
+         " and other letters: the file was saved in a charset without them, which "
+         "loses them in the translations too; save it as UTF-8 (LibreOffice: "
+         "character set 'Unicode (UTF-8)'; Excel: 'CSV UTF-8')";
+}
+
+}  // namespace
 
 EntryTaker::EntryTaker(const SlotList& list, const Block& block, bool use_fuzzy,
                        const std::string& path, std::ostream& problems,
@@ -41,11 +67,20 @@ void EntryTaker::take(const PoEntry& entry) {
     return;
   }
   entry_line_[index] = entry.line;
-  if (!originals_match(entry.msgid, pair_text_to_po(slot->original, *code_page_))) {
-    problem(entry.msgid_line,
-            "the original text of slot " + slot->id() + " is not the one on line " +
-                std::to_string(slot->original_line_number()) + " of " + block_.pair_file +
-                "; the file is from another extraction");
+  const std::string original = pair_text_to_po(slot->original, *code_page_);
+  if (!originals_match(entry.msgid, original)) {
+    std::string found;
+    const std::string what = "slot " + slot->id() + ": the original text";
+    if (escape_read_as_text(original, entry.msgid, &found)) {
+      problem(entry.msgid_line, escape_message(what, found));
+    } else if (letters_lost_as_question_marks(original, entry.msgid, &found)) {
+      problem(entry.msgid_line, question_mark_message(what, found));
+    } else {
+      problem(entry.msgid_line,
+              "the original text of slot " + slot->id() + " is not the one on line " +
+                  std::to_string(slot->original_line_number()) + " of " +
+                  block_.pair_file + "; the file is from another extraction");
+    }
     return;
   }
   if (entry.plural) return problem(entry.line, "plural forms, which bftext does not use");
@@ -93,6 +128,23 @@ void EntryTaker::problem(long line, const std::string& what) {
 
 void EntryTaker::take_translation(const PoEntry& entry, const Slot& slot,
                                   std::size_t index) {
+  const std::string before = pair_text_to_po(slot.replacement, *code_page_);
+  const std::string what = "slot " + slot.id() + ": the translation";
+  std::string found;
+  if (escape_read_as_text(before, entry.msgstr, &found)) {
+    return problem(entry.msgstr_line, escape_message(what, found));
+  }
+  if (letters_lost_as_question_marks(before, entry.msgstr, &found)) {
+    return problem(entry.msgstr_line, question_mark_message(what, found));
+  }
+  const std::size_t carriage_return = entry.msgstr.find('\r');
+  if (carriage_return != std::string::npos &&
+      slot.original.find('\r') == std::string::npos) {
+    return problem(entry.line_of_msgstr_offset(carriage_return),
+                   what +
+                       " holds a carriage return (\\r), which would go into the "
+                       "slot as the byte 0x0D; a line break is a line feed (\\n)");
+  }
   RefusedCharacter refused;
   std::string& text = taken_.replacements[index];
   if (!po_to_pair_text(entry.msgstr, *code_page_, &text, &refused)) {

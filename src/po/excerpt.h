@@ -9,11 +9,13 @@
 
 namespace bftext {
 
-// At most this many characters of a text go into a message.
+// At most this many characters of a text are shown in a message, an escape
+// counted as the characters it takes.
 constexpr std::size_t kExcerptCharacters = 80;
 
-// `text` in single quotes, its control bytes and bytes that are not UTF-8
-// escaped (\n, \xHH), cut after kExcerptCharacters characters with "...".
+// `text` in single quotes, its control bytes, invisible characters (the byte
+// order mark as \uFEFF) and bytes that are not UTF-8 escaped (\n, \xHH), cut
+// with "..." so that at most kExcerptCharacters characters show.
 std::string excerpt(std::string_view text);
 
 }  // namespace bftext

@@ -151,6 +151,23 @@ Status keep_translations(Env& env, const Block& block, const std::string& path,
   return start_backup(env, path, backup);
 }
 
+// Fails, naming its line of the pair file, on the first text that holds the
+// byte 0x04: gettext's tools take it for their context separator and refuse
+// the whole PO file, escaped or not.
+Status check_po_bytes(const SlotList& list, const Block& block) {
+  for (const Slot& slot : list.slots) {
+    if (slot.length == 0 || slot.original.empty()) continue;
+    const bool in_original = slot.original.find('\x04') != std::string::npos;
+    if (!in_original && slot.replacement.find('\x04') == std::string::npos) continue;
+    const long line = slot.original_line_number() + (in_original ? 0 : 1);
+    return Status::error(std::string(block.pair_file) + ":" + std::to_string(line) +
+                         ": the byte 0x04, which gettext's tools (msgcat, msgmerge, "
+                         "Poedit) refuse in a PO file; nothing was written; 'bftext "
+                         "export --csv' writes the texts for a spreadsheet");
+  }
+  return Status();
+}
+
 }  // namespace
 
 std::string export_po(const SlotList& list, const Block& block,
@@ -186,6 +203,12 @@ Status export_block(Env& env, const Block& block, const ExportOptions& options) 
   Status status = read_slot_list(env, block, &list, options.code_page);
   if (!status.ok()) return status;
   const std::string path = export_file_name(block, options);
+  // gettext's tools refuse the byte 0x04 in a PO file; a CSV file or a
+  // workbook carries it.
+  if (options.format == ExportFormat::kPo || options.format == ExportFormat::kTemplate) {
+    status = check_po_bytes(list, block);
+    if (!status.ok()) return status;
+  }
   ExportOptions chosen = options;
   if (chosen.language.empty() && options.format == ExportFormat::kPo) {
     chosen.language = previous_language(env, block, path);
@@ -206,13 +229,9 @@ Status export_block(Env& env, const Block& block, const ExportOptions& options) 
     status = keep_translations(env, block, path, list, options, &backup);
     if (!status.ok()) return status;
   }
-  std::unique_ptr<ReplacingFile> file;
-  if (options.format == ExportFormat::kCsv || options.format == ExportFormat::kXlsx) {
-    file = std::make_unique<ReplacingFile>(env, path, text);
-  } else {
-    file = std::make_unique<ReplacingFile>(env, path);
-    file->stream().write(text.data(), static_cast<std::streamsize>(text.size()));
-  }
+  // Exact bytes: PO files end their lines in LF, as gettext's tools write
+  // and expect them; the CSV file's rows end in CR LF, as spreadsheets do.
+  auto file = std::make_unique<ReplacingFile>(env, path, text);
   std::vector<ReplacingFile*> files = {file.get()};
   if (backup) files.push_back(backup.get());
   return ReplacingFile::commit_all(files);

@@ -34,63 +34,63 @@ TEST(ExportTest, WritesOneEntryPerTextWithItsLimit) {
   ASSERT_TRUE(export_block(env, kBlock2, test_options()).ok());
   EXPECT_EQ(
       env.files["part2.po"],
-      "# Texts of block 2 of loc_UK_cmn.bf, from part2.txt.\r\n"
-      "# Each translation must fit the slot of its text: see the comment of each\r\n"
-      "# entry. Then: bftext import --block 2.\r\n"
-      "msgid \"\"\r\n"
-      "msgstr \"\"\r\n"
-      "\"Project-Id-Version: loc_UK_cmn.bf block 2\\n\"\r\n"
-      "\"POT-Creation-Date: 2026-12-15 13:30+0000\\n\"\r\n"
-      "\"PO-Revision-Date: 2026-12-15 13:30+0000\\n\"\r\n"
-      "\"Last-Translator: \\n\"\r\n"
-      "\"Language-Team: \\n\"\r\n"
-      "\"MIME-Version: 1.0\\n\"\r\n"
-      "\"Content-Type: text/plain; charset=UTF-8\\n\"\r\n"
-      "\"Content-Transfer-Encoding: 8bit\\n\"\r\n"
-      "\"X-Generator: bftext test\\n\"\r\n"
-      "\"X-Bftext-Block: 2\\n\"\r\n"
-      "\"X-Bftext-Codepage: 1252\\n\"\r\n"
-      "\r\n"
-      "#. Slot of 12 bytes: the translation may take 11 (a zero byte must follow it),\r\n"
-      "#. a character taking one byte and a line break two bytes.\r\n"
-      "#. With the original's 1 line break, 10 characters fit.\r\n"
-      "#: part2.txt:3\r\n"
-      "#, max-length:11, replacements:\"\\n\":\"\\n\\n\"\r\n"
-      "msgctxt \"2@3\"\r\n"
-      "msgid \"\"\r\n"
-      "\"Two\\n\"\r\n"
-      "\"lines\"\r\n"
-      "msgstr \"\"\r\n"
-      "\"Deux\\n\"\r\n"
-      "\"lignes\"\r\n"
-      "\r\n"
-      "#. Slot of 6 bytes: the translation may take 5 (a zero byte must follow it),\r\n"
-      "#. a character taking one byte and a line break two bytes.\r\n"
-      "#. With the original's 1 line break, 4 characters fit.\r\n"
-      "#. The translation in part2.txt does not begin or end with a line break\r\n"
-      "#. as the original does: marked fuzzy until it does.\r\n"
-      "#: part2.txt:5\r\n"
-      "#, fuzzy, max-length:5, replacements:\"\\n\":\"\\n\\n\"\r\n"
-      "msgctxt \"3@15\"\r\n"
-      "msgid \"Bye\\n\"\r\n"
-      "msgstr \"Salut\"\r\n"
-      "\r\n"
-      "#. Slot of 20 bytes: the translation may take 19 (a zero byte must follow it),\r\n"
-      "#. a character taking one byte and a line break two bytes.\r\n"
-      "#: part2.txt:7\r\n"
-      "#, max-length:19, replacements:\"\\n\":\"\\n\\n\"\r\n"
-      "msgctxt \"4@21\"\r\n"
-      "msgid \"\\\"Q\\\" \\\\ \\t\xC2\x81\"\r\n"
-      "msgstr \"\xE2\x80\xA6\"\r\n");
+      "# Texts of block 2 of loc_UK_cmn.bf, from part2.txt.\n"
+      "# Each translation must fit the slot of its text: see the comment of each\n"
+      "# entry. Then: bftext import --block 2.\n"
+      "msgid \"\"\n"
+      "msgstr \"\"\n"
+      "\"Project-Id-Version: loc_UK_cmn.bf block 2\\n\"\n"
+      "\"POT-Creation-Date: 2026-12-15 13:30+0000\\n\"\n"
+      "\"PO-Revision-Date: 2026-12-15 13:30+0000\\n\"\n"
+      "\"Last-Translator: \\n\"\n"
+      "\"Language-Team: \\n\"\n"
+      "\"MIME-Version: 1.0\\n\"\n"
+      "\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+      "\"Content-Transfer-Encoding: 8bit\\n\"\n"
+      "\"X-Generator: bftext test\\n\"\n"
+      "\"X-Bftext-Block: 2\\n\"\n"
+      "\"X-Bftext-Codepage: 1252\\n\"\n"
+      "\n"
+      "#. Slot of 12 bytes: the translation may take 11 (a zero byte must follow it),\n"
+      "#. a character taking one byte and a line break two bytes.\n"
+      "#. With the original's 1 line break, 10 characters fit.\n"
+      "#: part2.txt:3\n"
+      "#, max-length:11, replacements:\"\\n\":\"\\n\\n\"\n"
+      "msgctxt \"2@3\"\n"
+      "msgid \"\"\n"
+      "\"Two\\n\"\n"
+      "\"lines\"\n"
+      "msgstr \"\"\n"
+      "\"Deux\\n\"\n"
+      "\"lignes\"\n"
+      "\n"
+      "#. Slot of 6 bytes: the translation may take 5 (a zero byte must follow it),\n"
+      "#. a character taking one byte and a line break two bytes.\n"
+      "#. With the original's 1 line break, 4 characters fit.\n"
+      "#. The translation in part2.txt does not begin or end with a line break\n"
+      "#. as the original does: marked fuzzy until it does.\n"
+      "#: part2.txt:5\n"
+      "#, fuzzy, max-length:5, replacements:\"\\n\":\"\\n\\n\"\n"
+      "msgctxt \"3@15\"\n"
+      "msgid \"Bye\\n\"\n"
+      "msgstr \"Salut\"\n"
+      "\n"
+      "#. Slot of 20 bytes: the translation may take 19 (a zero byte must follow it),\n"
+      "#. a character taking one byte and a line break two bytes.\n"
+      "#: part2.txt:7\n"
+      "#, max-length:19, replacements:\"\\n\":\"\\n\\n\"\n"
+      "msgctxt \"4@21\"\n"
+      "msgid \"\\\"Q\\\" \\\\ \\t\xC2\x81\"\n"
+      "msgstr \"\xE2\x80\xA6\"\n");
 }
 
 TEST(ExportTest, ConvertsFromTheChosenCodePage) {
   MemEnv env;
-  env.files["part1.txt"] = "\xCF\xF0\xE8\xE2\xE5\xF2\r\n";  // "Привет" in 1251
+  env.files["part1.txt"] = "\xCF\xF0\xE8\xE2\xE5\xF2\n";  // "Привет" in 1251
   env.files["char_num1.txt"] = "7";
   ASSERT_TRUE(export_block(env, kBlock1, test_options(1251)).ok());
   const std::string& po = env.files["part1.po"];
-  EXPECT_NE(po.find("msgid \"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\"\r\n"),
+  EXPECT_NE(po.find("msgid \"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\"\n"),
             std::string::npos)
       << po;
   EXPECT_NE(po.find("\"X-Bftext-Codepage: 1251\\n\""), std::string::npos);
@@ -132,8 +132,8 @@ TEST(ExportTest, RefusesFilesThatDoNotBelongTogether) {
     std::string count_file;
     std::string message;
   } cases[] = {
-      {"A\r\n\r\nB\r\n", "2", "part2.txt holds 2 texts but char_num2.txt 1 slot lengths"},
-      {"A\r\n", "2\r\n3", "part2.txt holds 1 texts but char_num2.txt 2 slot lengths"},
+      {"A\r\n\r\nB\r\n", "2", "part2.txt holds 2 texts but char_num2.txt 1 slot length"},
+      {"A\r\n", "2\r\n3", "part2.txt holds 1 text but char_num2.txt 2 slot lengths"},
       {"A\r\n\r\nB\r\n", "2\r\n-3", "char_num2.txt:2: a slot of -3 bytes cannot be"},
       {"A\r\n", "80000", "char_num2.txt:1: a slot of 80000 bytes cannot be"},
       {"\xEF\xBB\xBF"
@@ -144,6 +144,9 @@ TEST(ExportTest, RefusesFilesThatDoNotBelongTogether) {
        "5", "part2.txt:1: begins with a byte order mark"},
       {"A\r\n\r\nB\0\r\n"s, "5\r\n5", "part2.txt:3: holds a zero byte"},
       {"A\r\n\r\nB\x1A\r\n", "5\r\n5", "part2.txt:3: a 0x1A byte ends the file"},
+      // gettext's tools refuse a PO file with 0x04 in any string.
+      {"A\r\n\r\nB\x04\r\n", "5\r\n5", "part2.txt:3: the byte 0x04, which gettext"},
+      {"A\r\nX\x04\r\n", "5", "part2.txt:2: the byte 0x04, which gettext"},
   };
   for (const Case& c : cases) {
     MemEnv env;
@@ -159,6 +162,11 @@ TEST(ExportTest, RefusesFilesThatDoNotBelongTogether) {
   env.files["part2.txt"] = "A\r\n\r\nB\r\n\r\n\r\n\r\n";
   env.files["char_num2.txt"] = "2\r\n3\r\n\r\n";
   EXPECT_TRUE(export_block(env, kBlock2, test_options()).ok());
+  ExportOptions csv = test_options();
+  csv.format = ExportFormat::kCsv;
+  env.files["part2.txt"] = "A\x04\r\n\r\n";
+  env.files["char_num2.txt"] = "3";
+  EXPECT_TRUE(export_block(env, kBlock2, csv).ok()) << "a spreadsheet takes 0x04";
   Status status = export_block(env, kBlock2, test_options(437));
   EXPECT_EQ(status.message(), "no code page 437; bftext knows 1250, 1251 or 1252");
 }
@@ -174,9 +182,9 @@ TEST(ExportTest, KeepsTranslationsNotYetImported) {
 
   // A translator's work in the PO file, not yet imported.
   std::string translated = env.files["part2.po"];
-  std::size_t at = translated.find("msgid \"Bye\"\r\nmsgstr \"\"");
+  std::size_t at = translated.find("msgid \"Bye\"\nmsgstr \"\"");
   ASSERT_NE(at, std::string::npos);
-  translated.replace(at, 22, "msgid \"Bye\"\r\nmsgstr \"Salut\"");
+  translated.replace(at, 21, "msgid \"Bye\"\nmsgstr \"Salut\"");
   env.files["part2.po"] = translated;
   Status status = export_block(env, kBlock2, test_options());
   EXPECT_FALSE(status.ok());
@@ -298,7 +306,7 @@ TEST(ExportTest, AFullyImportedPairFileIsExportedAgainWithoutAWord) {
   ASSERT_TRUE(export_block(env, kBlock2, test_options(1251)).ok());
   // Translated in a tool that dropped the header's code page, then imported.
   std::string po = env.files["part2.po"];
-  po.erase(po.find("\"X-Bftext-Codepage: 1251\\n\"\r\n"), 30);
+  po.erase(po.find("\"X-Bftext-Codepage: 1251\\n\"\n"), 29);
   po.replace(po.rfind("msgstr \"\""), 9,
              "msgstr \"\xD0\x91\xD1\x83\xD0\xB2\xD0\xB0\xD0\xB9\"");
   env.files["part2.po"] = po;
@@ -316,10 +324,10 @@ TEST(ExportTest, TemplateAndHeaderAsTheCommonToolsReadThem) {
   options.format = ExportFormat::kTemplate;
   ASSERT_TRUE(export_block(env, kBlock2, options).ok());
   const std::string& pot = env.files["part2.pot"];
-  for (const char* line : {"#, fuzzy\r\nmsgid \"\"\r\n",
-                           "\"POT-Creation-Date: 2026-12-15 13:30+0000\\n\"\r\n",
-                           "\"PO-Revision-Date: YEAR-MO-DA HO:MI+ZONE\\n\"\r\n",
-                           "msgid \"Hello\"\r\nmsgstr \"\"\r\n"}) {
+  for (const char* line :
+       {"#, fuzzy\nmsgid \"\"\n", "\"POT-Creation-Date: 2026-12-15 13:30+0000\\n\"\n",
+        "\"PO-Revision-Date: YEAR-MO-DA HO:MI+ZONE\\n\"\n",
+        "msgid \"Hello\"\nmsgstr \"\"\n"}) {
     EXPECT_NE(pot.find(line), std::string::npos) << line << pot;
   }
   EXPECT_EQ(pot.find("Language:"), std::string::npos) << "msginit writes it";

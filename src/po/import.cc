@@ -7,8 +7,12 @@
 #include "io/input_limits.h"
 #include "io/replacing_file.h"
 #include "po/entry_taker.h"
+#include "po/excerpt.h"
 #include "po/import_header.h"
+#include "po/pair_text.h"
 #include "po/slot_list.h"
+#include "po/slot_match.h"
+#include "po/text_damage.h"
 #include "po/translation_file.h"
 #include "text/code_page.h"
 #include "text/pair_file.h"
@@ -38,14 +42,54 @@ void point_at_file(const Taken& taken, const SlotList& list, const Block& block,
   }
 }
 
+// How many entries of the CSV file `path`, read as `charset` says, stand for
+// a slot of `list` with another original text; -1 when the file cannot be
+// read so.
+long mismatched_originals(Env& env, const Block& block, const std::string& path,
+                          const SlotList& list, const CodePage& code_page,
+                          CsvCharset charset) {
+  const SlotMatcher matcher(list, block);
+  long mismatched = 0;
+  PoEntry header;
+  Status status = visit_translation_file(
+      env, block, path, code_page, &header,
+      [&](PoEntry& entry) {
+        const Slot* slot = matcher.find(entry);
+        if (slot != nullptr &&
+            entry.msgid != pair_text_to_po(slot->original, code_page)) {
+          ++mismatched;
+        }
+        return Status();
+      },
+      charset);
+  return status.ok() ? mismatched : -1;
+}
+
+// How the CSV file `path` is to be read: of a file that may be UTF-8 or in
+// `code_page`, the reading whose originals match those of `list` better, or
+// when they match as well, the judgement of its characters. The whole file
+// decides, as for a pair file: a text in 1251 often looks like UTF-8.
+CsvCharset csv_charset(Env& env, const Block& block, const std::string& path,
+                       const SlotList& list, const CodePage& code_page) {
+  if (!csv_file_may_be_in_code_page(env, block, path)) return CsvCharset::kJudge;
+  const long as_utf8 =
+      mismatched_originals(env, block, path, list, code_page, CsvCharset::kUtf8);
+  const long as_code_page =
+      mismatched_originals(env, block, path, list, code_page, CsvCharset::kCodePage);
+  if (as_utf8 == as_code_page || as_utf8 < 0 || as_code_page < 0)
+    return CsvCharset::kJudge;
+  return as_code_page < as_utf8 ? CsvCharset::kCodePage : CsvCharset::kUtf8;
+}
+
 // Reads the entries of `path` into `taker`, the code page chosen before the
 // first entry other than the header: a CSV file's is the one given or
 // remembered, a PO file's is in its header. Fails on a file that cannot be
 // read or names another block or no code page, and when an entry does not
 // belong (each listed on `problems`).
 Status take_file(Env& env, const Block& block, const ImportOptions& options,
-                 const std::string& path, std::ostream& problems, EntryTaker* taker,
-                 ImportReport* report) {
+                 const std::string& path, const SlotList& list, std::ostream& problems,
+                 EntryTaker* taker, ImportReport* report) {
+  // A CSV file or workbook names no code page: the one given or remembered.
   const bool csv = !translation_format_of(path).records_code_page;
   bool code_page_known = false;
   auto choose = [&](const PoEntry* header) {
@@ -61,16 +105,24 @@ Status take_file(Env& env, const Block& block, const ImportOptions& options,
   };
   PoEntry header;
   const int assumed = csv ? options.code_page.number : kDefaultCodePage;
+  const CodePage& assumed_code_page = *find_code_page(assumed);
+  const CsvCharset charset =
+      csv ? csv_charset(env, block, path, list, assumed_code_page) : CsvCharset::kJudge;
+  long header_line = 0;
   Status status = visit_translation_file(
-      env, block, path, *find_code_page(assumed), &header, [&](PoEntry& entry) {
+      env, block, path, assumed_code_page, &header,
+      [&](PoEntry& entry) {
         if (!code_page_known) {
           Status chosen = choose(entry.is_header() ? &entry : nullptr);
           if (!chosen.ok()) return chosen;
+          if (entry.is_header()) header_line = entry.line;
         } else if (entry.is_header()) {
           // Its code page would come too late for the entries before it.
           return Status::error(path + ":" + std::to_string(entry.line) +
-                               ": the header entry must come first; nothing imported, " +
-                               block.pair_file + " is unchanged");
+                               (header_line != 0
+                                    ? ": a second header entry (the first is on line " +
+                                          std::to_string(header_line) + ")"
+                                    : ": the header entry must come first"));
         }
         taker->take(entry);
         if (!entry.warning.empty()) {
@@ -82,7 +134,8 @@ Status take_file(Env& env, const Block& block, const ImportOptions& options,
           report->read_warnings.push_back(finding);
         }
         return Status();
-      });
+      },
+      charset);
   if (status.ok() && !code_page_known) status = choose(nullptr);  // no entries
   if (!status.ok()) return status;
   const long count = taker->problem_count();
@@ -115,22 +168,61 @@ Status read_translations(Env& env, const Block& block, const ImportOptions& opti
   if (!status.ok()) return status;
   EntryTaker taker(*list, block, options.use_fuzzy, path, problems,
                    &report->fuzzy_skipped);
-  status = take_file(env, block, options, path, problems, &taker, report);
+  status = take_file(env, block, options, path, *list, problems, &taker, report);
   if (!status.ok()) return Status::error(status.message() + unchanged);
   *taken = taker.taken();
   return Status();
 }
 
 // Enters each translation of `taken` as the replacement of its slot in
-// `*list`, counting those taken and those that changed.
-void enter_translations(const Taken& taken, SlotList* list, ImportReport* report) {
+// `*list`, counting those taken, those that changed and those emptied, and
+// telling in `*converted` each one of a CSV file that looks like a
+// spreadsheet's conversion of the cell or has '?' where letters belong. Sets
+// `*all_empty` when every translation taken is empty.
+void enter_translations(const Taken& taken, const CodePage& code_page, SlotList* list,
+                        ImportReport* report, std::vector<Finding>* converted,
+                        bool* all_empty) {
+  const bool csv = translation_format_of(report->path).format == ExportFormat::kCsv;
+  *all_empty = true;
   for (std::size_t i = 0; i < list->slots.size(); ++i) {
     if (taken.line[i] == 0) continue;
     ++report->translations;
-    if (list->slots[i].replacement != taken.replacements[i]) {
-      ++report->changed;
-      list->slots[i].replacement = taken.replacements[i];
+    Slot& slot = list->slots[i];
+    const std::string& translation = taken.replacements[i];
+    if (!translation.empty()) *all_empty = false;
+    if (slot.replacement == translation) continue;
+    ++report->changed;
+    std::string how;
+    if (translation.empty()) {
+      ++report->removed;
+      if (report->removed_slots.size() < kNamedRemovals) {
+        report->removed_slots.push_back(slot.id());
+      }
+    } else if (csv) {
+      const std::string before = pair_text_to_po(slot.replacement, code_page);
+      const std::string after = pair_text_to_po(translation, code_page);
+      std::string message;
+      if (converted_as_a_cell(before, after, &how)) {
+        message = "the translation " + excerpt(before) + " is now " + excerpt(after) +
+                  ": the spreadsheet took the cell for " + how +
+                  "; set the translation column to Text before you open or type";
+      } else if (question_marks_for_letters(pair_text_to_po(slot.original, code_page),
+                                            after)) {
+        message = "the translation " + excerpt(after) +
+                  " has '?' where letters belong: was the file saved in a charset "
+                  "without them? Save it as UTF-8";
+      }
+      if (!message.empty()) {
+        Finding finding;
+        finding.file = report->path;
+        finding.line = taken.line[i];
+        finding.slot = slot.id();
+        finding.severity = Severity::kWarning;
+        finding.message = std::move(message);
+        converted->push_back(std::move(finding));
+      }
     }
+    slot.replacement = translation;
   }
 }
 
@@ -194,9 +286,25 @@ Status import_block(Env& env, const Block& block, const ImportOptions& options,
       read_translations(env, block, options, unchanged, problems, &list, &taken, report);
   if (!status.ok()) return status;
   const bool held_replacements = has_replacements(list);
-  enter_translations(taken, &list, report);
-  return write_and_check(env, block, pair_file_characters(list), held_replacements, taken,
-                         list, unchanged, report);
+  std::vector<Finding> converted;
+  bool all_empty = false;
+  enter_translations(taken, *find_code_page(report->code_page), &list, report, &converted,
+                     &all_empty);
+  if (all_empty && report->removed > 0 && !options.allow_empty) {
+    const long removed = report->removed;
+    return Status::error(
+        report->path +
+        ": every translation in it is empty (a template?); "
+        "it would empty " +
+        std::to_string(removed) + (removed == 1 ? " translation" : " translations") +
+        " of " + block.pair_file + "; add --allow-empty to empty them" + unchanged);
+  }
+  status = write_and_check(env, block, pair_file_characters(list), held_replacements,
+                           taken, list, unchanged, report);
+  if (!status.ok()) return status;
+  report->check.findings.insert(report->check.findings.begin(), converted.begin(),
+                                converted.end());
+  return Status();
 }
 
 }  // namespace bftext

@@ -18,15 +18,18 @@ namespace bftext {
 
 struct ImportOptions {
   bool use_fuzzy = false;    // take fuzzy entries too
+  bool allow_empty = false;  // take a file whose translations are all empty
   CodePageChoice code_page;  // given or remembered; for files that name none
   std::string path;          // a PO or CSV file; empty for the block's PO file
 };
 
 struct ImportReport {
-  std::string path;       // the file read
-  int code_page = 0;      // the code page its texts were taken in
-  long translations = 0;  // entries taken
-  long changed = 0;       // replacement lines that changed
+  std::string path;                        // the file read
+  int code_page = 0;                       // the code page its texts were taken in
+  long translations = 0;                   // entries taken
+  long changed = 0;                        // replacement lines that changed
+  long removed = 0;                        // of them, those emptied
+  std::vector<std::string> removed_slots;  // the first kNamedRemovals emptied
   long fuzzy_skipped = 0;
   bool written = false;  // the pair file was replaced
   bool backup_kept = false;
@@ -37,6 +40,9 @@ struct ImportReport {
   CheckReport check;
 };
 
+// The emptied translations that an import names at the most.
+constexpr std::size_t kNamedRemovals = 10;
+
 // Reads the PO or CSV file of `block` and writes each entry's translation, in
 // the block's code page, into the replacement line of the pair whose slot its
 // msgctxt (or, without one, its "#:" reference) names; an empty translation
@@ -44,7 +50,11 @@ struct ImportReport {
 // an entry are left as they are. The pair file is replaced only once
 // complete, and only when something changed; when it held replacements it is
 // kept first as "part2.txt.bak". Then checks the pair file into
-// `report->check`. Fails, changing nothing, on a malformed or oversized file
+// `report->check`, adding a warning for each translation of a CSV file that
+// differs from the pair file's as a spreadsheet converts a cell, or has '?'
+// where letters belong (text_damage.h). Fails,
+// changing nothing, when every translation of the file is empty and some
+// would be emptied (a template), unless `allow_empty`; on a malformed or oversized file
 // (its line named), on a file whose code page is not known (neither recorded
 // in it, given nor remembered), or when the pair file would grow past what
 // bftext reads; lists on `problems`, one "part2.po:LINE: ..." line each,

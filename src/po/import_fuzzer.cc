@@ -3,6 +3,7 @@
 // else. Arbitrary pair files exported and imported come back byte for byte.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -63,7 +64,9 @@ void round_trip(FuzzedDataProvider& input) {
   const int code_pages[] = {1250, 1251, 1252};
   ExportOptions options;
   options.code_page = code_pages[input.ConsumeIntegralInRange(0, 2)];
-  // Texts of any bytes that a line can hold.
+  // Texts of any bytes that a line can hold, but 0x04, which export refuses
+  // for a PO file, and a CR in a translation whose original has none, which
+  // import refuses.
   std::string pair_file, count_file;
   const int pairs = input.ConsumeIntegralInRange(1, 8);
   for (int i = 0; i < pairs; ++i) {
@@ -72,9 +75,12 @@ void round_trip(FuzzedDataProvider& input) {
       text = input.ConsumeRandomLengthString(40);
       std::string kept;
       for (char c : text) {
-        if (c != '\0' && c != '\n' && c != '\x1A') kept += c;
+        if (c != '\0' && c != '\n' && c != '\x1A' && c != '\x04') kept += c;
       }
       text = kept;
+    }
+    if (texts[0].find('\r') == std::string::npos) {
+      texts[1].erase(std::remove(texts[1].begin(), texts[1].end(), '\r'), texts[1].end());
     }
     // Not empty, and not beginning with what looks like a byte order mark.
     if (i == 0 || texts[0].empty()) texts[0] = "x" + texts[0];

@@ -232,6 +232,10 @@ TEST_F(ImportTest, ReadsCsvAsSpreadsheetsSaveIt) {
        "\"Dis \"\"salut\"\" \\\";3@15;\"Say \"\"hi\"\" \\ now\"\n"
        "Points\xE2\x80\xA6\xC2\x81\xC2\x8D;4@35;Dots  end \n"
        "\"Fin;\";6@61;Last\n;;\n"},
+      {"LibreOffice read the mark as text and quoted it with the name",
+       "\"\xEF\xBB\xBFslot\",original,translation\n2@3,\"Two\nlines\",\"Deux\nlignes\"\n"
+       "3@15,\"Say \"\"hi\"\" \\ now\",\"Dis \"\"salut\"\" \\\"\n"
+       "4@35,Dots  end ,Points\xE2\x80\xA6\xC2\x81\xC2\x8D\n6@61,Last,Fin;\n"},
       {"Excel's plain CSV: the code page, CR LF inside fields",
        "slot,limit,original,translation\r\n2@3,11,\"Two\r\nlines\",\"Deux\r\nlignes\"\r\n"
        "3@15,19,\"Say \"\"hi\"\" \\ now\",\"Dis \"\"salut\"\" \\\"\r\n"
@@ -265,9 +269,10 @@ TEST_F(ImportTest, ReadsCsvAsSpreadsheetsSaveIt) {
             "part2.csv:3: slot 2@3: '\xD0\x96' (U+0416) is not in code page 1252\n");
   env_.files["part2.csv"] = "Slot;Text\n1;2\n";
   status = import_block(env_, kBlock2, csv, problems_, &report_);
-  EXPECT_EQ(status.message().rfind("part2.csv:1: the first row must name the columns", 0),
-            0u)
-      << status.message();
+  EXPECT_EQ(status.message(),
+            "part2.csv:1: the first row must name the columns slot, original and "
+            "translation (as 'bftext export --csv' writes them), not 'Slot;Text'; "
+            "nothing imported, part2.txt is unchanged");
   EXPECT_EQ(env_.files["part2.txt"], kUntranslated);
 }
 
@@ -447,7 +452,7 @@ TEST_F(ImportTest, TakesTheCodePageOfTheExport) {
 
   // A header that lost the field is refused unless a code page is given or
   // remembered: never a silent default.
-  const std::string field = "\"X-Bftext-Codepage: 1251\\n\"\r\n";
+  const std::string field = "\"X-Bftext-Codepage: 1251\\n\"\n";
   po.erase(po.find(field), field.size());
   po.replace(po.rfind("\xD0\x97"), 2, "\xD0\x96");  // Ж for З
   env_.files["part2.po"] = po;
@@ -480,6 +485,125 @@ TEST_F(ImportTest, AFailedWriteLeavesThePairFileWhole) {
   EXPECT_FALSE(import_po().ok());
   EXPECT_EQ(env_.files["part2.txt"], kUntranslated);
   EXPECT_EQ(env_.files.size(), 3u);
+}
+
+// Every way a translation could change without the translator's hand is a
+// refusal, with its true cause, or a warning at its cell; never a silent change.
+TEST_F(ImportTest, NoTranslationChangesWithoutAWord) {
+  const std::string bell = "Ring\x07 now\r\nSonne\x07 jetzt\r\n";
+  const std::string cells =
+      "Sum\r\n=2+2\r\nCode\r\n007\r\nHalf\r\n1/2\r\nRate\r\n50%\r\n";
+  const std::string commas(2400000, ',');
+  struct Case {
+    const char* name;
+    std::string pair_file, count_file;
+    int code_page;
+    std::string path, file;
+    std::string said = "";        // a fragment of what import says; empty: nothing
+    std::string pair_after = "";  // the pair file after; empty: unchanged
+    int warnings = 0;             // told of the translation file
+    bool allow_empty = false;
+  } cases[] = {
+      {"msgcat then polib: \\a read back as two characters", bell, "20", 1252, "part2.po",
+       "msgctxt \"1@0\"\nmsgid \"Ring\\\\a now\"\nmsgstr \"Sonne\\\\a jetzt\"\n",
+       "part2.po:2: slot 1@0: the original text has the byte 0x07 as the two characters "
+       "'\\a': msgcat writes"},
+      {"msgcat then Babel: the translation alone", bell, "20", 1252, "part2.po",
+       "msgctxt \"1@0\"\nmsgid \"Ring\\a now\"\nmsgstr \"Sonne\\\\a jetzt\"\n",
+       "part2.po:3: slot 1@0: the translation has the byte 0x07 as the two characters"},
+      {"msgcat as gettext reads it", bell, "20", 1252, "part2.po",
+       "msgctxt \"1@0\"\nmsgid \"Ring\\a now\"\nmsgstr \"Bell\\a now\"\n", "",
+       "Ring\x07 now\r\nBell\x07 now\r\n"},
+      {"an unquoted comma: a field more than the header", kUntranslated, kCountFile, 1251,
+       "part2.csv",
+       "slot,original,translation\r\n2@3,\"Two\nlines\",\xD0\x9F\xD1\x80\xD0\xB8, "
+       "\xD0\xB4\xD1\x80\r\n",
+       "part2.csv:2: a row with more fields than the first row names (3), the first one "
+       "past them ' \xD0\xB4\xD1\x80'"},
+      {"a row of 2.4 MB of commas", kUntranslated, kCountFile, 1251, "part2.csv",
+       "slot,original,translation\r\n6@61," + commas + "\r\n",
+       "part2.csv:2: a row with more fields than the first row names (3), the first one "
+       "past them ''"},
+      {"a header of commas", kUntranslated, kCountFile, 1251, "part2.csv",
+       "slot,original,translation" + commas + "\r\n",
+       "part2.csv:1: more than 64 columns in the first row"},
+      {"1251 that is valid UTF-8 (\xD0\x9D\xD1\x96 = CD B3)", kUntranslated, kCountFile,
+       1251, "part2.csv", "slot,original,translation\r\n6@61,Last,\xCD\xB3\r\n", "",
+       "\r\n\r\nTwo\x01\x02lines\r\n\r\nSay \"hi\" \\ now\r\n\r\nDots  end \r\n\r\n"
+       "\x01\x02Lead\r\n\r\nLast\r\n\xCD\xB3\r\n"},
+      {"a carriage return", kPairFile, kCountFile, 1252, "part2.po",
+       "msgctxt \"6@61\"\nmsgid \"Last\"\nmsgstr \"Fin\\r\"\n",
+       "part2.po:3: slot 6@61: the translation holds a carriage return"},
+      {"'?' for the letters a charset lacks", "\xD6\xB3\xED\xE0\r\n\r\n", "10", 1251,
+       "part2.csv", "slot,original,translation\n1@0,????,Price\n",
+       "part2.csv:2: slot 1@0: the original text has '?' for '\xD0\xA6'"},
+      {"'?' in a translation", "Price\r\n\xD6\xB3\xED\xE0\r\n", "10", 1251, "part2.csv",
+       "slot,original,translation\n1@0,Price,????\n",
+       "part2.csv:2: slot 1@0: the translation has '?' for '\xD0\xA6'"},
+      {"cells a spreadsheet converted", cells, "10\r\n10\r\n10\r\n10", 1252, "part2.csv",
+       "slot,original,translation\n1@0,Sum,4\n2@10,Code,7\n3@20,Half,01/02/2027\n"
+       "4@30,Rate,50.00%\n",
+       "", "Sum\r\n4\r\nCode\r\n7\r\nHalf\r\n01/02/2027\r\nRate\r\n50.00%\r\n", 4},
+      {"'?' for every letter of a new translation", kUntranslated, kCountFile, 1252,
+       "part2.csv", "slot,original,translation\n4@35,Dots  end ,??? ????\n", "",
+       "\r\n\r\nTwo\x01\x02lines\r\n\r\nSay \"hi\" \\ now\r\n\r\nDots  end \r\n??? "
+       "????\r\n\x01\x02Lead\r\n\r\nLast\r\n",
+       1},
+      {"a template", kPairFile, kCountFile, 1252, "part2.pot",
+       "msgctxt \"3@15\"\nmsgid \"Say \\\"hi\\\" \\\\ now\"\nmsgstr \"\"\n\n"
+       "msgctxt \"4@35\"\nmsgid \"Dots  end \"\nmsgstr \"\"\n",
+       "part2.pot: every translation in it is empty (a template?); it would empty 2 "
+       "translations of part2.txt; add --allow-empty to empty them; nothing imported, "
+       "part2.txt is unchanged"},
+      {"a template, allowed", kPairFile, kCountFile, 1252, "part2.pot",
+       "msgctxt \"3@15\"\nmsgid \"Say \\\"hi\\\" \\\\ now\"\nmsgstr \"\"\n\n"
+       "msgctxt \"4@35\"\nmsgid \"Dots  end \"\nmsgstr \"\"\n",
+       "", kUntranslated, 0, true},
+      {"a second header", kPairFile, kCountFile, 1252, "part2.po",
+       "msgid \"\"\nmsgstr \"X-Bftext-Codepage: 1252\\n\"\n\nmsgid \"\"\nmsgstr \"\"\n",
+       "part2.po:4: a second header entry (the first is on line 1); nothing imported, "
+       "part2.txt is unchanged"},
+  };
+  for (const Case& c : cases) {
+    MemEnv env;
+    env.files["part2.txt"] = c.pair_file;
+    env.files["char_num2.txt"] = c.count_file;
+    env.files[c.path] = c.file;
+    ImportOptions options;
+    options.code_page = {c.code_page, true};
+    options.path = c.path;
+    options.allow_empty = c.allow_empty;
+    std::ostringstream problems;
+    ImportReport report;
+    Status status = import_block(env, kBlock2, options, problems, &report);
+    const std::string said = problems.str() + (status.ok() ? "" : status.message());
+    if (c.said.empty()) {
+      EXPECT_TRUE(status.ok()) << c.name << ": " << said;
+    } else {
+      EXPECT_FALSE(status.ok()) << c.name;
+      EXPECT_EQ(said.find(c.said), 0u) << c.name << ": " << said;
+      EXPECT_EQ(said.find("unchanged"), said.rfind("unchanged"))
+          << c.name << ": " << said;
+    }
+    EXPECT_EQ(env.files["part2.txt"], c.pair_after.empty() ? c.pair_file : c.pair_after)
+        << c.name;
+    int warnings = 0;
+    for (const Finding& finding : report.check.findings) {
+      if (finding.file == c.path && finding.severity == Severity::kWarning) ++warnings;
+    }
+    EXPECT_EQ(warnings, c.warnings) << c.name;
+  }
+}
+
+// Translations emptied by an import are counted and named.
+TEST_F(ImportTest, NamesTheTranslationsItEmpties) {
+  env_.files["part2.po"] =
+      "msgctxt \"3@15\"\nmsgid \"Say \\\"hi\\\" \\\\ now\"\nmsgstr \"\"\n\n"
+      "msgctxt \"5@51\"\nmsgid \"\\nLead\"\nmsgstr \"\\nTete\"\n";
+  ASSERT_TRUE(import_po().ok()) << problems_.str();
+  EXPECT_EQ(report_.changed, 2);
+  EXPECT_EQ(report_.removed, 1);
+  EXPECT_EQ(report_.removed_slots, std::vector<std::string>{"3@15"});
 }
 
 TEST_F(ImportTest, NeedsItsPoFile) {

@@ -335,7 +335,10 @@ class PoParser {
       if (!charset.empty() && charset != "utf-8" && charset != "utf8") {
         return error(entry.msgstr_line, "the header gives the charset " +
                                             excerpt(header_charset(entry.msgstr)) +
-                                            "; bftext reads PO files in UTF-8 only");
+                                            "; bftext reads PO files in UTF-8 only "
+                                            "('msgconv -t UTF-8 " +
+                                            file_name_ + " -o " + file_name_ +
+                                            "' converts it)");
       }
     }
     if (!is_utf8(entry.msgctxt) || !is_utf8(entry.msgid)) {

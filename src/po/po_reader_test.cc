@@ -117,7 +117,7 @@ TEST(PoReaderTest, NamesTheLineOfEveryFault) {
        "part2.po:3: msgstr[0] expected after msgid_plural"},
       {"msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=ISO-8859-1\\n\"\n",
        "part2.po:2: the header gives the charset 'ISO-8859-1'; bftext reads PO files in "
-       "UTF-8 only"},
+       "UTF-8 only ('msgconv -t UTF-8 part2.po -o part2.po' converts it)"},
       {"msgid \"a\"\nmsgstr \"ok\"\n\"caf\xE9\"\n",
        "part2.po:3: bytes that are not UTF-8"},
       {"# x\nmsgid \"caf\\351\"\nmsgstr \"\"\n", "part2.po:1: bytes that are not UTF-8"},

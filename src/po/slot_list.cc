@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "io/text_stream.h"
+#include "text/check_messages.h"
 #include "text/code_page.h"
 #include "text/pair_file.h"
 #include "text/pair_reader.h"
@@ -90,10 +91,11 @@ Status read_slot_list(Env& env, const Block& block, SlotList* list, int code_pag
   const std::size_t pairs =
       list->lines.empty() ? 0 : static_cast<std::size_t>(pairs_of.pairs());
   if (pairs != counts.size() || count_end_marker) {
-    return Status::error(pair_file + " holds " + std::to_string(pairs) + " texts but " +
-                         count_file + " " + std::to_string(counts.size()) +
-                         " slot lengths: the files do not belong together (run "
-                         "'bftext check')");
+    return Status::error(
+        pair_file + " holds " + plural(static_cast<long>(pairs), "text", "texts") +
+        " but " + count_file + " " +
+        plural(static_cast<long>(counts.size()), "slot length", "slot lengths") +
+        ": the files do not belong together (run 'bftext check')");
   }
   return make_slots(block, pairs_of, counts, list);
 }

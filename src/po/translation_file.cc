@@ -25,7 +25,7 @@ bool ends_with(const std::string& path, const char* extension) {
 }
 
 Status read_po(const std::string& bytes, const std::string& file_name, const CodePage&,
-               const PoEntryVisitor& visit) {
+               CsvCharset, const PoEntryVisitor& visit) {
   return read_po_entries(bytes, file_name, visit);
 }
 
@@ -41,8 +41,14 @@ Status write_csv(const SlotList& list, const Block&, const ExportOptions& option
   return Status();
 }
 
+Status read_csv(const std::string& bytes, const std::string& file_name,
+                const CodePage& code_page, CsvCharset charset,
+                const PoEntryVisitor& visit) {
+  return read_csv_entries(bytes, file_name, code_page, visit, charset);
+}
+
 Status read_workbook(const std::string& bytes, const std::string& file_name,
-                     const CodePage&, const PoEntryVisitor& visit) {
+                     const CodePage&, CsvCharset, const PoEntryVisitor& visit) {
   return read_workbook_entries(bytes, file_name, visit);
 }
 
@@ -56,7 +62,7 @@ Status write_workbook(const SlotList& list, const Block& block,
 const TranslationFormat kFormats[] = {
     {ExportFormat::kPo, ".po", "", true, read_po, write_po},
     {ExportFormat::kTemplate, ".pot", "--template", true, read_po, write_po},
-    {ExportFormat::kCsv, ".csv", "--csv", false, read_csv_entries, write_csv},
+    {ExportFormat::kCsv, ".csv", "--csv", false, read_csv, write_csv},
     {ExportFormat::kXlsx, ".xlsx", "--xlsx", false, read_workbook, write_workbook},
 };
 
@@ -93,13 +99,13 @@ std::uint64_t max_translation_file_size(const Block& block) {
   return 32 * static_cast<std::uint64_t>(block.read_count) + 64 * 1024;
 }
 
-Status visit_translation_file(Env& env, const Block& block, const std::string& path,
-                              const CodePage& code_page, PoEntry* header,
-                              const PoEntryVisitor& visit) {
+namespace {
+
+Status read_translation_bytes(Env& env, const Block& block, const std::string& path,
+                              std::string* bytes) {
   const TranslationFormat& format = translation_format_of(path);
-  std::string bytes;
   Status status = read_whole_file(
-      env, path, max_translation_file_size(block), &bytes, [&](std::uint64_t size) {
+      env, path, max_translation_file_size(block), bytes, [&](std::uint64_t size) {
         return Status::refused(path + ": " + std::to_string(size) +
                                " bytes, more than a translation file of block " +
                                std::to_string(block.number) + " can be (" +
@@ -112,10 +118,28 @@ Status visit_translation_file(Env& env, const Block& block, const std::string& p
                              (*format.export_flag != '\0' ? " " : "") +
                              format.export_flag + "' writes it for translating");
   }
+  return status;
+}
+
+}  // namespace
+
+bool csv_file_may_be_in_code_page(Env& env, const Block& block, const std::string& path) {
+  std::string bytes;
+  return translation_format_of(path).format == ExportFormat::kCsv &&
+         read_translation_bytes(env, block, path, &bytes).ok() &&
+         csv_may_be_in_code_page(bytes);
+}
+
+Status visit_translation_file(Env& env, const Block& block, const std::string& path,
+                              const CodePage& code_page, PoEntry* header,
+                              const PoEntryVisitor& visit, CsvCharset csv_charset) {
+  std::string bytes;
+  Status status = read_translation_bytes(env, block, path, &bytes);
   if (!status.ok()) return status;
+  const TranslationFormat& format = translation_format_of(path);
   *header = PoEntry();
   bool first = true;
-  return format.read(bytes, path, code_page, [&](PoEntry& entry) {
+  return format.read(bytes, path, code_page, csv_charset, [&](PoEntry& entry) {
     if (first && entry.is_header()) *header = entry;
     first = false;
     return visit(entry);

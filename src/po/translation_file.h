@@ -11,6 +11,7 @@
 #include "io/block_table.h"
 #include "io/env.h"
 #include "io/status.h"
+#include "po/csv_file.h"
 #include "po/po_entry.h"
 #include "po/po_reader.h"
 #include "po/slot_list.h"
@@ -30,8 +31,10 @@ struct TranslationFormat {
   bool records_code_page;   // the file names its code page (a PO header)
   // Reads the file `bytes`, named `file_name` in messages, handing each entry
   // to `visit`; texts not in UTF-8 are taken in `code_page`.
+  // A CSV file is taken as `charset` says; the other formats are UTF-8.
   Status (*read)(const std::string& bytes, const std::string& file_name,
-                 const CodePage& code_page, const PoEntryVisitor& visit);
+                 const CodePage& code_page, CsvCharset charset,
+                 const PoEntryVisitor& visit);
   // The file of the slots of `list` into `*bytes`.
   Status (*write)(const SlotList& list, const Block& block, const ExportOptions& options,
                   std::string* bytes);
@@ -62,14 +65,20 @@ std::uint64_t max_translation_file_size(const Block& block);
 // Reads the translation file `path` of `block` (in translation_format_of())
 // and hands each entry to `visit` as it is read, keeping none; `*header` is
 // set to the PO file's header when it is its first entry, else left empty. A
-// CSV file that is not UTF-8 is read in `code_page`. The file's bytes are read
-// whole (they are bounded), the entries never held. Fails, naming the file,
-// when it is missing (with the command that writes it), is larger than
+// CSV file is read as `csv_charset` says, in `code_page` when not UTF-8. The file's bytes
+// are read whole (they are bounded), the entries never held. Fails, naming the file, when
+// it is missing (with the command that writes it), is larger than
 // max_translation_file_size() (refused unread), cannot be read, or is
 // malformed (its line named), and returns the first fault of `visit`.
 Status visit_translation_file(Env& env, const Block& block, const std::string& path,
                               const CodePage& code_page, PoEntry* header,
-                              const PoEntryVisitor& visit);
+                              const PoEntryVisitor& visit,
+                              CsvCharset csv_charset = CsvCharset::kJudge);
+
+// True when the translation file `path` is a CSV file that could be in a
+// code page though it is valid UTF-8 (csv_may_be_in_code_page()); false
+// when it cannot be read.
+bool csv_file_may_be_in_code_page(Env& env, const Block& block, const std::string& path);
 
 }  // namespace bftext
 

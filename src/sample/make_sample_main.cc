@@ -41,5 +41,7 @@ int main(int argc, char** argv) {
     std::cerr << "bftext-make-sample: " << status.message() << '\n';
     return 1;
   }
+  std::cout << path << ": a synthetic data file (seed " << seed
+            << "); next: 'bftext extract' in its folder\n";
   return 0;
 }

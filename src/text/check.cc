@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "text/check_messages.h"
+#include "text/code_page.h"
 #include "text/format.h"
 #include "text/pair_file.h"
 #include "text/pair_rules.h"
@@ -32,6 +33,34 @@ struct ImageFiles {
   std::string pair_chars;
   std::string count_chars;
 };
+
+// The bytes that `text`, well-formed UTF-8, takes in a one-byte code page.
+std::int64_t count_characters(const std::string& text) {
+  std::int64_t count = 0;
+  for (unsigned char c : text) {
+    if ((c & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
+// The code page that the pair file `text`, saved as UTF-8, is to be saved in:
+// `chosen` when it holds every character, else the first of 1252, 1250 and
+// 1251 that does; 0 when none does.
+int code_page_holding(const std::string& text, int chosen) {
+  for (int number : {chosen, 1252, 1250, 1251}) {
+    if (number == 0) continue;
+    const CodePage& page = *find_code_page(number);
+    std::size_t at = 0;
+    char32_t code_point = 0;
+    char byte = 0;
+    bool holds = true;
+    while (holds && at < text.size() && decode_utf8(text, &at, &code_point)) {
+      holds = code_point < 0x80 || unicode_to_byte(page, code_point, &byte);
+    }
+    if (holds) return number;
+  }
+  return 0;
+}
 
 ImageFiles format_image(const std::string& image_chars) {
   std::istringstream image(image_chars);
@@ -62,11 +91,13 @@ class Checker {
       add(block_.pair_file, 0, Severity::kError, "the file holds no texts");
       return finish();
     }
+    report_.pairs_in_place = pairs_.pairs();
     check_slot_lengths();
     check_counts_belong();
     check_original_lines();
     check_saved_as_utf8();
     if (image_chars_ != nullptr) check_against_image();
+    say_empty_original();
     check_replacements();
     check_lengths();
     return finish();
@@ -117,8 +148,21 @@ class Checker {
 
   void check_utf8_mark() {
     if (refused_byte_order_mark(pair_chars_, image_chars_) == ByteOrderMark::kUtf8) {
+      utf8_mark_ = true;
+      utf8_mark_finding_ = static_cast<long>(report_.findings.size());
       add(block_.pair_file, 1, Severity::kError, utf8_mark_message(code_page_));
     }
+  }
+
+  // The original text of pair `k`, without a byte order mark refused already.
+  std::string_view original(long k) const {
+    std::string_view text = pairs_.original(k);
+    return k == 0 && utf8_mark_ ? text.substr(3) : text;
+  }
+
+  // Notes that the pairs from `k` on moved from their slots.
+  void moved_from(long k) {
+    report_.pairs_in_place = std::min(report_.pairs_in_place, k);
   }
 
   // Reads the slot length of each count line into lengths_, 0 where there is
@@ -170,7 +214,19 @@ class Checker {
     }
     if (first == 0) return;
     lines_apart_ = true;
-    add(block_.pair_file, first, Severity::kError, empty_original_message(more));
+    empty_original_line_ = first;
+    more_empty_originals_ = more;
+  }
+
+  // The empty original-text line, unless the image named the place where the
+  // lines part above it: that one error tells the cause.
+  void say_empty_original() {
+    if (empty_original_line_ == 0) return;
+    if (image_apart_line_ == 0 || empty_original_line_ < image_apart_line_) {
+      add(block_.pair_file, empty_original_line_, Severity::kError,
+          empty_original_message(more_empty_originals_));
+    }
+    moved_from((empty_original_line_ - 1) / 2);
   }
 
   void check_against_image() {
@@ -208,19 +264,21 @@ class Checker {
     }
     if (first_mismatch < 0 && pairs_.pairs() != expected.pairs()) first_mismatch = common;
     if (first_mismatch >= 0 && first_mismatch < pairs_.pairs()) {
-      add(block_.pair_file, PairFileLines::original_line(first_mismatch),
-          Severity::kError, lines_apart_from_image_message(block_));
+      image_apart_line_ = PairFileLines::original_line(first_mismatch);
+      moved_from(first_mismatch);
+      add(block_.pair_file, image_apart_line_, Severity::kError,
+          lines_apart_from_image_message(block_));
     }
   }
 
   void check_originals(const PairFileLines& expected) {
     long common = std::min(pairs_.pairs(), expected.pairs());
     for (long k = 0; k < common; ++k) {
-      std::string_view original = pairs_.original(k);
+      std::string_view text = original(k);
       std::string_view wanted = expected.original(k);
-      if (original == wanted) continue;
+      if (text == wanted) continue;
       add(block_.pair_file, PairFileLines::original_line(k), Severity::kWarning,
-          original_changed_message(original, wanted, k, block_));
+          original_changed_message(text, wanted, k, block_));
     }
   }
 
@@ -251,15 +309,22 @@ class Checker {
     } else {
       for (long k = 0; k < pairs_.pairs(); ++k) block_texts += pairs_.original(k);
     }
-    const Utf8Judgement judged = judge_utf8(pair_chars_, pairs_.lines(), block_texts,
-                                            image_chars_ != nullptr, code_page_);
+    // Judged without a byte order mark: with one, the file is UTF-8 as surely.
+    const std::string text = utf8_mark_ ? pair_chars_.substr(3) : pair_chars_;
+    const PairFileLines lines(text);
+    const Utf8Judgement judged =
+        judge_utf8(text, lines.lines(), block_texts, image_chars_ != nullptr, code_page_);
     if (judged.verdict == Utf8Verdict::kNotUtf8) return;
+    if (judged.verdict == Utf8Verdict::kSavedAsUtf8 && utf8_mark_) {
+      // One cause, one message: the mark is part of the file saved as UTF-8.
+      report_.findings.erase(report_.findings.begin() + utf8_mark_finding_);
+    }
     const std::string what = describe_code_point(judged.code_point) + " takes " +
                              std::to_string(judged.length) + " bytes on this line";
     if (judged.verdict == Utf8Verdict::kSavedAsUtf8) {
       utf8_file_ = true;
       add(block_.pair_file, judged.line, Severity::kError,
-          saved_as_utf8_message(what, code_page_));
+          saved_as_utf8_message(what, code_page_, code_page_holding(text, code_page_)));
     } else {
       add(block_.pair_file, judged.line, Severity::kWarning,
           maybe_utf8_message(what, judged.length, code_page_));
@@ -267,7 +332,7 @@ class Checker {
   }
 
   void check_replacements() {
-    for (long k = 0; k < pairs_.pairs(); ++k) {
+    for (long k = 0; k < report_.pairs_in_place; ++k) {
       std::string_view replacement = pairs_.replacement(k);
       if (replacement.empty()) continue;
       long line = PairFileLines::original_line(k) + 1;
@@ -297,7 +362,7 @@ class Checker {
       std::string_view replacement = pairs_.replacement(k);
       bool replaced = !replacement.empty();
       Pair pair;
-      pair.text = std::string(replaced ? replacement : pairs_.original(k));
+      pair.text = std::string(replaced ? replacement : original(k));
       pair.text_line = PairFileLines::original_line(k) + (replaced ? 1 : 0);
       pair.count_line = k + 1;
       pair.count = count;
@@ -306,6 +371,12 @@ class Checker {
       // slot as the block holds it; left as it is, it moves nothing.
       std::int64_t size = static_cast<std::int64_t>(pair.text.size());
       if (!replaced && size == count && k == pairs_.pairs() - 1) continue;
+      // In a file saved as UTF-8, a text that fits once saved in the code
+      // page is too long only because of its error: counted, not listed.
+      if (utf8_file_ && count_characters(pair.text) < count) {
+        ++report_.utf8_overflows;
+        continue;
+      }
       add(block_.pair_file, pair.text_line, Severity::kError,
           too_long_message(size, count));
       if (report_.overflows.size() < kMaxListedFindings) {
@@ -322,11 +393,16 @@ class Checker {
   std::vector<std::int64_t> lengths_;  // per count line; 0 where not a slot length
   bool all_lengths_valid_ = true;
   const std::string* image_chars_;
-  ImageFiles image_files_;    // formatted from the image, when there is one
-  int code_page_;             // 0 when none was chosen
-  bool utf8_file_ = false;    // the whole file was saved as UTF-8
-  bool files_apart_ = false;  // the slot lengths no longer make up the block
-  bool lines_apart_ = false;  // pairs and slot lengths no longer line up
+  ImageFiles image_files_;        // formatted from the image, when there is one
+  int code_page_;                 // 0 when none was chosen
+  bool utf8_file_ = false;        // the whole file was saved as UTF-8
+  bool utf8_mark_ = false;        // it begins with a UTF-8 byte order mark, refused
+  long utf8_mark_finding_ = 0;    // the index of the finding that says so
+  long empty_original_line_ = 0;  // the first empty original-text line; 0: none
+  long more_empty_originals_ = 0;
+  long image_apart_line_ = 0;  // where the originals part from the image; 0: nowhere
+  bool files_apart_ = false;   // the slot lengths no longer make up the block
+  bool lines_apart_ = false;   // pairs and slot lengths no longer line up
   CheckReport report_;
 };
 

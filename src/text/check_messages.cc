@@ -19,8 +19,8 @@ std::string plural(long n, const std::string& one, const std::string& many) {
 
 std::string save_in_code_page(int code_page) {
   if (code_page != 0) return "save it in " + code_page_name(code_page);
-  return "save it as ANSI, the game's one-byte code page (" +
-         std::to_string(kDefaultCodePage) + " unless --codepage names another)";
+  return "save it as ANSI in the code page of the game's texts (name it with "
+         "--codepage 1250, 1251 or 1252)";
 }
 
 std::string utf16_mark_message(ByteOrderMark mark, int code_page) {
@@ -92,9 +92,20 @@ std::string count_changed_message(const std::string& got, const std::string& wan
               : std::string());
 }
 
-std::string saved_as_utf8_message(const std::string& what, int code_page) {
+std::string saved_as_utf8_message(const std::string& what, int code_page, int holding) {
+  std::string advice;
+  if (holding == 0) {
+    advice = "no code page of bftext's holds all its letters; " +
+             save_in_code_page(code_page) + " once each is one of it";
+  } else if (holding != code_page) {
+    advice = "save it in " + code_page_name(holding) +
+             ", which holds its letters, and name it with --codepage " +
+             std::to_string(holding);
+  } else {
+    advice = save_in_code_page(code_page);
+  }
   return "the file is saved as UTF-8 (" + what +
-         "); the block takes one byte a character: " + save_in_code_page(code_page);
+         "); the block takes one byte a character: " + advice;
 }
 
 std::string maybe_utf8_message(const std::string& what, std::size_t length,

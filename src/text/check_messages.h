@@ -55,8 +55,10 @@ std::string count_changed_message(const std::string& got, const std::string& wan
                                   long changed, const Block& block);
 
 // A file saved as UTF-8 as a whole, where `what` tells its first character
-// above ASCII.
-std::string saved_as_utf8_message(const std::string& what, int code_page);
+// above ASCII, with `code_page` chosen (0: none) and `holding` the code page
+// that holds every character of the file (0: none does): the advice never
+// names a code page that would lose letters.
+std::string saved_as_utf8_message(const std::string& what, int code_page, int holding);
 
 // A character of `length` bytes as UTF-8 has them, where `what` tells it and
 // the file may or may not have been saved as UTF-8.

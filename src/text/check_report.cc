@@ -26,13 +26,17 @@ std::string check_summary(const Block& block, const CheckReport& report) {
   } else if (!report.lengths_checked) {
     summary += plural(report.texts, "text", "texts") +
                ", not measured against slots that no longer line up with them";
+  } else if (report.overflow_count == 0 && report.utf8_overflows > 0) {
+    summary += std::to_string(report.utf8_overflows) + " of " +
+               plural(report.texts, "text", "texts") +
+               " too long only in the bytes of UTF-8 (saved in the code page, they fit)";
   } else if (report.overflow_count == 0) {
     summary +=
         "all " + plural(report.texts, "text fits its slot", "texts fit their slots");
   } else {
     summary += std::to_string(report.overflow_count) + " of " +
-               std::to_string(report.texts) +
-               (report.texts == 1 ? " text does" : " texts do") +
+               std::to_string(report.texts) + (report.texts == 1 ? " text" : " texts") +
+               (report.overflow_count == 1 ? " does" : " do") +
                " not fit (each needs room for one zero byte)";
   }
   long errors = report.errors(), warnings = report.warnings();

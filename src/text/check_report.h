@@ -25,6 +25,12 @@ struct CheckReport {
   bool lengths_checked = false;   // the texts lined up with their slots
   long unlisted_errors = 0;       // found past the listed ones
   long unlisted_warnings = 0;
+  // The pairs before the first one that a line added or removed above moved:
+  // texts from there on are neither checked nor counted; all when none moved.
+  long pairs_in_place = 0;
+  // Texts too long only in the bytes of a file saved as UTF-8: a count, as
+  // the one error about the file tells their cause.
+  long utf8_overflows = 0;
 
   long errors() const;
   long warnings() const;

@@ -93,18 +93,42 @@ TEST_F(CheckTest, FilesThatNoLongerBelongTogether) {
     std::function<void(CheckTest&)> edit;
     std::string output;
   } cases[] = {
+      // The image names the place: one error, the shifted lines not checked.
       {"a line added mid-file",
        [](CheckTest& t) {
          t.lines_.insert(t.lines_.begin() + 4, "");
          t.save();
        },
-       "part1.txt:5: error: no original text on this line: each text is followed by "
-       "exactly one replacement line, so a line was added or removed above (2 more such "
-       "lines below)\n"
        "part1.txt:5: error: from this line on the original texts no longer match "
        "org.txt: look for a line added or removed just above\n"
        "part1.txt: 5 texts, not measured against slots that no longer line up with "
-       "them; 2 errors\n"},
+       "them; 1 error\n"},
+      {"a line added mid-file, no image",
+       [](CheckTest& t) {
+         t.lines_.insert(t.lines_.begin() + 4, "");
+         t.save();
+         t.env_.files.erase("org.txt");
+       },
+       "part1.txt:5: error: no original text on this line: each text is followed by "
+       "exactly one replacement line, so a line was added or removed above (2 more such "
+       "lines below)\n"
+       "part1.txt: 5 texts, not measured against slots that no longer line up with "
+       "them; 1 error\n"},
+      // Enter typed in a translation instead of the marker: the text of two
+      // lines breaks once; the lines it shifts are neither warned about nor
+      // counted as translated.
+      {"an Enter typed instead of the marker",
+       [](CheckTest& t) {
+         t.lines_[3] = "Deux";
+         t.lines_.insert(t.lines_.begin() + 4, "lignes");
+         t.lines_[7] = "Quatre\x01\x02\x01\x02";
+         t.save();
+       },
+       "part1.txt:4: warning: 0 line breaks (0x01 0x02) where the original text has 1\n"
+       "part1.txt:5: error: from this line on the original texts no longer match "
+       "org.txt: look for a line added or removed just above\n"
+       "part1.txt: 5 texts, not measured against slots that no longer line up with "
+       "them; 1 error and 1 warning\n"},
       {"a line removed mid-file, translations entered",
        [](CheckTest& t) {
          for (std::size_t i = 1; i < t.lines_.size(); i += 2) t.lines_[i] = "Tr";
@@ -168,13 +192,13 @@ TEST_F(CheckTest, EncodingsThatEditorsSave) {
   } cases[] = {
       {"UTF-16 with its byte order mark", utf16("Hello \r\n\r\n", true),
        "part1.txt:1: error: the file is UTF-16 (it begins with the byte order mark FF "
-       "FE); save it as ANSI, the game's one-byte code page (1252 unless --codepage "
-       "names another), as it came\n"
+       "FE); save it as ANSI in the code page of the game's texts (name it with "
+       "--codepage 1250, 1251 or 1252), as it came\n"
        "part1.txt: no texts; 1 error\n"},
       {"UTF-16 without one", utf16("Hello \r\n\r\n", false),
        "part1.txt:1: error: zero bytes on this line: the file looks like UTF-16; save "
-       "it as ANSI, the game's one-byte code page (1252 unless --codepage names "
-       "another), as it came\n"
+       "it as ANSI in the code page of the game's texts (name it with --codepage "
+       "1250, 1251 or 1252), as it came\n"
        "part1.txt: no texts; 1 error\n"},
   };
   for (const Case& c : cases) {
@@ -190,10 +214,8 @@ TEST_F(CheckTest, EncodingsThatEditorsSave) {
       "part1.txt:1: error: the file begins with a UTF-8 byte order mark (EF BB BF), "
       "which would go into the first text; save it in code page 1252 "
       "(Windows-1252), without one\n"
-      "part1.txt:1: warning: this original text no longer matches text 1 of org.txt\n"
-      "part1.txt:1: error: 9 bytes in a slot of 8 (at most 7 fit)\n"
-      "part1.txt: 1 of 5 texts do not fit (each needs room for one zero byte); "
-      "2 errors and 1 warning\n");
+      "part1.txt: all 5 texts fit their slots; 1 error\n")
+      << "the mark is the one cause: the first text is checked without it";
 
   // Texts of plain ASCII with one character above it cannot tell the code
   // page: a warning only.
@@ -265,6 +287,36 @@ TEST_F(CheckTest, AFileSavedAsUtf8AsAWholeIsRefusedAtItsFirstSuchLine) {
       0u)
       << said;
   EXPECT_TRUE(errors);
+}
+
+// A file saved as UTF-8 is one error: the texts too long only in UTF-8's
+// bytes are counted, not listed, and the advice names the code page that
+// holds the file's letters, never one that would lose them.
+TEST_F(CheckTest, AFileSavedAsUtf8IsOneErrorWithItsAdvice) {
+  const std::string hello = "\xCF\xF0\xE8\xE2\xB3\xF2!";  // "Привіт!" in 1251: 7 bytes
+  set_line(2, hello);                                     // slot of 8
+  set_line(8, hello);                                     // slot of 8
+  std::string utf8;
+  for (char c : env_.files["part1.txt"]) {
+    append_utf8(byte_to_unicode(*find_code_page(1251), static_cast<unsigned char>(c)),
+                &utf8);
+  }
+  env_.files["part1.txt"] = utf8;
+  const std::string error =
+      "part1.txt:2: error: the file is saved as UTF-8 ('\xD0\x9F' (U+041F) takes 2 bytes "
+      "on this line); the block takes one byte a character: ";
+  const std::string summary =
+      "part1.txt: 2 of 5 texts too long only in the bytes of UTF-8 (saved in the code "
+      "page, they fit); 1 error\n";
+  EXPECT_EQ(check(1251), error + "save it in code page 1251 (Windows-1251)\n" + summary);
+  EXPECT_EQ(check(0), error +
+                          "save it in code page 1251 (Windows-1251), which holds its "
+                          "letters, and name it with --codepage 1251\n" +
+                          summary);
+  // With a byte order mark, as Notepad saves "UTF-8": still one error.
+  env_.files["part1.txt"] = "\xEF\xBB\xBF" + utf8;
+  EXPECT_EQ(check(1251), error + "save it in code page 1251 (Windows-1251)\n" + summary)
+      << "with a byte order mark";
 }
 
 TEST_F(CheckTest, WarningsLeaveTheExitStatus) {

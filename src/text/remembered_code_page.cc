@@ -72,11 +72,4 @@ void remember_given_code_page(Env& env, int given, std::vector<std::string>* not
   }
 }
 
-void remember_code_page_if_none(Env& env, int number, std::vector<std::string>* notes) {
-  int remembered = 0;
-  if (remembered_code_page(env, &remembered).ok() && remembered == 0) {
-    remember(env, number, 0, notes);
-  }
-}
-
 }  // namespace bftext

@@ -31,10 +31,6 @@ Status choose_code_page(Env& env, int given, CodePageChoice* choice);
 // and a record that cannot be written is a note, not a failure.
 void remember_given_code_page(Env& env, int given, std::vector<std::string>* notes);
 
-// Remembers `number` as remember_given_code_page() does, when no code page
-// is remembered yet and the data file is in the folder.
-void remember_code_page_if_none(Env& env, int number, std::vector<std::string>* notes);
-
 }  // namespace bftext
 
 #endif  // BFTEXT_TEXT_REMEMBERED_CODE_PAGE_H_

@@ -25,7 +25,7 @@ void append_utf8(char32_t code_point, std::string* out) {
   }
 }
 
-bool decode_utf8(const std::string& bytes, std::size_t* at, char32_t* code_point) {
+bool decode_utf8(std::string_view bytes, std::size_t* at, char32_t* code_point) {
   std::size_t i = *at;
   if (i >= bytes.size()) return false;
   unsigned char lead = static_cast<unsigned char>(bytes[i]);
@@ -59,7 +59,7 @@ bool decode_utf8(const std::string& bytes, std::size_t* at, char32_t* code_point
   return true;
 }
 
-bool is_utf8(const std::string& bytes) {
+bool is_utf8(std::string_view bytes) {
   char32_t ignored;
   for (std::size_t at = 0; at < bytes.size();) {
     if (!decode_utf8(bytes, &at, &ignored)) return false;

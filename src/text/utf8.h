@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace bftext {
 
@@ -16,10 +17,10 @@ void append_utf8(char32_t code_point, std::string* out);
 // and moves `*at` past it. Returns false, leaving `*at` as it was, on a
 // malformed sequence: a stray or missing continuation byte, an overlong form,
 // a surrogate, a code point past U+10FFFF, or a sequence cut by the end.
-bool decode_utf8(const std::string& bytes, std::size_t* at, char32_t* code_point);
+bool decode_utf8(std::string_view bytes, std::size_t* at, char32_t* code_point);
 
 // True when all of `bytes` is well-formed UTF-8.
-bool is_utf8(const std::string& bytes);
+bool is_utf8(std::string_view bytes);
 
 // Names `code_point` for a message: the character in quotes when it is
 // printable, then its code point, e.g. "'é' (U+00E9)" or "U+0007".
