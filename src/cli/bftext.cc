@@ -6,9 +6,9 @@
 #include "cli/help.h"
 #include "cli/verb_handlers.h"
 #include "cli/verb_table.h"
-#include "io/block_table.h"
-#include "io/console_window.h"
-#include "po/excerpt.h"
+#include "game/block_table.h"
+#include "platform/console_window.h"
+#include "text/excerpt.h"
 #include "text/remembered_code_page.h"
 #include "transfer/folder_run.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "io/env.h"
+#include "platform/env.h"
 
 namespace bftext {
 

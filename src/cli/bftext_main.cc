@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/bftext.h"
-#include "io/allocator_tuning.h"
+#include "platform/allocator_tuning.h"
 
 int main(int argc, char** argv) {
   bftext::tune_allocator_for_large_blocks();  // halves the CPU time of a short verb

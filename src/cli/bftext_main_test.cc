@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "io/block_table.h"
-#include "io/env.h"
+#include "game/block_table.h"
+#include "platform/env.h"
 #include "sample/sample_data.h"
 #include "testing/byte_assertions.h"
 #include "testing/test_files.h"

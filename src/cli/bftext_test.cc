@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "cli/verb_table.h"
-#include "io/block_table.h"
-#include "io/mem_env.h"
+#include "game/block_table.h"
 #include "sample/sample_data.h"
+#include "testing/mem_env.h"
 
 namespace bftext {
 namespace {

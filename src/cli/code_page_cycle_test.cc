@@ -7,10 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "io/block_table.h"
-#include "po/po_entry.h"
-#include "po/po_reader.h"
-#include "po/po_writer.h"
+#include "game/block_table.h"
 #include "sample/sample_data.h"
 #include "testing/byte_assertions.h"
 #include "testing/code_page_sentences.h"
@@ -18,6 +15,9 @@
 #include "testing/test_files.h"
 #include "text/code_page.h"
 #include "text/utf8.h"
+#include "translation_files/po_entry.h"
+#include "translation_files/po_reader.h"
+#include "translation_files/po_writer.h"
 
 namespace bftext {
 namespace {

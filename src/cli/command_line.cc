@@ -2,9 +2,9 @@
 
 #include "cli/nearest_word.h"
 #include "cli/verb_table.h"
-#include "po/excerpt.h"
-#include "po/po_header.h"
 #include "text/code_page.h"
+#include "text/excerpt.h"
+#include "translation_files/po_header.h"
 
 namespace bftext {
 namespace {

@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "cli/bftext.h"
-#include "io/block_table.h"
-#include "io/mem_env.h"
+#include "game/block_table.h"
 #include "testing/byte_assertions.h"
+#include "testing/mem_env.h"
 
 namespace bftext {
 namespace {

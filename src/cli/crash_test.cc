@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "cli/bftext.h"
-#include "io/block_table.h"
-#include "io/mem_env.h"
+#include "game/block_table.h"
 #include "io/replacing_file.h"
 #include "sample/sample_data.h"
 #include "testing/byte_assertions.h"
+#include "testing/mem_env.h"
 #include "transfer/journal.h"
 
 namespace bftext {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cli/command_line.h"
-#include "io/block_table.h"
+#include "game/block_table.h"
 
 #ifndef BFTEXT_VERSION
 #define BFTEXT_VERSION "unknown"

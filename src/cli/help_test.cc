@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "cli/command_line.h"
-#include "io/block_table.h"
+#include "game/block_table.h"
 #include "testing/byte_assertions.h"
 
 namespace bftext {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "io/block_table.h"
+#include "game/block_table.h"
 #include "sample/sample_data.h"
 #include "testing/byte_assertions.h"
 #include "testing/shell.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "cli/bftext.h"
-#include "io/block_table.h"
-#include "io/mem_env.h"
+#include "game/block_table.h"
 #include "sample/sample_data.h"
 #include "testing/byte_assertions.h"
+#include "testing/mem_env.h"
 
 namespace bftext {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "io/block_table.h"
-#include "io/env.h"
+#include "game/block_table.h"
+#include "platform/env.h"
 #include "sample/sample_data.h"
 #include "testing/byte_assertions.h"
 #include "testing/shell.h"

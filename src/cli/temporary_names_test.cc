@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "io/block_table.h"
+#include "game/block_table.h"
 #include "sample/sample_data.h"
 #include "testing/byte_assertions.h"
 #include "testing/test_files.h"

@@ -7,10 +7,8 @@
 #include "cli/help.h"
 #include "cycle/apply.h"
 #include "cycle/package.h"
-#include "cycle/status.h"
+#include "cycle/status_report.h"
 #include "editor/editor.h"
-#include "po/export.h"
-#include "po/import.h"
 #include "text/check.h"
 #include "text/code_page_guess.h"
 #include "text/format.h"
@@ -19,6 +17,8 @@
 #include "transfer/extract.h"
 #include "transfer/reinsert.h"
 #include "transfer/undo.h"
+#include "translation_files/export.h"
+#include "translation_files/import.h"
 
 namespace bftext {
 

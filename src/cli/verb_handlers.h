@@ -6,9 +6,9 @@
 #include <ostream>
 
 #include "cli/command_line.h"
-#include "io/block_table.h"
-#include "io/env.h"
-#include "io/status.h"
+#include "game/block_table.h"
+#include "platform/env.h"
+#include "platform/status.h"
 #include "text/code_page.h"
 
 namespace bftext {

@@ -7,7 +7,7 @@
 
 #include "cli/command_line.h"
 #include "cli/help.h"
-#include "io/block_table.h"
+#include "game/block_table.h"
 #include "testing/byte_assertions.h"
 
 namespace bftext {

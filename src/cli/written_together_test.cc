@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "cli/bftext.h"
-#include "io/block_table.h"
+#include "game/block_table.h"
 #include "io/file_set.h"
-#include "io/mem_env.h"
 #include "io/replacing_file.h"
 #include "sample/sample_data.h"
+#include "testing/mem_env.h"
 
 namespace bftext {
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "cli/bftext.h"
-#include "io/block_table.h"
-#include "io/mem_env.h"
+#include "game/block_table.h"
 #include "sample/sample_data.h"
 #include "testing/byte_assertions.h"
 #include "testing/crlf_lines.h"
+#include "testing/mem_env.h"
 #include "testing/round_trip.h"
 #include "transfer/journal.h"
 

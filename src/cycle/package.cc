@@ -1,8 +1,8 @@
 #include "cycle/package.h"
 
 #include "cycle/block_build.h"
-#include "cycle/status.h"
-#include "io/block_table.h"
+#include "cycle/status_report.h"
+#include "game/block_table.h"
 #include "io/input_file.h"
 #include "io/input_limits.h"
 #include "io/replacing_file.h"

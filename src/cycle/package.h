@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "io/env.h"
-#include "io/status.h"
+#include "platform/env.h"
+#include "platform/status.h"
 #include "text/code_page.h"
 
 namespace bftext {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "io/block_table.h"
+#include "game/block_table.h"
 #include "sample/sample_data.h"
 #include "testing/crlf_lines.h"
 #include "testing/shell.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "cli/bftext.h"
-#include "io/block_table.h"
-#include "io/mem_env.h"
+#include "game/block_table.h"
 #include "io/sha256.h"
 #include "sample/sample_data.h"
+#include "testing/mem_env.h"
 #include "transfer/journal.h"
 #include "transfer/package_manifest.h"
 

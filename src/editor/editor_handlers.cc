@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "cycle/apply.h"
-#include "cycle/status.h"
+#include "cycle/status_report.h"
 #include "io/crc32.h"
 #include "io/input_file.h"
 #include "io/input_limits.h"
 #include "io/replacing_file.h"
-#include "po/pair_text.h"
-#include "po/slot_list.h"
 #include "text/check.h"
 #include "text/code_page.h"
 #include "transfer/folder_run.h"
 #include "transfer/undo.h"
+#include "translation_files/pair_text.h"
+#include "translation_files/slot_list.h"
 
 namespace bftext {
 namespace {

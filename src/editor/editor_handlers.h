@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "io/block_table.h"
-#include "io/env.h"
+#include "game/block_table.h"
+#include "platform/env.h"
 
 namespace bftext {
 

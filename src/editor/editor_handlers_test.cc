@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "cli/bftext.h"
-#include "io/block_table.h"
-#include "io/mem_env.h"
+#include "game/block_table.h"
 #include "sample/sample_data.h"
 #include "testing/crlf_lines.h"
+#include "testing/mem_env.h"
 
 namespace bftext {
 namespace {

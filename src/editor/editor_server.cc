@@ -18,9 +18,9 @@
 #include "editor/editor_handlers.h"
 #include "editor/editor_page.h"
 #include "editor/request_guard.h"
-#include "io/open_browser.h"
-#include "io/release_memory.h"
-#include "po/slot_list.h"
+#include "platform/open_browser.h"
+#include "platform/release_memory.h"
+#include "translation_files/slot_list.h"
 
 namespace bftext {
 namespace {

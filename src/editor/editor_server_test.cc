@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "editor/editor.h"
-#include "io/mem_env.h"
+#include "testing/mem_env.h"
 
 namespace bftext {
 namespace {

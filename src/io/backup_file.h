@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "io/env.h"
 #include "io/replacing_file.h"
-#include "io/status.h"
+#include "platform/env.h"
+#include "platform/status.h"
 
 namespace bftext {
 

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "io/env.h"
-#include "io/status.h"
+#include "platform/env.h"
+#include "platform/status.h"
 
 namespace bftext {
 

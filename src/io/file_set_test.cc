@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "io/mem_env.h"
 #include "io/replacing_file.h"
+#include "testing/mem_env.h"
 
 namespace bftext {
 namespace {

@@ -1,6 +1,6 @@
 #include "io/input_file.h"
 
-#include "io/block_table.h"
+#include "game/block_table.h"
 #include "io/input_limits.h"
 
 namespace bftext {

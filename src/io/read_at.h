@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "io/env.h"
-#include "io/status.h"
+#include "platform/env.h"
+#include "platform/status.h"
 
 namespace bftext {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "io/mem_env.h"
+#include "testing/mem_env.h"
 #include "testing/positioned_file.h"
 
 namespace bftext {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "io/env.h"
-#include "io/status.h"
 #include "io/text_stream.h"
+#include "platform/env.h"
+#include "platform/status.h"
 
 namespace bftext {
 

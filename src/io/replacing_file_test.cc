@@ -7,8 +7,8 @@
 
 #include "io/backup_file.h"
 #include "io/file_set.h"
-#include "io/mem_env.h"
 #include "testing/byte_assertions.h"
+#include "testing/mem_env.h"
 
 namespace bftext {
 namespace {

@@ -14,7 +14,7 @@
 #include <streambuf>
 #include <string>
 
-#include "io/env.h"
+#include "platform/env.h"
 
 namespace bftext {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "io/mem_env.h"
 #include "io/text_stream.h"
 #include "testing/fuzz_expect.h"
+#include "testing/mem_env.h"
 #include "testing/text_mode_model.h"
 
 namespace bftext {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "io/block_table.h"
-#include "io/env.h"
+#include "game/block_table.h"
 #include "io/text_stream.h"
+#include "platform/env.h"
 #include "sample/sample_data.h"
 #include "testing/temp_dir.h"
 

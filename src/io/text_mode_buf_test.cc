@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "io/mem_env.h"
 #include "io/text_stream.h"
 #include "testing/byte_assertions.h"
+#include "testing/mem_env.h"
 #include "testing/text_mode_model.h"
 
 namespace bftext {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "io/env.h"
 #include "io/text_mode_buf.h"
+#include "platform/env.h"
 
 namespace bftext {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "io/status.h"
+#include "platform/status.h"
 
 namespace bftext {
 

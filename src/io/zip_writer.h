@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "io/status.h"
+#include "platform/status.h"
 
 namespace bftext {
 

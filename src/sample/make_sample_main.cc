@@ -5,9 +5,9 @@
 #include <iostream>
 #include <string>
 
-#include "io/block_table.h"
-#include "io/env.h"
+#include "game/block_table.h"
 #include "io/replacing_file.h"
+#include "platform/env.h"
 #include "sample/sample_data.h"
 
 int main(int argc, char** argv) {

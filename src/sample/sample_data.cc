@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "io/block_table.h"
+#include "game/block_table.h"
 
 namespace bftext {
 namespace {

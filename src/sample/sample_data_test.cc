@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "io/block_table.h"
+#include "game/block_table.h"
 #include "testing/byte_assertions.h"
 
 namespace bftext {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "io/env.h"
+#include "platform/env.h"
 
 namespace bftext {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "io/block_table.h"
+#include "game/block_table.h"
 #include "text/pair_rules.h"
 
 namespace bftext {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "io/block_table.h"
+#include "game/block_table.h"
 #include "text/finding.h"
 #include "text/pair_reader.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "io/mem_env.h"
 #include "testing/code_page_sentences.h"
+#include "testing/mem_env.h"
 #include "text/code_page.h"
 #include "text/format.h"
 #include "text/pair_file.h"

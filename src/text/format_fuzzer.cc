@@ -10,9 +10,9 @@
 #include <sstream>
 #include <string>
 
-#include "io/block_table.h"
-#include "io/mem_env.h"
+#include "game/block_table.h"
 #include "testing/fuzz_expect.h"
+#include "testing/mem_env.h"
 #include "testing/round_trip.h"
 #include "testing/text_mode_model.h"
 #include "text/format.h"

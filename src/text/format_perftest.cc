@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "io/block_table.h"
-#include "io/env.h"
-#include "io/mem_env.h"
+#include "game/block_table.h"
+#include "platform/env.h"
 #include "sample/sample_data.h"
+#include "testing/mem_env.h"
 #include "testing/temp_dir.h"
 #include "testing/text_mode_model.h"
 #include "text/format.h"

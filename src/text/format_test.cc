@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "io/mem_env.h"
 #include "testing/byte_assertions.h"
+#include "testing/mem_env.h"
 
 namespace bftext {
 namespace {

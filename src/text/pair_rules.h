@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "io/block_table.h"
-#include "io/env.h"
+#include "game/block_table.h"
+#include "platform/env.h"
 #include "text/pair_file.h"
 #include "text/pair_reader.h"
 

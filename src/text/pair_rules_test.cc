@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "io/mem_env.h"
-#include "po/export.h"
-#include "po/import.h"
+#include "testing/mem_env.h"
 #include "text/check.h"
 #include "text/format.h"
 #include "text/unformat.h"
+#include "translation_files/export.h"
+#include "translation_files/import.h"
 
 namespace bftext {
 namespace {

@@ -1,6 +1,6 @@
 #include "text/remembered_code_page.h"
 
-#include "io/block_table.h"
+#include "game/block_table.h"
 #include "io/replacing_file.h"
 #include "text/pair_reader.h"
 

@@ -9,9 +9,9 @@
 #include <ostream>
 #include <vector>
 
-#include "io/block_table.h"
-#include "io/env.h"
-#include "io/status.h"
+#include "game/block_table.h"
+#include "platform/env.h"
+#include "platform/status.h"
 #include "text/finding.h"
 #include "text/pair_reader.h"
 

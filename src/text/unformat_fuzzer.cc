@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "io/block_table.h"
+#include "game/block_table.h"
 #include "io/input_limits.h"
-#include "io/mem_env.h"
 #include "testing/fuzz_expect.h"
+#include "testing/mem_env.h"
 #include "testing/text_mode_model.h"
 #include "text/check.h"
 #include "text/pair_rules.h"

@@ -5,10 +5,10 @@
 #include <sstream>
 #include <string>
 
-#include "io/block_table.h"
-#include "io/mem_env.h"
+#include "game/block_table.h"
 #include "sample/sample_data.h"
 #include "testing/byte_assertions.h"
+#include "testing/mem_env.h"
 #include "testing/round_trip.h"
 #include "text/format.h"
 

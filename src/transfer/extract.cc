@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "io/block_table.h"
+#include "game/block_table.h"
 #include "io/replacing_file.h"
 #include "transfer/journal.h"
 #include "transfer/original_blocks.h"

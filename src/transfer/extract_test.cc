@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "io/block_table.h"
-#include "io/mem_env.h"
+#include "game/block_table.h"
 #include "sample/sample_data.h"
+#include "testing/mem_env.h"
 #include "transfer/journal.h"
 #include "transfer/reinsert.h"
 #include "transfer/undo.h"

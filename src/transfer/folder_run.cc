@@ -1,6 +1,6 @@
 #include "transfer/folder_run.h"
 
-#include "io/block_table.h"
+#include "game/block_table.h"
 #include "io/file_set.h"
 #include "io/replacing_file.h"
 #include "transfer/journal.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "io/block_table.h"
-#include "io/mem_env.h"
+#include "game/block_table.h"
+#include "testing/mem_env.h"
 #include "transfer/block_record.h"
 #include "transfer/journal.h"
 

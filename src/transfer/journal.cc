@@ -4,7 +4,7 @@
 #include <iterator>
 #include <memory>
 
-#include "io/block_table.h"
+#include "game/block_table.h"
 #include "io/crc32.h"
 #include "io/read_at.h"
 #include "io/replacing_file.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "io/env.h"
-#include "io/status.h"
+#include "platform/env.h"
+#include "platform/status.h"
 #include "transfer/block_record.h"
 
 namespace bftext {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "io/block_table.h"
+#include "game/block_table.h"
 #include "io/crc32.h"
-#include "io/mem_env.h"
 #include "sample/sample_data.h"
+#include "testing/mem_env.h"
 #include "transfer/block_record.h"
 #include "transfer/undo.h"
 

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "io/block_table.h"
+#include "game/block_table.h"
 #include "io/input_file.h"
 
 namespace bftext {

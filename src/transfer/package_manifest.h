@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "io/env.h"
-#include "io/status.h"
+#include "platform/env.h"
+#include "platform/status.h"
 
 namespace bftext {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "io/block_table.h"
+#include "game/block_table.h"
 
 namespace bftext {
 namespace {

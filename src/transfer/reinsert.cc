@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "io/block_table.h"
+#include "game/block_table.h"
 #include "io/read_at.h"
 #include "io/sha256.h"
 #include "transfer/journal.h"

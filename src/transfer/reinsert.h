@@ -3,8 +3,8 @@
 #ifndef BFTEXT_TRANSFER_REINSERT_H_
 #define BFTEXT_TRANSFER_REINSERT_H_
 
-#include "io/env.h"
-#include "io/status.h"
+#include "platform/env.h"
+#include "platform/status.h"
 
 namespace bftext {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "io/block_table.h"
-#include "io/mem_env.h"
+#include "game/block_table.h"
 #include "testing/fuzz_expect.h"
+#include "testing/mem_env.h"
 #include "testing/positioned_file.h"
 #include "testing/text_mode_model.h"
 #include "transfer/reinsert.h"

@@ -2,7 +2,7 @@
 // current directory into the blocks of "loc_UK_cmn.bf". Arguments are ignored.
 #include <iostream>
 
-#include "io/allocator_tuning.h"
+#include "platform/allocator_tuning.h"
 #include "transfer/reinsert_program.h"
 
 int main() {

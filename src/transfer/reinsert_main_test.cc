@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "io/block_table.h"
+#include "game/block_table.h"
 #include "sample/sample_data.h"
 #include "testing/test_files.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "io/block_table.h"
-#include "io/console_window.h"
+#include "game/block_table.h"
+#include "platform/console_window.h"
 #include "transfer/folder_run.h"
 #include "transfer/reinsert.h"
 

@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-#include "io/env.h"
+#include "platform/env.h"
 
 namespace bftext {
 

@@ -5,10 +5,10 @@
 #include <sstream>
 #include <string>
 
-#include "io/block_table.h"
-#include "io/mem_env.h"
+#include "game/block_table.h"
 #include "io/sha256.h"
 #include "sample/sample_data.h"
+#include "testing/mem_env.h"
 #include "transfer/package_manifest.h"
 
 namespace bftext {

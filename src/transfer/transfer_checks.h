@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "io/block_table.h"
-#include "io/env.h"
-#include "io/status.h"
+#include "game/block_table.h"
+#include "platform/env.h"
+#include "platform/status.h"
 
 namespace bftext {
 

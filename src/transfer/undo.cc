@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "io/block_table.h"
+#include "game/block_table.h"
 #include "io/crc32.h"
 #include "io/read_at.h"
 #include "transfer/block_record.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "io/env.h"
-#include "io/status.h"
+#include "platform/env.h"
+#include "platform/status.h"
 
 namespace bftext {
 

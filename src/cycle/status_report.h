@@ -1,0 +1,56 @@
+// Where the translation stands at a glance: per block, how many texts are
+// translated and whether its files have problems; whether the data file
+// holds its texts as first found, the last applied build or something else;
+// whether the folder's files hold changes not yet applied; and whether an undo
+// record is there, or damaged.
+#ifndef BFTEXT_CYCLE_STATUS_REPORT_H_
+#define BFTEXT_CYCLE_STATUS_REPORT_H_
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/env.h"
+#include "platform/status.h"
+#include "text/code_page.h"
+
+namespace bftext {
+
+struct BlockStatus {
+  int block = 0;
+  std::string source;  // "pair file", "extracted image" or "none"
+  long texts = 0, translated = 0, untranslated = 0, too_long = 0;
+  long errors = 0, warnings = 0;
+  std::vector<std::string> problems;
+};
+
+struct FolderStatus {
+  BlockStatus blocks[2];
+  bool data_file = false;
+  // "as first found", "last applied build" (the last change, and what the
+  // folder's files build now), "changes not yet applied" (the last change, but
+  // the folder's files build something else or nothing), "undone" (as before
+  // the last change) or "something else"; empty when there is no data file.
+  std::string data_blocks;
+  // The folder's files build a block that differs from the data file's.
+  bool changes_pending = false;
+  std::string undo;          // the change the undo record would undo; empty if none
+  std::string undo_damaged;  // why the undo record is not usable; empty if it is
+  bool original_kept = false;
+  std::string original_damaged;  // likewise for the record of the first found
+  CodePageChoice code_page;      // of the texts, as given or remembered
+};
+
+// Looks at the folder without changing anything; the texts are in
+// `code_page`. Fails only when a file that is there cannot be read; a
+// damaged record is said in `*status`.
+Status folder_status(Env& env, FolderStatus* status,
+                     const CodePageChoice& code_page = CodePageChoice());
+
+// The status as lines of text, or as one JSON object.
+std::string status_text(const FolderStatus& status);
+std::string status_json(const FolderStatus& status);
+
+}  // namespace bftext
+
+#endif  // BFTEXT_CYCLE_STATUS_REPORT_H_

@@ -1,8 +1,0 @@
-// The allocator of the Windows C runtime takes no such hints.
-#include "io/allocator_tuning.h"
-
-namespace bftext {
-
-void tune_allocator_for_large_blocks() {}
-
-}  // namespace bftext

@@ -1,9 +1,0 @@
-#include <malloc.h>
-
-#include "io/release_memory.h"
-
-namespace bftext {
-
-void release_free_memory() { _heapmin(); }
-
-}  // namespace bftext

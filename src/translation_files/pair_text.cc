@@ -1,0 +1,56 @@
+#include "translation_files/pair_text.h"
+
+#include "text/utf8.h"
+
+namespace bftext {
+
+std::string pair_text_to_po(const std::string& text, const CodePage& code_page) {
+  std::string po;
+  po.reserve(text.size() + text.size() / 4);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\x01' && i + 1 < text.size() && text[i + 1] == '\x02') {
+      po += '\n';
+      ++i;
+    } else {
+      append_utf8(byte_to_unicode(code_page, static_cast<unsigned char>(text[i])), &po);
+    }
+  }
+  return po;
+}
+
+bool po_to_pair_text(const std::string& po, const CodePage& code_page, std::string* text,
+                     RefusedCharacter* refused) {
+  text->clear();
+  text->reserve(po.size());
+  for (std::size_t at = 0; at < po.size();) {
+    std::size_t start = at;
+    char32_t code_point;
+    if (!decode_utf8(po, &at, &code_point)) {
+      refused->offset = start;
+      refused->message = "bytes that are not UTF-8";
+      return false;
+    }
+    char byte;
+    if (code_point == '\n') {
+      *text += "\x01\x02";
+    } else if (code_point == 0) {
+      refused->offset = start;
+      refused->message = "U+0000, a zero byte, would end the text in its slot";
+      return false;
+    } else if (code_point == 0x1A) {
+      refused->offset = start;
+      refused->message = "U+001A would end the pair file for bftext where it stands";
+      return false;
+    } else if (unicode_to_byte(code_page, code_point, &byte)) {
+      *text += byte;
+    } else {
+      refused->offset = start;
+      refused->message = describe_code_point(code_point) + " is not in code page " +
+                         std::to_string(code_page.number);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace bftext
