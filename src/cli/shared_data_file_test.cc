@@ -95,18 +95,30 @@ TEST_P(SharedDataFileTest, ARunInOneFolderKeepsRunsInTheOtherOut) {
   EXPECT_TRUE(read_bytes("a/loc_UK_cmn.bf") == data_);
 }
 
+// Runs at once in both folders: the one name's records would not be seen
+// from the other, so a run that reaches the file through a link of more than
+// one name refuses, and the blocks are never mixed.
 TEST_P(SharedDataFileTest, RunsAtOnceInBothFoldersNeverMixTheBlocks) {
+  const bool symbolic = GetParam();
   for (int round = 0; round < 10; ++round) {
     int both = shell("(cd a && " + bin("bftext") + " reinsert 2>err.txt) & (cd b && " +
                      bin("bftext") + " reinsert 2>err.txt) & wait");
-    EXPECT_EQ(both, 0);
+    static_cast<void>(both);
     const std::string now = read_bytes("a/loc_UK_cmn.bf");
-    EXPECT_TRUE(now == builds_[0] || now == builds_[1]) << "round " << round << ": mixed";
+    EXPECT_TRUE(now == (symbolic ? builds_[0] : data_)) << "round " << round;
     for (const char* err : {"a/err.txt", "b/err.txt"}) {
       const std::string text = read_bytes(err);
-      EXPECT_TRUE(text.empty() || text.find("another run of bftext is working on "
-                                            "loc_UK_cmn.bf") != std::string::npos)
-          << err << ": " << text;
+      const bool refused =
+          text.find(symbolic ? "loc_UK_cmn.bf: it is a symbolic link"
+                             : "loc_UK_cmn.bf: it has 2 hard links") != std::string::npos;
+      const bool busy = text.find(
+                            "another run of bftext is working on "
+                            "loc_UK_cmn.bf") != std::string::npos;
+      if (symbolic && std::string(err) == "a/err.txt") {
+        EXPECT_TRUE(text.empty() || busy) << err << ": " << text;
+      } else {
+        EXPECT_TRUE(refused || busy) << err << ": " << text;
+      }
     }
   }
 }

@@ -59,6 +59,14 @@ class FileLock {
   virtual ~FileLock() = default;
 };
 
+// What a name itself is: a symbolic link is described, never followed.
+struct NameInfo {
+  bool exists = false;
+  bool symbolic_link = false;  // the name is a symbolic link (or a Windows reparse point)
+  bool regular_file = false;   // the name is a regular file itself
+  std::uint64_t links = 0;     // the hard links of a regular file; 0 for anything else
+};
+
 class Env {
  public:
   virtual ~Env() = default;
@@ -89,6 +97,10 @@ class Env {
   // True when anything has the name `path`: a file, a folder or a symbolic
   // link, one that leads nowhere included.
   virtual bool name_taken(const std::string& path) = 0;
+
+  // Sets `*info` to what the name `path` itself is; a missing name gives
+  // `exists` false. Fails only when the name cannot be looked at.
+  virtual Status describe_name(const std::string& path, NameInfo* info) = 0;
 
   // Makes the names created, renamed and removed in the directory `dir`
   // durable; fails when they may be lost.

@@ -184,6 +184,20 @@ class PosixEnv : public Env {
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   }
 
+  Status describe_name(const std::string& path, NameInfo* info) override {
+    *info = NameInfo();
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return Status();
+      return errno_error(path, "cannot look at it");
+    }
+    info->exists = true;
+    info->symbolic_link = S_ISLNK(st.st_mode);
+    info->regular_file = S_ISREG(st.st_mode);
+    if (info->regular_file) info->links = static_cast<std::uint64_t>(st.st_nlink);
+    return Status();
+  }
+
   Status sync_dir(const std::string& dir) override {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno_error(dir, "cannot open the folder");

@@ -302,6 +302,34 @@ class WindowsEnv : public Env {
            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
   }
 
+  Status describe_name(const std::string& path, NameInfo* info) override {
+    *info = NameInfo();
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Status();
+      return windows_error(path, "cannot look at it");
+    }
+    info->exists = true;
+    info->symbolic_link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (info->symbolic_link || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      return Status();
+    // The link count is the file's own; opening it reads nothing.
+    HANDLE handle = CreateFileA(
+        path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return windows_error(path, "cannot look at it");
+    BY_HANDLE_FILE_INFORMATION file_info;
+    const bool known = GetFileInformationByHandle(handle, &file_info) != 0 &&
+                       GetFileType(handle) == FILE_TYPE_DISK;
+    CloseHandle(handle);
+    if (known) {
+      info->regular_file = true;
+      info->links = file_info.nNumberOfLinks;
+    }
+    return Status();
+  }
+
   // A rename is made durable by MOVEFILE_WRITE_THROUGH and a file by its
   // flush; Windows offers no flush of a folder to ordinary programs.
   Status sync_dir(const std::string&) override { return Status(); }

@@ -310,6 +310,20 @@ bool MemEnv::is_folder(const std::string& path) {
   return found != not_regular.end() && found->second == "a directory";
 }
 
+Status MemEnv::describe_name(const std::string& path, NameInfo* info) {
+  *info = NameInfo();
+  if (dead_) return stopped(path);
+  info->exists = file_exists(path);
+  info->symbolic_link = symbolic_links.count(path) > 0;
+  info->regular_file = files.count(path) > 0 && !info->symbolic_link;
+  if (info->regular_file) {
+    auto found = hard_links.find(path);
+    info->links =
+        found == hard_links.end() ? 1 : static_cast<std::uint64_t>(found->second);
+  }
+  return Status();
+}
+
 Status MemEnv::sync_dir(const std::string& dir) {
   Status status = begin_operation("sync", dir);
   if (!status.ok()) return status;

@@ -8,36 +8,78 @@
 namespace bftext {
 namespace {
 
-// Locks the data file when there is one to lock, else the folder. Sets
-// `*what` to what the lock is of, for the message when it is busy.
-Status lock_for_run(Env& env, std::unique_ptr<FileLock>* lock, std::string* what) {
-  *what = std::string("on ") + kDataFile;
-  Status status = env.lock_existing(kDataFile, lock);
-  // No data file (or none that can be opened) means no run can write one:
-  // the folder's lock keeps runs on its text files apart.
-  if (!status.ok() && !status.is_busy()) {
-    *what = "in this folder";
-    status = env.lock_existing(".", lock);
+// A lock of this run's, held to its end.
+struct RunLocks : FileLock {
+  std::unique_ptr<FileLock> data_file;
+  std::unique_ptr<FileLock> folder;
+};
+
+Status busy(const std::string& what) {
+  return Status::busy("another run of bftext is working " + what +
+                      " (it holds its lock); nothing was done: try again once it has "
+                      "finished");
+}
+
+// Locks the data file when there is one to lock, then the folder, so that a
+// run that started before the data file appeared (and holds the folder
+// only) keeps a later run out as well as one that locked the data file.
+Status lock_for_run(Env& env, std::unique_ptr<FileLock>* lock) {
+  std::unique_ptr<RunLocks> locks(new RunLocks);
+  Status status = env.lock_existing(kDataFile, &locks->data_file);
+  if (status.is_busy()) return busy(std::string("on ") + kDataFile);
+  // No data file (or none that can be opened) means no run can write one.
+  status = env.lock_existing(".", &locks->folder);
+  if (status.is_busy()) return busy("in this folder");
+  if (!status.ok()) return status;
+  *lock = std::move(locks);
+  return Status();
+}
+
+// The data file must be the only name of its file for a run that writes it
+// or files made from it: the journal and the undo record lie beside one name,
+// so a run reaching the file by another name would not see them.
+Status check_one_name(Env& env, DataFileUse use, std::vector<std::string>* notes) {
+  NameInfo info;
+  Status status = env.describe_name(kDataFile, &info);
+  if (!status.ok() || !info.exists) return Status();  // said by the verb itself
+  std::string what;
+  std::unique_ptr<File> file;
+  if (info.symbolic_link &&
+      !env.open_file(kDataFile, OpenMode::kReadExisting, &file).ok())
+    return Status();  // one that leads to no data file is said by the verb itself
+  if (info.symbolic_link) {
+    what = std::string(kDataFile) +
+           ": it is a symbolic link, so another folder may reach the same file";
+  } else if (info.regular_file && info.links > 1) {
+    what = std::string(kDataFile) + ": it has " + std::to_string(info.links) +
+           " hard links (names of the same file, perhaps in other folders)";
+  } else {
+    return Status();
   }
-  return status;
+  what +=
+      "; bftext keeps its journal and undo records beside one name only, and a "
+      "run from another name would not see them";
+  if (use == DataFileUse::kReports) {
+    notes->push_back(what + "; what this folder's records say may not describe it");
+    return Status();
+  }
+  return Status::refused(what +
+                         "; nothing was done: put a copy of the file in its place, so "
+                         "that this folder has a data file of its own, and run again");
 }
 
 }  // namespace
 
 Status start_folder_run(Env& env, DataFileUse use, std::unique_ptr<FileLock>* lock,
-                        std::vector<std::string>* notes) {
-  std::string what;
-  Status status = lock_for_run(env, lock, &what);
-  if (status.is_busy()) {
-    return Status::busy("another run of bftext is working " + what +
-                        " (it holds its lock); nothing was done: try again once it has "
-                        "finished");
-  }
-  if (status.ok()) status = clear_interrupted_writes(env, notes);
+                        std::vector<std::string>* notes, ClearMode clear) {
+  Status status = lock_for_run(env, lock);
+  if (status.ok()) status = clear_interrupted_writes(env, clear, notes);
   std::string report;
   if (status.ok() && use != DataFileUse::kNone)
     status = recover_interrupted_write(env, use == DataFileUse::kDepends, &report);
   if (!report.empty()) notes->push_back(report);
+  // A journal of this name is dealt with first: it is this name's own.
+  if (status.ok() && use != DataFileUse::kNone) status = check_one_name(env, use, notes);
   if (!status.ok()) lock->reset();
   return status;
 }

@@ -35,20 +35,29 @@ std::string size_message(std::uint64_t size, const BlockRecord& record,
          std::to_string(record.data_file_size);
 }
 
-// Opens the data file, sets `*size` to its length and, when it is the length
-// `record` was made for, `*now` to the bytes each range of `record` holds.
+// Opens the data file, sets `*size` to its length and `*id` to its identity
+// and, when it is the length `record` was made for, `*now` to the bytes each
+// range of `record` holds.
 Status read_now(Env& env, const BlockRecord& record, std::uint64_t* size,
-                std::vector<std::string>* now) {
+                std::uint32_t* id, std::vector<std::string>* now) {
   now->clear();
   std::unique_ptr<File> data;
   Status status = env.open_file(kDataFile, OpenMode::kReadWriteExisting, &data);
   if (status.ok()) status = data->size(size);
+  if (status.ok()) status = data_file_identity(*data, *size, id);
   for (const RangeRecord& range : record.ranges) {
     if (!status.ok() || *size != record.data_file_size) break;
     now->emplace_back();
     status = read_range(*data, range.offset, range.old_bytes.size(), &now->back());
   }
   return status;
+}
+
+// True when `record` was made for a data file of `size` bytes and identity
+// `id` (a record that keeps no identity is taken at its size alone).
+bool made_for(const BlockRecord& record, std::uint64_t size, std::uint32_t id) {
+  return size == record.data_file_size &&
+         (!record.has_data_file_id || record.data_file_id == id);
 }
 
 // Puts the old bytes of `record` back into the data file, through an open of
@@ -93,12 +102,20 @@ bool changes_something(const BlockRecord& record) {
 Status why_not_ours(Env& env, const BlockRecord& journal, std::string* reason) {
   reason->clear();
   std::uint64_t size = 0;
+  std::uint32_t id = 0;
   std::vector<std::string> now;
-  Status status = read_now(env, journal, &size, &now);
+  Status status = read_now(env, journal, &size, &id, &now);
   if (!status.ok()) return status;
   if (size != journal.data_file_size) {
     *reason = "it was made for a data file of " + std::to_string(journal.data_file_size) +
               " bytes, and " + kDataFile + " is " + std::to_string(size) + " bytes long";
+    return Status();
+  }
+  if (!made_for(journal, size, id)) {
+    *reason = std::string(
+                  "it was made for another data file: the bytes around the "
+                  "blocks of ") +
+              kDataFile + " are not those it was made for";
     return Status();
   }
   for (std::size_t i = 0; i < journal.ranges.size(); ++i) {
@@ -148,9 +165,10 @@ Status blocks_as_last_left(Env& env, bool* as_left) {
     for (const Block& block : kBlocks)
       blocks.ranges.push_back({block.begin, std::string(block.read_count, '\0'), 0, ""});
     std::uint64_t size = 0;
+    std::uint32_t id = 0;
     std::vector<std::string> now;
-    Status status = read_now(env, blocks, &size, &now);
-    if (!status.ok() || size != record.data_file_size) return status;
+    Status status = read_now(env, blocks, &size, &id, &now);
+    if (!status.ok() || !made_for(record, size, id)) return status;
     for (std::size_t i = 0; i < now.size(); ++i) {
       if (crc32(now[i]) != record.blocks_after[i]) return Status();
     }
@@ -158,9 +176,10 @@ Status blocks_as_last_left(Env& env, bool* as_left) {
     return Status();
   }
   std::uint64_t size = 0;
+  std::uint32_t id = 0;
   std::vector<std::string> now;
-  Status status = read_now(env, record, &size, &now);
-  if (!status.ok() || size != record.data_file_size) return status;
+  Status status = read_now(env, record, &size, &id, &now);
+  if (!status.ok() || !made_for(record, size, id)) return status;
   for (std::size_t i = 0; i < record.ranges.size(); ++i) {
     const RangeRecord& range = record.ranges[i];
     if (undo ? crc32(now[i]) != range.new_crc : now[i] != range.old_bytes)
@@ -173,8 +192,9 @@ Status blocks_as_last_left(Env& env, bool* as_left) {
 // Why a journal that belongs to the data file stays, and what to do.
 std::string kept_to_put_back(const BlockRecord& record) {
   return "; the last " + record.change + " was interrupted, and " + kJournalFile +
-         " keeps the blocks as they were before it: put the data file back as it was "
-         "and run bftext again, or remove the journal to keep the data file as it is";
+         " keeps the blocks as they were before it: the blocks may be half written; "
+         "run bftext again once the data file can be written, and it puts them back "
+         "(keep the journal until then)";
 }
 
 // What to do about a journal that bftext keeps rather than puts back.
@@ -228,6 +248,8 @@ Status keep_original(Env& env, const BlockRecord& journal,
   BlockRecord original;
   original.change = journal.change;
   original.data_file_size = journal.data_file_size;
+  original.has_data_file_id = journal.has_data_file_id;
+  original.data_file_id = journal.data_file_id;
   original.blocks_after = journal.blocks_after;
   for (std::size_t i = 0; i < before.size(); ++i)
     original.ranges.push_back({kBlocks[i].begin, before[i], crc32(after[i]), after[i]});
@@ -299,7 +321,10 @@ Status write_blocks_journaled(Env& env, const std::vector<BlockBytes>& blocks,
   BlockRecord record;
   record.change = change;
   status = data->size(&record.data_file_size);
+  if (status.ok())
+    status = data_file_identity(*data, record.data_file_size, &record.data_file_id);
   if (!status.ok()) return status;
+  record.has_data_file_id = true;
   for (const BlockBytes& block : blocks) {
     if (block.offset < 0 ||
         static_cast<std::uint64_t>(block.offset) + block.bytes.size() >
@@ -308,6 +333,16 @@ Status write_blocks_journaled(Env& env, const std::vector<BlockBytes>& blocks,
           std::string(kDataFile) + ": it is " + std::to_string(record.data_file_size) +
           " bytes long; a write of " + std::to_string(block.bytes.size()) + " bytes at " +
           std::to_string(block.offset) + " would run past its end");
+    }
+    const std::int64_t end = block.offset + static_cast<std::int64_t>(block.bytes.size());
+    bool within = false;
+    for (const Block& known : kBlocks)
+      within = within || (block.offset >= known.begin && end <= known.end);
+    if (!within) {
+      return Status::error(std::string(kDataFile) + ": a write of " +
+                           std::to_string(block.bytes.size()) + " bytes at " +
+                           std::to_string(block.offset) +
+                           " lies outside the blocks of texts; nothing was written");
     }
     RangeRecord range;
     range.offset = block.offset;

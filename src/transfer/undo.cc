@@ -41,6 +41,16 @@ Status check_data_file_for(Env& env, const BlockRecord& record, const std::strin
                          " bytes long, but " + path + " was made when it was " +
                          std::to_string(record.data_file_size) + "; nothing was written");
   }
+  std::uint32_t id = 0;
+  status = data_file_identity(*data, size, &id);
+  if (!status.ok()) return status;
+  if (record.has_data_file_id && record.data_file_id != id) {
+    return Status::error(path +
+                         ": it was made for another data file: the bytes around "
+                         "the blocks of " +
+                         std::string(kDataFile) +
+                         " are not those it was made for; nothing was written");
+  }
   if (!as_left) return data->close();
   for (const RangeRecord& range : record.ranges) {
     std::string now;
