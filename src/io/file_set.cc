@@ -1,5 +1,7 @@
 #include "io/file_set.h"
 
+#include <algorithm>
+
 #include "io/input_file.h"
 #include "io/input_limits.h"
 #include "io/own_files.h"
@@ -53,6 +55,27 @@ Status temporaries_are_plain(Env& env, const std::vector<SetRename>& renames,
     if (!info.regular_file || info.symbolic_link || info.links != 1) *plain = false;
   }
   return Status();
+}
+
+// Every name that the record `record` holds, read loosely: a record not
+// followed keeps the files it names as they are too.
+std::vector<std::string> names_in_record(Env& env, const std::string& record) {
+  std::vector<std::string> names;
+  std::string bytes;
+  if (!read_whole_file(env, record, kMaxTextFileSize, &bytes, [&](std::uint64_t) {
+         return Status::damaged(record);
+       }).ok())
+    return names;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    const std::string line = bytes.substr(at, end - at);
+    const std::size_t tab = line.find('\t');
+    if (tab != std::string::npos) names.push_back(line.substr(0, tab));
+    at = end + 1;
+  }
+  return names;
 }
 
 // "a, b and c".
@@ -152,7 +175,8 @@ Status clear_interrupted_writes(Env& env, ClearMode mode,
   Status status = env.list_dir(".", &names);
   if (!status.ok()) return failed(status);
   bool completed = false;
-  bool incomplete = false;  // a set that may not lose its temporary files
+  bool incomplete = false;        // a set that may not lose its temporary files
+  std::vector<std::string> kept;  // named by records not followed
   for (const std::string& name : names) {
     if (!is_file_set_record(name)) continue;
     if (env.is_folder(name)) {
@@ -169,6 +193,7 @@ Status clear_interrupted_writes(Env& env, ClearMode mode,
     completed = completed || !put.empty();
     if (status.is_damaged()) {
       notes->push_back(status.message());
+      for (const std::string& named : names_in_record(env, name)) kept.push_back(named);
     } else if (!status.ok()) {
       status = failed(status);
       if (!status.ok()) return status;
@@ -184,7 +209,9 @@ Status clear_interrupted_writes(Env& env, ClearMode mode,
   }
   bool removed = false;
   for (const std::string& name : names) {
-    if (!is_own_temporary(name)) continue;
+    if (!is_own_temporary(name) ||
+        std::find(kept.begin(), kept.end(), name) != kept.end())
+      continue;
     if (env.is_folder(name)) {
       notes->push_back(folder_note(name));
       continue;

@@ -259,6 +259,15 @@ bool begins_as_record(Env& env, const std::string& path) {
   return first == kFirstLine || first == kFirstLineWithNewBytes;
 }
 
+bool is_whole_record(Env& env, const std::string& path) {
+  std::string bytes;
+  bool with_new_bytes = false;
+  return read_whole_file(env, path, kMaxRecordSize, &bytes,
+                         [&](std::uint64_t) { return Status::damaged(path); })
+             .ok() &&
+         check_frame(bytes, &with_new_bytes) == nullptr;
+}
+
 Status read_record(Env& env, const std::string& path, BlockRecord* record) {
   *record = BlockRecord();
   std::string bytes;

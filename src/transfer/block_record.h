@@ -67,6 +67,10 @@ Status decode_record(const std::string& bytes, const std::string& path,
 // does not.
 bool begins_as_record(Env& env, const std::string& path);
 
+// True when the file `path` ends with a record's last line whose checksum
+// matches all before it: it was written whole, and was never cut short.
+bool is_whole_record(Env& env, const std::string& path);
+
 // Reads and decodes the record `path`. Fails as damaged when the file was read
 // but is not a whole record (cut short, damaged or too large), as not found
 // when there is none, and otherwise as the open or read failed.

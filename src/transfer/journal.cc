@@ -392,9 +392,12 @@ Status recover_interrupted_write(Env& env, bool writes, std::string* report) {
     // a damaged journal is one cut short before that: before its first line
     // was whole, or while the blocks were as the last change left them.
     // Otherwise the blocks may be half written.
+    // One that was written whole (its last checksum matches) was never cut
+    // short: damaged so, it was not written by bftext, and is kept.
     bool as_left = !begins_as_record(env, kJournalFile);
+    const bool whole = !as_left && is_whole_record(env, kJournalFile);
     Status checked;
-    if (!as_left) checked = blocks_as_last_left(env, &as_left);
+    if (!as_left && !whole) checked = blocks_as_last_left(env, &as_left);
     if (!checked.ok()) return checked;
     if (as_left) {
       status = drop_journal(env);
@@ -407,7 +410,7 @@ Status recover_interrupted_write(Env& env, bool writes, std::string* report) {
     const std::string named = std::string(kJournalFile) + ": ";
     reason = status.message();
     if (reason.compare(0, named.size(), named) == 0) reason.erase(0, named.size());
-    reason += ", and the blocks are not as the last change left them";
+    if (!whole) reason += ", and the blocks are not as the last change left them";
   } else {
     status = why_not_ours(env, record, &reason);
     if (!status.ok()) return Status::error(status.message() + kept_to_put_back(record));
