@@ -115,7 +115,15 @@ Status folder_status(Env& env, FolderStatus* status, const CodePageChoice& code_
   }
   if (!read.ok()) return read;
   if (have_undo) status->undo = undo.change;
-  if (status->data_file) {
+  std::string bytes;
+  Status readable = status->data_file ? read_data_block(env, kBlock1, &bytes) : Status();
+  if (!readable.ok()) {
+    const std::string named = std::string(kDataFile) + ": ";
+    status->data_file_unreadable = readable.message();
+    if (status->data_file_unreadable.rfind(named, 0) == 0)
+      status->data_file_unreadable.erase(0, named.size());
+  }
+  if (status->data_file && readable.ok()) {
     look_at_data_file(env, builds, have_undo ? &undo : nullptr, original, status);
   }
   return Status();
@@ -154,6 +162,9 @@ std::string data_file_text(const FolderStatus& status) {
   std::string text = std::string(kDataFile) + ": ";
   if (!status.data_file) {
     text += "not in this folder\n";
+  } else if (!status.data_file_unreadable.empty()) {
+    return text + "it cannot be read (" + status.data_file_unreadable +
+           "), so what its blocks hold is not known\n";
   } else if (status.data_blocks == "last applied build") {
     text += "its blocks hold the last applied build\n";
   } else if (status.data_blocks == "changes not yet applied") {
@@ -184,9 +195,10 @@ std::string records_text(const FolderStatus& status) {
     text += "undo record: damaged, so 'bftext undo' cannot use it (" +
             status.undo_damaged + ")\n";
   } else {
-    text += status.undo.empty()
-                ? "no undo record\n"
-                : "undo record: 'bftext undo' undoes the last " + status.undo + "\n";
+    text += status.undo.empty() ? "no undo record\n"
+            : status.data_file_unreadable.empty()
+                ? "undo record: 'bftext undo' undoes the last " + status.undo + "\n"
+                : "undo record: of the last " + status.undo + "\n";
   }
   if (!status.original_damaged.empty()) {
     text +=
@@ -230,14 +242,14 @@ std::string status_json(const FolderStatus& status) {
   auto text_or_null = [](const std::string& text) {
     return text.empty() ? Json(nullptr) : Json(text);
   };
+  const bool known = status.data_file && status.data_file_unreadable.empty();
   Json json = {
       {"blocks", blocks},
       {"data_file", status.data_file},
-      {"data_blocks", status.data_file ? Json(status.data_blocks) : Json(nullptr)},
+      {"data_blocks", known ? Json(status.data_blocks) : Json(nullptr)},
       {"undo", text_or_null(status.undo)},
       {"original_kept", status.original_kept},
-      {"changes_pending",
-       status.data_file ? Json(status.changes_pending) : Json(nullptr)},
+      {"changes_pending", known ? Json(status.changes_pending) : Json(nullptr)},
       {"undo_damaged", !status.undo_damaged.empty()},
       {"original_damaged", !status.original_damaged.empty()},
       {"code_page",

@@ -117,8 +117,7 @@ Status write_file_set(Env& env, const std::string& record,
   if (env.is_folder(record)) {
     return Status::error(record +
                          ": a folder where bftext keeps the record of files it writes "
-                         "together; nothing was written: move the folder away and run "
-                         "again");
+                         "together (move the folder away and run again)");
   }
   std::string bytes = kRecordHeader;
   for (const SetRename& rename : renames)

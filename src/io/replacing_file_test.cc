@@ -71,6 +71,28 @@ TEST(ReplacingFileTest, FaultsLeaveTheOldFileWholeAndNoTemporaryFile) {
   }
 }
 
+// A failure before any file takes its name says what it means for the
+// user's files, not only which temporary file it met.
+TEST(ReplacingFileTest, AFailureBeforeAnyRenameSaysTheFilesAreAsTheyWere) {
+  for (bool with_backup : {false, true}) {
+    MemEnv env;
+    env.files["part2.txt"] = "old";
+    env.write_budget = 3;
+    ReplacingFile file(env, "part2.txt");
+    ReplacingFile backup(env, "part2.txt.bak", std::string("old"));
+    file.stream() << "a longer new text\n";
+    std::vector<ReplacingFile*> files = {&file};
+    if (with_backup) files.push_back(&backup);
+    Status status = ReplacingFile::commit_all(files);
+    const std::string message = status.message();
+    EXPECT_EQ(message.rfind("part2.txt.bftext-new-4242-", 0), 0u) << message;
+    const std::string end = "; nothing was written; part2.txt is as it was";
+    ASSERT_GE(message.size(), end.size());
+    EXPECT_EQ(message.substr(message.size() - end.size()), end);
+    EXPECT_EQ(env.files["part2.txt"], "old");
+  }
+}
+
 // Puts "new a" and "new b" in place of part2.txt and char_num2.txt together, with the
 // commit's operation `fail_at` (from 1; 0 for none) failing; returns the
 // operations of the commit.
