@@ -154,5 +154,41 @@ TEST(NoLitterTest, CheckAndStatusWriteNothingInAReadOnlyFolder) {
   EXPECT_EQ(names_in("."), before);
 }
 
+// A killed run's temporary file in a folder the user may not write (as an
+// unprivileged user): check and status cannot clear it, say so and go on.
+TEST(NoLitterTest, CheckAndStatusGoOnPastALeftoverTheyCannotClear) {
+  ScratchDir dir;
+  write_bytes(kDataFile, make_sample_data(39, kSampleDataSize));
+  ASSERT_EQ(shell(bin("bftext") + " extract && " + bin("bftext") + " format --block 2"),
+            0);
+  write_bytes("part2.txt.bftext-new-999-1", "half a pair file");
+  const std::vector<std::string> before = names_in(".");
+  const std::string err =
+      (fs::temp_directory_path() / ("bftext-err-" + std::to_string(getpid()))).string();
+  // Root may write anywhere: the verbs run as the user nobody then.
+  const std::string as_user =
+      getuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  fs::permissions(".",
+                  fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all,
+                  fs::perm_options::remove);
+  fs::permissions(".",
+                  fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                      fs::perms::group_exec | fs::perms::others_read |
+                      fs::perms::others_exec,
+                  fs::perm_options::add);
+  for (const char* verb : {"check --block 2", "status", "status --json"}) {
+    EXPECT_EQ(shell(as_user + bin("bftext") + " " + verb + " >/dev/null 2>" + err), 0)
+        << verb << ": " << read_bytes(err);
+    EXPECT_EQ(
+        read_bytes(err),
+        "bftext: part2.txt.bftext-new-999-1: cannot remove: Permission denied; it is "
+        "left as it is\n")
+        << verb;
+  }
+  fs::permissions(".", fs::perms::owner_write, fs::perm_options::add);
+  fs::remove(err);
+  EXPECT_EQ(names_in("."), before);
+}
+
 }  // namespace
 }  // namespace bftext

@@ -9,6 +9,7 @@
 #include "text/pair_file.h"
 #include "text/pair_reader.h"
 #include "text/unformat.h"
+#include "transfer/data_file.h"
 #include "transfer/journal.h"
 #include "transfer/original_blocks.h"
 #include "transfer/transfer_checks.h"
@@ -186,7 +187,7 @@ Status build_block(Env& env, const Block& block, BlockBuild* build, int code_pag
 
 Status read_data_block(Env& env, const Block& block, std::string* bytes) {
   std::unique_ptr<File> file;
-  Status status = env.open_file(kDataFile, OpenMode::kReadExisting, &file);
+  Status status = open_data_file(env, OpenMode::kReadExisting, &file);
   if (!status.ok()) return status;
   const auto size = static_cast<std::size_t>(block.read_count);
   status = read_at(*file, static_cast<std::uint64_t>(block.begin), size, bytes);

@@ -94,6 +94,26 @@ void look_at_data_file(Env& env, const BlockBuild builds[2], const BlockRecord* 
   }
 }
 
+// Why what the data file's blocks hold cannot be told here; empty when it can.
+std::string why_blocks_unknown(Env& env) {
+  std::string bytes;
+  Status readable = read_data_block(env, kBlock1, &bytes);
+  if (!readable.ok()) {
+    std::string reason = readable.message();
+    const std::string named = std::string(kDataFile) + ": ";
+    if (reason.rfind(named, 0) == 0) reason.erase(0, named.size());
+    return "it cannot be read (" + reason + ")";
+  }
+  // A run from another name keeps its journal and records beside that name.
+  NameInfo info;
+  if (!env.describe_name(kDataFile, &info).ok()) return "";
+  if (info.symbolic_link) return "it is a symbolic link, and other folders may reach it";
+  if (info.links > 1)
+    return "it has " + std::to_string(info.links) +
+           " hard links, and other folders may reach it";
+  return "";
+}
+
 }  // namespace
 
 Status folder_status(Env& env, FolderStatus* status, const CodePageChoice& code_page) {
@@ -115,16 +135,10 @@ Status folder_status(Env& env, FolderStatus* status, const CodePageChoice& code_
   }
   if (!read.ok()) return read;
   if (have_undo) status->undo = undo.change;
-  std::string bytes;
-  Status readable = status->data_file ? read_data_block(env, kBlock1, &bytes) : Status();
-  if (!readable.ok()) {
-    const std::string named = std::string(kDataFile) + ": ";
-    status->data_file_unreadable = readable.message();
-    if (status->data_file_unreadable.rfind(named, 0) == 0)
-      status->data_file_unreadable.erase(0, named.size());
-  }
-  if (status->data_file && readable.ok()) {
-    look_at_data_file(env, builds, have_undo ? &undo : nullptr, original, status);
+  if (status->data_file) {
+    status->data_blocks_unknown = why_blocks_unknown(env);
+    if (status->data_blocks_unknown.empty())
+      look_at_data_file(env, builds, have_undo ? &undo : nullptr, original, status);
   }
   return Status();
 }
@@ -162,9 +176,8 @@ std::string data_file_text(const FolderStatus& status) {
   std::string text = std::string(kDataFile) + ": ";
   if (!status.data_file) {
     text += "not in this folder\n";
-  } else if (!status.data_file_unreadable.empty()) {
-    return text + "it cannot be read (" + status.data_file_unreadable +
-           "), so what its blocks hold is not known\n";
+  } else if (!status.data_blocks_unknown.empty()) {
+    return text + status.data_blocks_unknown + ", so what its blocks hold is not known\n";
   } else if (status.data_blocks == "last applied build") {
     text += "its blocks hold the last applied build\n";
   } else if (status.data_blocks == "changes not yet applied") {
@@ -196,7 +209,7 @@ std::string records_text(const FolderStatus& status) {
             status.undo_damaged + ")\n";
   } else {
     text += status.undo.empty() ? "no undo record\n"
-            : status.data_file_unreadable.empty()
+            : status.data_blocks_unknown.empty()
                 ? "undo record: 'bftext undo' undoes the last " + status.undo + "\n"
                 : "undo record: of the last " + status.undo + "\n";
   }
@@ -242,7 +255,7 @@ std::string status_json(const FolderStatus& status) {
   auto text_or_null = [](const std::string& text) {
     return text.empty() ? Json(nullptr) : Json(text);
   };
-  const bool known = status.data_file && status.data_file_unreadable.empty();
+  const bool known = status.data_file && status.data_blocks_unknown.empty();
   Json json = {
       {"blocks", blocks},
       {"data_file", status.data_file},

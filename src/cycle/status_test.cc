@@ -55,13 +55,15 @@ TEST(FolderStatusTest, ADataFileThatCannotBeReadIsSaidAndNothingElseOfIt) {
   FolderStatus status;
   ASSERT_TRUE(folder_status(env, &status).ok());
   EXPECT_TRUE(status.data_file);
-  EXPECT_NE(status.data_file_unreadable, "");
+  EXPECT_NE(status.data_blocks_unknown, "");
   const std::string text = status_text(status);
-  EXPECT_NE(text.find("loc_UK_cmn.bf: it cannot be read (cannot read: "), std::string::npos)
+  EXPECT_NE(text.find("loc_UK_cmn.bf: it cannot be read (cannot read: "),
+            std::string::npos)
       << text;
   EXPECT_NE(text.find("), so what its blocks hold is not known\n"), std::string::npos);
   EXPECT_NE(text.find("undo record: of the last reinsertion\n"), std::string::npos);
-  for (const char* unknown : {"its blocks hold the", "hold something", "'bftext undo' undoes", "not yet applied"})
+  for (const char* unknown : {"its blocks hold the", "hold something",
+                              "'bftext undo' undoes", "not yet applied"})
     EXPECT_EQ(text.find(unknown), std::string::npos) << unknown << "\n" << text;
   const std::string json = status_json(status);
   EXPECT_NE(json.find("\"data_file\":true,\"data_blocks\":null"), std::string::npos)

@@ -26,6 +26,19 @@ enum class OpenMode {
                        // link included, already has the name
 };
 
+// Which file an open file or a lock is on: two opens of one file, by any of
+// its names, have the same identity; `known` is false where it cannot be told.
+struct FileIdentity {
+  bool known = false;
+  std::uint64_t device = 0;
+  std::uint64_t node = 0;
+};
+
+// True when both are known and name the same file.
+inline bool same_file(const FileIdentity& a, const FileIdentity& b) {
+  return a.known && b.known && a.device == b.device && a.node == b.node;
+}
+
 // An open file of bytes with one position for reading and writing.
 class File {
  public:
@@ -47,6 +60,9 @@ class File {
   // Makes the bytes written so far durable; fails when they may be lost.
   virtual Status sync() = 0;
 
+  // Sets `*id` to which file this is; leaves it unknown where that cannot be told.
+  virtual void identity(FileIdentity* id) { *id = FileIdentity(); }
+
   // Makes the written bytes durable and closes the file; fails when they may be lost.
   // A file that is destroyed without close() is closed quietly.
   virtual Status close() = 0;
@@ -57,6 +73,10 @@ class File {
 class FileLock {
  public:
   virtual ~FileLock() = default;
+
+  // Which file the lock is on (as File::identity()); unknown for a folder or
+  // where that cannot be told.
+  virtual FileIdentity identity() const { return FileIdentity(); }
 };
 
 // What a name itself is: a symbolic link is described, never followed.

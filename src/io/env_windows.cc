@@ -75,6 +75,20 @@ unsigned clamp(std::size_t n) {
   return static_cast<unsigned>(n < kMost ? n : kMost);
 }
 
+// The volume and file index of the open file `handle`, for a file on disk.
+FileIdentity identity_of(HANDLE handle) {
+  FileIdentity id;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK &&
+      GetFileInformationByHandle(handle, &info)) {
+    id.known = true;
+    id.device = info.dwVolumeSerialNumber;
+    id.node =
+        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  }
+  return id;
+}
+
 class WindowsFile : public File {
  public:
   WindowsFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
@@ -126,6 +140,10 @@ class WindowsFile : public File {
     return Status();
   }
 
+  void identity(FileIdentity* id) override {
+    *id = identity_of(reinterpret_cast<HANDLE>(::_get_osfhandle(fd_)));
+  }
+
   Status close() override {
     Status status;
     if (unsynced_ && ::_commit(fd_) != 0) status = errno_error(path_, "cannot write");
@@ -144,6 +162,8 @@ class WindowsFileLock : public FileLock {
  public:
   explicit WindowsFileLock(HANDLE handle) : handle_(handle) {}
   ~WindowsFileLock() override { CloseHandle(handle_); }  // closing releases the lock
+
+  FileIdentity identity() const override { return identity_of(handle_); }
 
  private:
   HANDLE handle_;

@@ -2,13 +2,26 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace bftext {
+
+// A file of a MemEnv is known by its name: the env has no links.
+FileIdentity identity_of_name(const std::string& path) {
+  FileIdentity id;
+  id.known = true;
+  id.node = std::hash<std::string>()(path);
+  return id;
+}
 
 class MemFileLock : public FileLock {
  public:
   MemFileLock(MemEnv* env, std::string path) : env_(env), path_(std::move(path)) {}
   ~MemFileLock() override { env_->locks_.erase(path_); }
+
+  FileIdentity identity() const override {
+    return path_ == "." ? FileIdentity() : identity_of_name(path_);
+  }
 
  private:
   MemEnv* env_;
@@ -76,6 +89,8 @@ class MemFile : public File {
     unsynced_ = false;
     return Status();
   }
+
+  void identity(FileIdentity* id) override { *id = identity_of_name(path_); }
 
   Status close() override {
     if (closed_) return Status();

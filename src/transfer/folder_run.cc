@@ -3,16 +3,35 @@
 #include "io/block_table.h"
 #include "io/file_set.h"
 #include "io/replacing_file.h"
+#include "transfer/data_file.h"
 #include "transfer/journal.h"
 
 namespace bftext {
 namespace {
 
-// A lock of this run's, held to its end.
+// The locks of this run, held to its end.
 struct RunLocks : FileLock {
+  explicit RunLocks(Env& run_env) : env(run_env) {}
+  ~RunLocks() override { forget_locked_data_file(env); }
+  Env& env;
   std::unique_ptr<FileLock> data_file;
   std::unique_ptr<FileLock> folder;
 };
+
+// Checks that the name of the data file still leads to the file `lock` was
+// taken on: another program may have replaced it since the lock was opened.
+Status check_locked_is_named(Env& env, const FileLock& lock) {
+  const FileIdentity locked = lock.identity();
+  if (!locked.known) return Status();
+  std::unique_ptr<File> file;
+  FileIdentity named;
+  if (env.open_file(kDataFile, OpenMode::kReadExisting, &file).ok())
+    file->identity(&named);
+  if (same_file(locked, named)) return Status();
+  return Status::error(std::string(kDataFile) +
+                       ": another program replaced it while bftext took its lock; "
+                       "nothing was done: run again");
+}
 
 Status busy(const std::string& what) {
   return Status::busy("another run of bftext is working " + what +
@@ -24,9 +43,14 @@ Status busy(const std::string& what) {
 // run that started before the data file appeared (and holds the folder
 // only) keeps a later run out as well as one that locked the data file.
 Status lock_for_run(Env& env, std::unique_ptr<FileLock>* lock) {
-  std::unique_ptr<RunLocks> locks(new RunLocks);
+  std::unique_ptr<RunLocks> locks(new RunLocks(env));
   Status status = env.lock_existing(kDataFile, &locks->data_file);
   if (status.is_busy()) return busy(std::string("on ") + kDataFile);
+  if (status.ok()) {
+    status = check_locked_is_named(env, *locks->data_file);
+    if (!status.ok()) return status;
+    remember_locked_data_file(env, locks->data_file->identity());
+  }
   // No data file (or none that can be opened) means no run can write one.
   status = env.lock_existing(".", &locks->folder);
   if (status.is_busy()) return busy("in this folder");

@@ -8,6 +8,7 @@
 #include "io/crc32.h"
 #include "io/read_at.h"
 #include "io/replacing_file.h"
+#include "transfer/data_file.h"
 
 namespace bftext {
 namespace {
@@ -42,7 +43,7 @@ Status read_now(Env& env, const BlockRecord& record, std::uint64_t* size,
                 std::uint32_t* id, std::vector<std::string>* now) {
   now->clear();
   std::unique_ptr<File> data;
-  Status status = env.open_file(kDataFile, OpenMode::kReadWriteExisting, &data);
+  Status status = open_data_file(env, OpenMode::kReadWriteExisting, &data);
   if (status.ok()) status = data->size(size);
   if (status.ok()) status = data_file_identity(*data, *size, id);
   for (const RangeRecord& range : record.ranges) {
@@ -64,7 +65,7 @@ bool made_for(const BlockRecord& record, std::uint64_t size, std::uint32_t id) {
 // its own, once it has checked that the data file has the recorded size.
 Status put_back(Env& env, const BlockRecord& record) {
   std::unique_ptr<File> data;
-  Status status = env.open_file(kDataFile, OpenMode::kReadWriteExisting, &data);
+  Status status = open_data_file(env, OpenMode::kReadWriteExisting, &data);
   if (!status.ok()) return status;
   std::uint64_t size = 0;
   status = data->size(&size);
@@ -316,7 +317,7 @@ Status write_blocks_journaled(Env& env, const std::vector<BlockBytes>& blocks,
                               const std::string& change) {
   // One open of the data file reads what is about to be overwritten and writes.
   std::unique_ptr<File> data;
-  Status status = env.open_file(kDataFile, OpenMode::kReadWriteExisting, &data);
+  Status status = open_data_file(env, OpenMode::kReadWriteExisting, &data);
   if (!status.ok()) return status;
   BlockRecord record;
   record.change = change;

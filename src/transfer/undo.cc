@@ -7,6 +7,7 @@
 #include "io/crc32.h"
 #include "io/read_at.h"
 #include "transfer/block_record.h"
+#include "transfer/data_file.h"
 #include "transfer/journal.h"
 
 namespace bftext {
@@ -31,7 +32,7 @@ Status read_existing_record(Env& env, const std::string& path, const std::string
 Status check_data_file_for(Env& env, const BlockRecord& record, const std::string& path,
                            bool as_left) {
   std::unique_ptr<File> data;
-  Status status = env.open_file(kDataFile, OpenMode::kReadWriteExisting, &data);
+  Status status = open_data_file(env, OpenMode::kReadWriteExisting, &data);
   if (!status.ok()) return status;
   std::uint64_t size = 0;
   status = data->size(&size);
@@ -69,7 +70,7 @@ Status check_data_file_for(Env& env, const BlockRecord& record, const std::strin
 Status holds_old_bytes(Env& env, const BlockRecord& record, bool* holds) {
   *holds = false;
   std::unique_ptr<File> data;
-  Status status = env.open_file(kDataFile, OpenMode::kReadWriteExisting, &data);
+  Status status = open_data_file(env, OpenMode::kReadWriteExisting, &data);
   if (!status.ok()) return status;
   bool all = true;
   for (const RangeRecord& range : record.ranges) {
