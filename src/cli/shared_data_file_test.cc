@@ -95,9 +95,10 @@ TEST_P(SharedDataFileTest, ARunInOneFolderKeepsRunsInTheOtherOut) {
   EXPECT_TRUE(read_bytes("a/loc_UK_cmn.bf") == data_);
 }
 
-// Runs at once in both folders: the one name's records would not be seen
-// from the other, so a run that reaches the file through a link of more than
-// one name refuses, and the blocks are never mixed.
+// Runs at once in both folders never mix the blocks. Through a symbolic
+// link both folders share the data file's records and take turns; a second
+// hard link is a name whose runs would not see the other's records, so runs
+// there refuse.
 TEST_P(SharedDataFileTest, RunsAtOnceInBothFoldersNeverMixTheBlocks) {
   const bool symbolic = GetParam();
   for (int round = 0; round < 10; ++round) {
@@ -105,22 +106,48 @@ TEST_P(SharedDataFileTest, RunsAtOnceInBothFoldersNeverMixTheBlocks) {
                      bin("bftext") + " reinsert 2>err.txt) & wait");
     static_cast<void>(both);
     const std::string now = read_bytes("a/loc_UK_cmn.bf");
-    EXPECT_TRUE(now == (symbolic ? builds_[0] : data_)) << "round " << round;
+    if (symbolic) {
+      EXPECT_TRUE(now == builds_[0] || now == builds_[1]) << "round " << round;
+    } else {
+      EXPECT_TRUE(now == data_) << "round " << round;
+    }
     for (const char* err : {"a/err.txt", "b/err.txt"}) {
       const std::string text = read_bytes(err);
-      const bool refused =
-          text.find(symbolic ? "loc_UK_cmn.bf: it is a symbolic link"
-                             : "loc_UK_cmn.bf: it has 2 hard links") != std::string::npos;
       const bool busy = text.find(
                             "another run of bftext is working on "
                             "loc_UK_cmn.bf") != std::string::npos;
-      if (symbolic && std::string(err) == "a/err.txt") {
-        EXPECT_TRUE(text.empty() || busy) << err << ": " << text;
-      } else {
-        EXPECT_TRUE(refused || busy) << err << ": " << text;
-      }
+      const bool refused =
+          text.find("loc_UK_cmn.bf: it has 2 hard links") != std::string::npos;
+      EXPECT_TRUE(symbolic ? text.empty() || busy : refused || busy)
+          << err << ": " << text;
     }
   }
+  // The records lie beside the one file, wherever a run came from.
+  EXPECT_EQ(exists("a/loc_UK_cmn.bf.bftext-undo"), symbolic);
+  EXPECT_FALSE(exists("b/loc_UK_cmn.bf.bftext-undo"));
+}
+
+// Records that an earlier version kept beside a symbolic link are not where
+// they are looked for now: a run that writes refuses, naming them, rather
+// than start the records anew beside the file.
+TEST_P(SharedDataFileTest, RecordsKeptBesideALinkStopTheRunsThatWrite) {
+  if (!GetParam()) GTEST_SKIP() << "for a symbolic link";
+  write_bytes("b/loc_UK_cmn.bf.bftext-original", "the blocks as first found");
+  EXPECT_EQ(shell("cd b && " + bin("bftext") + " reinsert >/dev/null 2>err.txt"), 1);
+  const std::string err = read_bytes("b/err.txt");
+  EXPECT_EQ(
+      err.rfind("bftext: loc_UK_cmn.bf: it is a symbolic link, and bftext keeps its "
+                "records beside the file it leads to, in ",
+                0),
+      0u)
+      << err;
+  EXPECT_NE(err.find("; but this folder holds loc_UK_cmn.bf.bftext-original of its own; "
+                     "nothing was done: move them into "),
+            std::string::npos)
+      << err;
+  EXPECT_TRUE(read_bytes("a/loc_UK_cmn.bf") == data_);
+  EXPECT_FALSE(exists("a/loc_UK_cmn.bf.bftext-original"));
+  EXPECT_EQ(shell("cd b && " + bin("bftext") + " status >/dev/null 2>err.txt"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(HardAndSymbolicLinks, SharedDataFileTest, ::testing::Bool());

@@ -1,10 +1,12 @@
-// Two folders whose data file is one file, through a hard link or a symbolic
+// Two folders whose data file is one file, through a symbolic link or a hard
 // link. A run in the first is killed at each of its writes, syncs and
-// renames; then every verb that writes refuses in the second, which cannot
-// see the first one's journal, and says why; its status claims nothing about
-// the blocks; and the next run in the first finds its journal and leaves the
-// blocks wholly as before or as after. POSIX systems only: the kills come
-// from strace.
+// renames. Through a symbolic link the second folder shares the records that
+// lie beside the file: its first run puts an interrupted write back, and its
+// verbs work. Through a hard link it cannot see the first one's journal:
+// every verb that writes refuses and says why, its status claims nothing
+// about the blocks, and the next run in the first finds its journal. Either
+// way the blocks end wholly as before or as after, and no journal is left.
+// POSIX systems only: the kills come from strace.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -51,8 +53,6 @@ TEST_P(TwoFoldersTest, AKilledRunInOneFolderIsNeverHiddenByTheOther) {
   ASSERT_FALSE(after == before);
   const std::string link = symbolic ? "ln -s ../a/loc_UK_cmn.bf b/loc_UK_cmn.bf"
                                     : "ln a/loc_UK_cmn.bf b/loc_UK_cmn.bf";
-  const std::string refusal = symbolic ? "bftext: loc_UK_cmn.bf: it is a symbolic link"
-                                       : "bftext: loc_UK_cmn.bf: it has 2 hard links";
   int kills = 0, journals_left = 0, mixed = 0;
   for (const char* call : {"write", "fsync", "rename"}) {
     for (int n = 1; n < 80; ++n) {
@@ -69,20 +69,43 @@ TEST_P(TwoFoldersTest, AKilledRunInOneFolderIsNeverHiddenByTheOther) {
       const std::string left = read_bytes("a/loc_UK_cmn.bf");
       journals_left += exists("a/loc_UK_cmn.bf.bftext-journal");
       mixed += !(left == before || left == after);
+      auto whole = [&] {
+        const std::string now = read_bytes("a/loc_UK_cmn.bf");
+        return now == before || now == after;
+      };
       ProgramRun status = run_program("bftext", {"-C", "b", "status"});
       EXPECT_EQ(status.exit_status, 0) << status.err;
-      for (const char* claim : {"its blocks hold the", "hold something else", "undoes"})
-        EXPECT_EQ(status.out.find(claim), std::string::npos) << status.out;
-      EXPECT_NE(status.out.find("so what its blocks hold is not known"),
-                std::string::npos)
-          << status.out;
-      for (const char* verb : {"apply", "undo", "restore"}) {
-        ProgramRun run = run_program("bftext", {"-C", "b", verb});
-        EXPECT_EQ(run.exit_status, 1) << verb;
-        EXPECT_EQ(run.err.rfind(refusal, 0), 0u) << verb << ": " << run.err;
-        EXPECT_EQ(run.out, "") << verb;
+      if (symbolic) {
+        // The journal lies beside the one file: b finds it and puts it back.
+        EXPECT_TRUE(whole()) << "mixed blocks after status in b";
+        EXPECT_FALSE(exists("a/loc_UK_cmn.bf.bftext-journal")) << "a stranded journal";
+        if (status.out.find("as first found") != std::string::npos) {
+          EXPECT_TRUE(read_bytes("a/loc_UK_cmn.bf") == before) << status.out;
+        }
+        ProgramRun apply = run_program("bftext", {"-C", "b", "apply"});
+        EXPECT_EQ(apply.exit_status, 0) << apply.err;
+        EXPECT_TRUE(read_bytes("a/loc_UK_cmn.bf") == after);
+        ProgramRun undo = run_program("bftext", {"-C", "b", "undo"});
+        EXPECT_EQ(undo.exit_status, 0) << undo.err;
+        EXPECT_TRUE(whole());
+        ProgramRun restore = run_program("bftext", {"-C", "b", "restore"});
+        EXPECT_EQ(restore.exit_status, 0) << restore.err;
+        EXPECT_TRUE(read_bytes("a/loc_UK_cmn.bf") == before) << restore.out;
+      } else {
+        for (const char* claim : {"its blocks hold the", "hold something else", "undoes"})
+          EXPECT_EQ(status.out.find(claim), std::string::npos) << status.out;
+        EXPECT_NE(status.out.find("so what its blocks hold is not known"),
+                  std::string::npos)
+            << status.out;
+        for (const char* verb : {"apply", "undo", "restore"}) {
+          ProgramRun run = run_program("bftext", {"-C", "b", verb});
+          EXPECT_EQ(run.exit_status, 1) << verb;
+          EXPECT_EQ(run.err.rfind("bftext: loc_UK_cmn.bf: it has 2 hard links", 0), 0u)
+              << verb << ": " << run.err;
+          EXPECT_EQ(run.out, "") << verb;
+        }
+        EXPECT_TRUE(read_bytes("a/loc_UK_cmn.bf") == left) << "a run in b wrote";
       }
-      EXPECT_TRUE(read_bytes("a/loc_UK_cmn.bf") == left) << "a run in b wrote";
       // The next run in a finds its own journal, whatever b did.
       ProgramRun next = run_program("bftext", {"-C", "a", "status"});
       EXPECT_EQ(next.exit_status, 0) << next.err;

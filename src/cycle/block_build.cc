@@ -130,11 +130,12 @@ Status build_from_pair_file(Env& env, const Block& block, const std::string& pai
   std::string rebuilt;
   Status status = block_bytes(block, block.pair_file, image.str(), &rebuilt);
   if (!status.ok()) return status;
-  if (!env.file_exists(kOriginalFile) && !env.file_exists(kDataFile)) {
+  const std::string original = record_path(env, kOriginalFile);
+  if (!env.file_exists(original) && !env.file_exists(kDataFile)) {
     build->bytes = rebuilt;  // nothing to keep slots from
     return Status();
   }
-  build->from_original_record = env.file_exists(kOriginalFile);
+  build->from_original_record = env.file_exists(original);
   std::string found;
   status = build->from_original_record ? read_original_block(env, block, &found)
                                        : read_data_block(env, block, &found);

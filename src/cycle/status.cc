@@ -6,6 +6,7 @@
 #include "io/block_table.h"
 #include "io/crc32.h"
 #include "transfer/block_record.h"
+#include "transfer/data_file.h"
 #include "transfer/journal.h"
 
 namespace bftext {
@@ -47,7 +48,7 @@ bool data_matches(Env& env, const BlockRecord& record, bool old_bytes) {
 
 // Reads the record `path` when it is there: `*have` says whether it is whole,
 // `*damaged` why it is not. Fails only when it cannot be read at all.
-Status look_at_record(Env& env, const char* path, BlockRecord* record, bool* have,
+Status look_at_record(Env& env, const std::string& path, BlockRecord* record, bool* have,
                       std::string* damaged) {
   *have = false;
   Status status = read_record(env, path, record);
@@ -106,8 +107,11 @@ std::string why_blocks_unknown(Env& env) {
   }
   // A run from another name keeps its journal and records beside that name.
   NameInfo info;
+  std::string real = kDataFile;
   if (!env.describe_name(kDataFile, &info).ok()) return "";
-  if (info.symbolic_link) return "it is a symbolic link, and other folders may reach it";
+  if (info.symbolic_link &&
+      !(env.real_path(kDataFile, &real).ok() && env.describe_name(real, &info).ok()))
+    return "";
   if (info.links > 1)
     return "it has " + std::to_string(info.links) +
            " hard links, and other folders may reach it";
@@ -128,10 +132,11 @@ Status folder_status(Env& env, FolderStatus* status, const CodePageChoice& code_
   status->data_file = env.file_exists(kDataFile);
   BlockRecord undo, original;
   bool have_undo = false;
-  Status read = look_at_record(env, kUndoFile, &undo, &have_undo, &status->undo_damaged);
+  Status read = look_at_record(env, record_path(env, kUndoFile), &undo, &have_undo,
+                               &status->undo_damaged);
   if (read.ok()) {
-    read = look_at_record(env, kOriginalFile, &original, &status->original_kept,
-                          &status->original_damaged);
+    read = look_at_record(env, record_path(env, kOriginalFile), &original,
+                          &status->original_kept, &status->original_damaged);
   }
   if (!read.ok()) return read;
   if (have_undo) status->undo = undo.change;

@@ -122,6 +122,10 @@ class Env {
   // `exists` false. Fails only when the name cannot be looked at.
   virtual Status describe_name(const std::string& path, NameInfo* info) = 0;
 
+  // Sets `*real` to the path of the file that `path` leads to, every symbolic
+  // link on the way followed; fails when it leads to nothing.
+  virtual Status real_path(const std::string& path, std::string* real) = 0;
+
   // Makes the names created, renamed and removed in the directory `dir`
   // durable; fails when they may be lost.
   virtual Status sync_dir(const std::string& dir) = 0;

@@ -214,6 +214,14 @@ class PosixEnv : public Env {
     return Status();
   }
 
+  Status real_path(const std::string& path, std::string* real) override {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return errno_error(path, "cannot follow its links");
+    *real = resolved;
+    std::free(resolved);
+    return Status();
+  }
+
   Status sync_dir(const std::string& dir) override {
     int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno_error(dir, "cannot open the folder");

@@ -350,6 +350,23 @@ class WindowsEnv : public Env {
     return Status();
   }
 
+  Status real_path(const std::string& path, std::string* real) override {
+    HANDLE handle = CreateFileA(
+        path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+      return windows_error(path, "cannot follow its links");
+    char text[MAX_PATH * 4];
+    DWORD length = GetFinalPathNameByHandleA(handle, text, sizeof(text), 0);
+    CloseHandle(handle);
+    if (length == 0 || length >= sizeof(text))
+      return windows_error(path, "cannot follow its links");
+    *real = text;
+    // "\\?\C:\..." names the same file as "C:\...".
+    if (real->compare(0, 4, "\\\\?\\") == 0) real->erase(0, 4);
+    return Status();
+  }
+
   // A rename is made durable by MOVEFILE_WRITE_THROUGH and a file by its
   // flush; Windows offers no flush of a folder to ordinary programs.
   Status sync_dir(const std::string&) override { return Status(); }

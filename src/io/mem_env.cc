@@ -339,6 +339,13 @@ Status MemEnv::describe_name(const std::string& path, NameInfo* info) {
   return Status();
 }
 
+Status MemEnv::real_path(const std::string& path, std::string* real) {
+  if (dead_) return stopped(path);
+  if (!file_exists(path)) return Status::not_found(path + ": cannot follow its links");
+  *real = path;
+  return Status();
+}
+
 Status MemEnv::sync_dir(const std::string& dir) {
   Status status = begin_operation("sync", dir);
   if (!status.ok()) return status;

@@ -102,6 +102,8 @@ class MemEnv : public Env {
   bool is_folder(const std::string& path) override;
   bool name_taken(const std::string& path) override { return file_exists(path); }
   Status describe_name(const std::string& path, NameInfo* info) override;
+  // Its files have no links: a name leads to itself.
+  Status real_path(const std::string& path, std::string* real) override;
   Status sync_dir(const std::string& dir) override;
   Status list_dir(const std::string& dir, std::vector<std::string>* names) override;
   // Locks a file of `files` or the folder ".".

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "io/block_table.h"
+#include "io/replacing_file.h"
 
 namespace bftext {
 namespace {
@@ -21,6 +22,21 @@ std::map<const Env*, FileIdentity>& held() {
 }
 
 }  // namespace
+
+std::string records_folder(Env& env) {
+  NameInfo info;
+  std::string real;
+  if (!env.describe_name(kDataFile, &info).ok() || !info.symbolic_link ||
+      !env.real_path(kDataFile, &real).ok())
+    return ".";
+  return folder_of(real);
+}
+
+std::string record_path(Env& env, const std::string& name) {
+  const std::string folder = records_folder(env);
+  if (folder == ".") return name;
+  return folder + (folder.back() == '/' || folder.back() == '\\' ? "" : "/") + name;
+}
 
 void remember_locked_data_file(Env& env, const FileIdentity& id) {
   std::lock_guard<std::mutex> guard(held_mutex());

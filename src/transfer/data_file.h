@@ -7,11 +7,22 @@
 #define BFTEXT_TRANSFER_DATA_FILE_H_
 
 #include <memory>
+#include <string>
 
 #include "io/env.h"
 #include "io/status.h"
 
 namespace bftext {
+
+// The folder that holds the records of the data file (its journal, undo
+// record and blocks as first found): the one that holds the file the data
+// file's name leads to, a symbolic link followed, so that every folder that
+// reaches the file through one shares its records; "." otherwise.
+std::string records_folder(Env& env);
+
+// The path of the data file's record `name` (kJournalFile, kUndoFile,
+// kOriginalFile) in records_folder().
+std::string record_path(Env& env, const std::string& name);
 
 // From now until forget_locked_data_file(`env`), the run in `env` holds the
 // lock of the data file `id`. An unknown `id` checks nothing.

@@ -60,29 +60,26 @@ Status lock_for_run(Env& env, std::unique_ptr<FileLock>* lock) {
 }
 
 // The data file must be the only name of its file for a run that writes it
-// or files made from it: the journal and the undo record lie beside one name,
-// so a run reaching the file by another name would not see them.
+// or files made from it: its records lie beside the file a symbolic link
+// leads to, where every folder that reaches the file through a link finds
+// them, but a second hard link is another name in another folder, whose runs
+// would not see them.
 Status check_one_name(Env& env, DataFileUse use, std::vector<std::string>* notes) {
   NameInfo info;
+  std::string real = kDataFile;
   Status status = env.describe_name(kDataFile, &info);
-  if (!status.ok() || !info.exists) return Status();  // said by the verb itself
-  std::string what;
-  std::unique_ptr<File> file;
-  if (info.symbolic_link &&
-      !env.open_file(kDataFile, OpenMode::kReadExisting, &file).ok())
-    return Status();  // one that leads to no data file is said by the verb itself
-  if (info.symbolic_link) {
-    what = std::string(kDataFile) +
-           ": it is a symbolic link, so another folder may reach the same file";
-  } else if (info.regular_file && info.links > 1) {
-    what = std::string(kDataFile) + ": it has " + std::to_string(info.links) +
-           " hard links (names of the same file, perhaps in other folders)";
-  } else {
-    return Status();
+  if (status.ok() && info.symbolic_link) {
+    status = env.real_path(kDataFile, &real);
+    if (status.ok()) status = env.describe_name(real, &info);
   }
-  what +=
-      "; bftext keeps its journal and undo records beside one name only, and a "
-      "run from another name would not see them";
+  // A name that leads to no regular file is said by the verb itself.
+  if (!status.ok() || !info.regular_file || info.links <= 1) return Status();
+  std::string what = std::string(kDataFile) + ": " +
+                     (real == kDataFile ? "it" : "the file it leads to, " + real + ",") +
+                     " has " + std::to_string(info.links) +
+                     " hard links (names of the same file, perhaps in other folders); "
+                     "bftext keeps its journal and undo records beside one name only, "
+                     "and a run from another name would not see them";
   if (use == DataFileUse::kReports) {
     notes->push_back(what + "; what this folder's records say may not describe it");
     return Status();
@@ -90,6 +87,37 @@ Status check_one_name(Env& env, DataFileUse use, std::vector<std::string>* notes
   return Status::refused(what +
                          "; nothing was done: put a copy of the file in its place, so "
                          "that this folder has a data file of its own, and run again");
+}
+
+// Records that an earlier version kept beside a symbolic link, in the
+// working folder, are not where the records are now looked for: a run that
+// writes refuses rather than start them anew beside the file, which would
+// lose the blocks as first found.
+Status check_records_beside_link(Env& env, DataFileUse use,
+                                 std::vector<std::string>* notes) {
+  const std::string folder = records_folder(env);
+  if (folder == ".") return Status();
+  std::vector<std::string> here;
+  for (const char* record : {kJournalFile, kUndoFile, kOriginalFile}) {
+    if (env.name_taken(record)) here.push_back(record);
+  }
+  if (here.empty()) return Status();
+  std::string names;
+  for (std::size_t i = 0; i < here.size(); ++i)
+    names += (i == 0 ? "" : i + 1 == here.size() ? " and " : ", ") + here[i];
+  const std::string what = std::string(kDataFile) +
+                           ": it is a symbolic link, and bftext keeps its records "
+                           "beside the file it leads to, in " +
+                           folder +
+                           ", where every folder that reaches "
+                           "it finds them; but this folder holds " +
+                           names + " of its own";
+  if (use == DataFileUse::kReports) {
+    notes->push_back(what + ", which are not used");
+    return Status();
+  }
+  return Status::refused(what + "; nothing was done: move them into " + folder +
+                         " (where none are yet), or remove them, then run again");
 }
 
 }  // namespace
@@ -104,6 +132,8 @@ Status start_folder_run(Env& env, DataFileUse use, std::unique_ptr<FileLock>* lo
   if (!report.empty()) notes->push_back(report);
   // A journal of this name is dealt with first: it is this name's own.
   if (status.ok() && use != DataFileUse::kNone) status = check_one_name(env, use, notes);
+  if (status.ok() && use != DataFileUse::kNone)
+    status = check_records_beside_link(env, use, notes);
   if (!status.ok()) lock->reset();
   return status;
 }

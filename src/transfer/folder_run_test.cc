@@ -54,45 +54,37 @@ TEST(FolderRunTest, ADataFileThatAppearsMidRunAdmitsNoSecondRun) {
 }
 
 // The journal and undo record lie beside one name of the data file: a data
-// file that other names reach is refused by the runs that depend on it, and
-// noted by those that only report on it.
+// file that other hard links reach is refused by the runs that depend on it,
+// and noted by those that only report on it. A symbolic link is followed to
+// the file, beside which the records lie.
 TEST(FolderRunTest, ADataFileOfSeveralNamesIsRefusedForWriting) {
-  struct Case {
-    bool symbolic_link;
-    int links;
-    const char* what;
-  } cases[] = {
-      {true, 1,
-       "loc_UK_cmn.bf: it is a symbolic link, so another folder may reach the "
-       "same file"},
-      {false, 2,
-       "loc_UK_cmn.bf: it has 2 hard links (names of the same file, perhaps in "
-       "other folders)"},
-  };
-  for (const Case& c : cases) {
-    MemEnv env;
-    env.files[kDataFile] = "data";
-    if (c.symbolic_link) env.symbolic_links.insert(kDataFile);
-    env.hard_links[kDataFile] = c.links;
-    std::unique_ptr<FileLock> lock;
-    std::vector<std::string> notes;
-    Status status = start_folder_run(env, DataFileUse::kDepends, &lock, &notes);
-    EXPECT_EQ(
-        status.message().rfind(std::string(c.what) + "; bftext keeps its journal", 0), 0u)
-        << status.message();
-    EXPECT_NE(status.message().find("nothing was done: put a copy of the file in its "
-                                    "place"),
-              std::string::npos);
-    EXPECT_EQ(lock, nullptr);
-    ASSERT_TRUE(start_folder_run(env, DataFileUse::kReports, &lock, &notes).ok());
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0].rfind(c.what, 0), 0u) << notes[0];
-    lock.reset();
-    notes.clear();
-    EXPECT_TRUE(start_folder_run(env, DataFileUse::kNone, &lock, &notes).ok());
-    EXPECT_TRUE(notes.empty());
-    EXPECT_EQ(env.files.size(), 1u);
-  }
+  const std::string what =
+      "loc_UK_cmn.bf: it has 2 hard links (names of the same file, perhaps in other "
+      "folders); bftext keeps its journal and undo records beside one name only";
+  MemEnv env;
+  env.files[kDataFile] = "data";
+  env.hard_links[kDataFile] = 2;
+  std::unique_ptr<FileLock> lock;
+  std::vector<std::string> notes;
+  Status status = start_folder_run(env, DataFileUse::kDepends, &lock, &notes);
+  EXPECT_EQ(status.message().rfind(what, 0), 0u) << status.message();
+  EXPECT_NE(
+      status.message().find("nothing was done: put a copy of the file in its place"),
+      std::string::npos);
+  EXPECT_EQ(lock, nullptr);
+  ASSERT_TRUE(start_folder_run(env, DataFileUse::kReports, &lock, &notes).ok());
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].rfind(what, 0), 0u) << notes[0];
+  lock.reset();
+  notes.clear();
+  EXPECT_TRUE(start_folder_run(env, DataFileUse::kNone, &lock, &notes).ok());
+  EXPECT_TRUE(notes.empty());
+  lock.reset();
+  env.hard_links.clear();
+  env.symbolic_links.insert(kDataFile);
+  EXPECT_TRUE(start_folder_run(env, DataFileUse::kDepends, &lock, &notes).ok());
+  EXPECT_TRUE(notes.empty());
+  EXPECT_EQ(env.files.size(), 1u);
 }
 
 TEST(FolderRunTest, ClearsAwayWhatAKilledRunLeft) {

@@ -78,9 +78,9 @@ Status put_back(Env& env, const BlockRecord& record) {
 
 // Removes the journal when it is there, durably.
 Status drop_journal(Env& env) {
-  Status status = env.remove_file(kJournalFile);
+  Status status = env.remove_file(record_path(env, kJournalFile));
   if (status.is_not_found()) return Status();
-  if (status.ok()) status = env.sync_dir(".");
+  if (status.ok()) status = env.sync_dir(records_folder(env));
   return status;
 }
 
@@ -141,7 +141,8 @@ Status why_not_ours(Env& env, const BlockRecord& journal, std::string* reason) {
     }
   }
   BlockRecord undo;
-  if (changes_something(journal) && read_record(env, kUndoFile, &undo).ok() &&
+  if (changes_something(journal) &&
+      read_record(env, record_path(env, kUndoFile), &undo).ok() &&
       same_record(undo, journal)) {
     *reason = std::string("it records the same ") + journal.change + " as " + kUndoFile +
               ", which is made: it is a copy of that record";
@@ -155,9 +156,9 @@ Status why_not_ours(Env& env, const BlockRecord& journal, std::string* reason) {
 Status blocks_as_last_left(Env& env, bool* as_left) {
   *as_left = false;
   BlockRecord record;
-  Status read = read_record(env, kUndoFile, &record);
+  Status read = read_record(env, record_path(env, kUndoFile), &record);
   const bool undo = !read.is_not_found();
-  if (!undo) read = read_record(env, kOriginalFile, &record);
+  if (!undo) read = read_record(env, record_path(env, kOriginalFile), &record);
   if (!read.ok()) return Status();
   if (undo && record.blocks_after.size() == std::size(kBlocks)) {
     // The whole blocks, since a change may write part of one.
@@ -245,7 +246,8 @@ Status read_whole_blocks(File& data, const std::vector<BlockBytes>& blocks,
 Status keep_original(Env& env, const BlockRecord& journal,
                      const std::vector<std::string>& before,
                      const std::vector<std::string>& after) {
-  if (env.file_exists(kOriginalFile)) return Status();
+  const std::string path = record_path(env, kOriginalFile);
+  if (env.file_exists(path)) return Status();
   BlockRecord original;
   original.change = journal.change;
   original.data_file_size = journal.data_file_size;
@@ -254,21 +256,22 @@ Status keep_original(Env& env, const BlockRecord& journal,
   original.blocks_after = journal.blocks_after;
   for (std::size_t i = 0; i < before.size(); ++i)
     original.ranges.push_back({kBlocks[i].begin, before[i], crc32(after[i]), after[i]});
-  return replace_file_bytes(env, kOriginalFile, encode_record(original));
+  return replace_file_bytes(env, path, encode_record(original));
 }
 
 Status write_journal(Env& env, const BlockRecord& record) {
   std::unique_ptr<File> file;
-  Status status = env.open_file(kJournalFile, OpenMode::kCreateExclusive, &file);
+  const std::string journal = record_path(env, kJournalFile);
+  Status status = env.open_file(journal, OpenMode::kCreateExclusive, &file);
   if (!status.ok()) return status;
   std::string bytes = encode_record(record);
   status = file->write(bytes.data(), bytes.size());
   Status closed = file->close();
   if (status.ok()) status = closed;
-  if (status.ok()) status = env.sync_dir(".");
+  if (status.ok()) status = env.sync_dir(records_folder(env));
   // Nothing is written into the data file yet: a journal that stays, whole or
   // cut short, is one the next run finds the blocks as left by and removes.
-  if (!status.ok()) static_cast<void>(env.remove_file(kJournalFile));
+  if (!status.ok()) static_cast<void>(env.remove_file(journal));
   return status;
 }
 
@@ -366,17 +369,18 @@ Status write_blocks_journaled(Env& env, const std::vector<BlockBytes>& blocks,
   status = write_ranges(*data, blocks);
   Status closed = data->close();
   if (status.ok()) status = closed;
-  if (status.ok()) status = env.rename_file(kJournalFile, kUndoFile);
+  const std::string journal = record_path(env, kJournalFile);
+  if (status.ok()) status = env.rename_file(journal, record_path(env, kUndoFile));
   if (!status.ok()) {
     // A rename that fails but took place leaves no journal: the change is made.
-    if (!env.file_exists(kJournalFile)) return made_but_not_known_durable(record, status);
+    if (!env.file_exists(journal)) return made_but_not_known_durable(record, status);
     return roll_back(env, record, status);
   }
   // The commit point: the journal is the undo record. Should the folder not be
   // written out, a restart finds the journal again and takes the change back
   // through it, which leaves the undo record as it was before: either way the
   // undo record describes what the data file holds.
-  status = env.sync_dir(".");
+  status = env.sync_dir(records_folder(env));
   if (!status.ok()) return made_but_not_known_durable(record, status);
   return Status();
 }
@@ -385,7 +389,8 @@ Status recover_interrupted_write(Env& env, bool writes, std::string* report) {
   report->clear();
   BlockRecord record;
   std::string reason;
-  Status status = read_record(env, kJournalFile, &record);
+  const std::string journal = record_path(env, kJournalFile);
+  Status status = read_record(env, journal, &record);
   if (status.is_not_found()) return Status();
   if (!status.ok()) {
     if (!status.is_damaged()) return status;
@@ -395,8 +400,8 @@ Status recover_interrupted_write(Env& env, bool writes, std::string* report) {
     // Otherwise the blocks may be half written.
     // One that was written whole (its last checksum matches) was never cut
     // short: damaged so, it was not written by bftext, and is kept.
-    bool as_left = !begins_as_record(env, kJournalFile);
-    const bool whole = !as_left && is_whole_record(env, kJournalFile);
+    bool as_left = !begins_as_record(env, journal);
+    const bool whole = !as_left && is_whole_record(env, journal);
     Status checked;
     if (!as_left && !whole) checked = blocks_as_last_left(env, &as_left);
     if (!checked.ok()) return checked;
@@ -408,7 +413,7 @@ Status recover_interrupted_write(Env& env, bool writes, std::string* report) {
                 "; its incomplete journal was removed";
       return Status();
     }
-    const std::string named = std::string(kJournalFile) + ": ";
+    const std::string named = journal + ": ";
     reason = status.message();
     if (reason.compare(0, named.size(), named) == 0) reason.erase(0, named.size());
     if (!whole) reason += ", and the blocks are not as the last change left them";

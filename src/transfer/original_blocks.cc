@@ -6,15 +6,16 @@
 #include "io/input_file.h"
 #include "io/input_limits.h"
 #include "transfer/block_record.h"
+#include "transfer/data_file.h"
 #include "transfer/journal.h"
 
 namespace bftext {
 
 Status read_original_block(Env& env, const Block& block, std::string* bytes) {
   bytes->clear();
-  const std::string record_file = kOriginalFile;
+  const std::string record_file = record_path(env, kOriginalFile);
   BlockRecord record;
-  Status status = read_record(env, kOriginalFile, &record);
+  Status status = read_record(env, record_file, &record);
   if (status.is_not_found()) {
     return Status::not_found(record_file + ": not found: bftext has not written into " +
                              kDataFile +

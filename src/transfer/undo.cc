@@ -87,7 +87,7 @@ Status holds_old_bytes(Env& env, const BlockRecord& record, bool* holds) {
 // usable undo record.
 std::string last_change(Env& env) {
   BlockRecord record;
-  if (!read_record(env, kUndoFile, &record).ok()) return "";
+  if (!read_record(env, record_path(env, kUndoFile), &record).ok()) return "";
   return record.change;
 }
 
@@ -106,9 +106,9 @@ struct WayBack {
 // a missing or damaged record or a data file that does not fit it.
 Status write_old_bytes(Env& env, const WayBack& way, BlockRecord* record, bool* held) {
   *held = false;
-  Status status = read_existing_record(env, way.record_file, way.missing, record);
-  if (status.ok())
-    status = check_data_file_for(env, *record, way.record_file, way.as_left);
+  const std::string path = record_path(env, way.record_file);
+  Status status = read_existing_record(env, path, way.missing, record);
+  if (status.ok()) status = check_data_file_for(env, *record, path, way.as_left);
   if (status.ok() && way.skip_when_held) status = holds_old_bytes(env, *record, held);
   if (!status.ok() || *held) return status;
   return write_blocks_journaled(env, old_blocks(*record), way.change);
