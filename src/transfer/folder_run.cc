@@ -12,8 +12,11 @@ namespace {
 // The locks of this run, held to its end.
 struct RunLocks : FileLock {
   explicit RunLocks(Env& run_env) : env(run_env) {}
-  ~RunLocks() override { forget_locked_data_file(env); }
+  ~RunLocks() override {
+    if (remembered) forget_locked_data_file(env);
+  }
   Env& env;
+  bool remembered = false;  // only the holder of the lock forgets it
   std::unique_ptr<FileLock> data_file;
   std::unique_ptr<FileLock> folder;
 };
@@ -50,6 +53,7 @@ Status lock_for_run(Env& env, std::unique_ptr<FileLock>* lock) {
     status = check_locked_is_named(env, *locks->data_file);
     if (!status.ok()) return status;
     remember_locked_data_file(env, locks->data_file->identity());
+    locks->remembered = true;
   }
   // No data file (or none that can be opened) means no run can write one.
   status = env.lock_existing(".", &locks->folder);
