@@ -150,6 +150,24 @@ TEST_P(SharedDataFileTest, RecordsKeptBesideALinkStopTheRunsThatWrite) {
   EXPECT_EQ(shell("cd b && " + bin("bftext") + " status >/dev/null 2>err.txt"), 0);
 }
 
+// A symbolic link to a file of the folder itself keeps the records in the
+// folder, as they always were: runs go on using them.
+TEST(DataFileLinkTest, ALinkToAFileOfTheFolderKeepsItsRecordsThere) {
+  ScratchDir dir;
+  write_bytes("game.bf", make_sample_data(49, kSampleDataSize));
+  fs::create_symlink("game.bf", kDataFile);
+  ASSERT_EQ(
+      shell(bin("bftext") + " extract >/dev/null 2>&1 && cp org.txt unformated01.txt "
+                            "&& cp org2.txt unformated02.txt"),
+      0);
+  for (const char* verb : {"reinsert", "undo", "undo", "restore"}) {
+    EXPECT_EQ(shell(bin("bftext") + " " + verb + " >/dev/null 2>err.txt"), 0)
+        << verb << ": " << read_bytes("err.txt");
+  }
+  EXPECT_TRUE(exists("loc_UK_cmn.bf.bftext-undo"));
+  EXPECT_TRUE(exists("loc_UK_cmn.bf.bftext-original"));
+}
+
 INSTANTIATE_TEST_SUITE_P(HardAndSymbolicLinks, SharedDataFileTest, ::testing::Bool());
 
 TEST(NoLitterTest, EveryVerbInAnEmptyFolderLeavesItEmpty) {

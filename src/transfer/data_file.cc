@@ -29,7 +29,11 @@ std::string records_folder(Env& env) {
   if (!env.describe_name(kDataFile, &info).ok() || !info.symbolic_link ||
       !env.real_path(kDataFile, &real).ok())
     return ".";
-  return folder_of(real);
+  // A link to a file of this folder keeps the records here.
+  std::string here;
+  const std::string folder = folder_of(real);
+  if (env.real_path(".", &here).ok() && here == folder) return ".";
+  return folder;
 }
 
 std::string record_path(Env& env, const std::string& name) {
