@@ -362,8 +362,13 @@ class WindowsEnv : public Env {
     if (length == 0 || length >= sizeof(text))
       return windows_error(path, "cannot follow its links");
     *real = text;
-    // "\\?\C:\..." names the same file as "C:\...".
-    if (real->compare(0, 4, "\\\\?\\") == 0) real->erase(0, 4);
+    // "\\?\C:\..." names the same file as "C:\...", and "\\?\UNC\host\..."
+    // as "\\host\...".
+    if (real->compare(0, 8, "\\\\?\\UNC\\") == 0) {
+      real->replace(0, 8, "\\\\");
+    } else if (real->compare(0, 4, "\\\\?\\") == 0) {
+      real->erase(0, 4);
+    }
     return Status();
   }
 
