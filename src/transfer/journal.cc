@@ -192,17 +192,17 @@ Status blocks_as_last_left(Env& env, bool* as_left) {
 }
 
 // Why a journal that belongs to the data file stays, and what to do.
-std::string kept_to_put_back(const BlockRecord& record) {
-  return "; the last " + record.change + " was interrupted, and " + kJournalFile +
+std::string kept_to_put_back(const BlockRecord& record, const std::string& journal) {
+  return "; the last " + record.change + " was interrupted, and " + journal +
          " keeps the blocks as they were before it: the blocks may be half written; "
          "run bftext again once the data file can be written, and it puts them back "
          "(keep the journal until then)";
 }
 
 // What to do about a journal that bftext keeps rather than puts back.
-std::string kept_journal(const std::string& reason) {
-  return std::string(kJournalFile) + ": it is kept and not put back into " + kDataFile +
-         ", since " + reason;
+std::string kept_journal(const std::string& journal, const std::string& reason) {
+  return journal + ": it is kept and not put back into " + kDataFile + ", since " +
+         reason;
 }
 
 std::string what_to_do_with_kept_journal() {
@@ -280,17 +280,18 @@ Status write_journal(Env& env, const BlockRecord& record) {
 Status roll_back(Env& env, const BlockRecord& record, const Status& failure) {
   Status status = put_back(env, record);
   if (!status.ok()) {
-    return Status::error(
-        failure.message() + "; putting the blocks back failed too (" + status.message() +
-        "), so " + kDataFile + " may hold part of the " + record.change +
-        ": the next run of bftext puts the blocks back from " + kJournalFile);
+    return Status::error(failure.message() + "; putting the blocks back failed too (" +
+                         status.message() + "), so " + kDataFile +
+                         " may hold part of the " + record.change +
+                         ": the next run of bftext puts the blocks back from " +
+                         record_path(env, kJournalFile));
   }
   status = drop_journal(env);
   if (!status.ok()) {
     return Status::error(failure.message() +
-                         "; the blocks were put back as they were, but " + kJournalFile +
-                         " could not be removed (" + status.message() +
-                         "): the next run of bftext removes it");
+                         "; the blocks were put back as they were, but " +
+                         record_path(env, kJournalFile) + " could not be removed (" +
+                         status.message() + "): the next run of bftext removes it");
   }
   return Status::error(failure.message() + "; the blocks were put back as they were");
 }
@@ -408,8 +409,7 @@ Status recover_interrupted_write(Env& env, bool writes, std::string* report) {
     if (as_left) {
       status = drop_journal(env);
       if (!status.ok()) return status;
-      *report = std::string(kJournalFile) +
-                ": an interrupted run had not yet written into " + kDataFile +
+      *report = journal + ": an interrupted run had not yet written into " + kDataFile +
                 "; its incomplete journal was removed";
       return Status();
     }
@@ -419,17 +419,20 @@ Status recover_interrupted_write(Env& env, bool writes, std::string* report) {
     if (!whole) reason += ", and the blocks are not as the last change left them";
   } else {
     status = why_not_ours(env, record, &reason);
-    if (!status.ok()) return Status::error(status.message() + kept_to_put_back(record));
+    if (!status.ok())
+      return Status::error(status.message() + kept_to_put_back(record, journal));
   }
   if (!reason.empty()) {
     if (writes)
-      return Status::error(kept_journal(reason) + what_to_do_with_kept_journal());
-    *report =
-        kept_journal(reason) + "; the verbs that write refuse until it is dealt with";
+      return Status::error(kept_journal(journal, reason) +
+                           what_to_do_with_kept_journal());
+    *report = kept_journal(journal, reason) +
+              "; the verbs that write refuse until it is dealt with";
     return Status();
   }
   status = put_back(env, record);
-  if (!status.ok()) return Status::error(status.message() + kept_to_put_back(record));
+  if (!status.ok())
+    return Status::error(status.message() + kept_to_put_back(record, journal));
   status = drop_journal(env);
   if (!status.ok()) return status;
   *report = std::string(kDataFile) + ": the last " + record.change +
