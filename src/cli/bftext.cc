@@ -47,7 +47,9 @@ int run_in_folder(Env& env, const VerbInfo& verb, const CommandLine& line,
   }
   std::unique_ptr<FileLock> lock;
   std::vector<std::string> notes;
-  Status status = start_folder_run(env, verb.data_file, &lock, &notes);
+  Status status = start_folder_run(
+      env, verb.data_file, &lock, &notes,
+      writes_nothing(verb) ? ClearMode::kMayLeave : ClearMode::kMustClear);
   CodePageChoice code_page;
   if (status.ok() && takes_code_page(verb)) {
     status = choose_code_page(env, line.codepage, &code_page);

@@ -192,8 +192,9 @@ TEST(TemporaryNamesTest, AFolderAtATemporaryNameStopsNoVerb) {
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_HAS(run.err,
              "bftext: part2.txt.bftext-set: a folder where bftext keeps the "
-             "record of files it writes together; nothing was written: move "
-             "the folder away and run again\n");
+             "record of files it writes together (move the folder away and "
+             "run again); nothing was written; part2.txt and char_num2.txt "
+             "are as they were\n");
   EXPECT_EQ(read_bytes("char_num2.txt"), count_file);
   EXPECT_EQ(run_program("bftext", {"status"}).exit_status, 0);
 }

@@ -385,4 +385,8 @@ bool takes_code_page(const VerbInfo& verb) {
   return false;
 }
 
+bool writes_nothing(const VerbInfo& verb) {
+  return std::string(verb.writes).rfind("nothing", 0) == 0;
+}
+
 }  // namespace bftext

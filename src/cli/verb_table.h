@@ -64,6 +64,10 @@ std::vector<VerbOption> accepted_options(const VerbInfo& verb);
 // run chooses the code page (given or remembered) before it starts.
 bool takes_code_page(const VerbInfo& verb);
 
+// True when `verb` writes no file (its `writes` says "nothing"): a run of it
+// notes what it cannot clear away and goes on.
+bool writes_nothing(const VerbInfo& verb);
+
 }  // namespace bftext
 
 #endif  // BFTEXT_CLI_VERB_TABLE_H_

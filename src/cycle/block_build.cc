@@ -9,6 +9,7 @@
 #include "text/pair_file.h"
 #include "text/pair_reader.h"
 #include "text/unformat.h"
+#include "transfer/data_file.h"
 #include "transfer/journal.h"
 #include "transfer/original_blocks.h"
 #include "transfer/transfer_checks.h"
@@ -130,11 +131,12 @@ Status build_from_pair_file(Env& env, const Block& block, const std::string& pai
   std::string rebuilt;
   Status status = block_bytes(block, block.pair_file, image.str(), &rebuilt);
   if (!status.ok()) return status;
-  if (!env.file_exists(kOriginalFile) && !env.file_exists(kDataFile)) {
+  const std::string original = record_path(env, kOriginalFile);
+  if (!env.file_exists(original) && !env.file_exists(kDataFile)) {
     build->bytes = rebuilt;  // nothing to keep slots from
     return Status();
   }
-  build->from_original_record = env.file_exists(kOriginalFile);
+  build->from_original_record = env.file_exists(original);
   std::string found;
   status = build->from_original_record ? read_original_block(env, block, &found)
                                        : read_data_block(env, block, &found);
@@ -187,7 +189,7 @@ Status build_block(Env& env, const Block& block, BlockBuild* build, int code_pag
 
 Status read_data_block(Env& env, const Block& block, std::string* bytes) {
   std::unique_ptr<File> file;
-  Status status = env.open_file(kDataFile, OpenMode::kReadExisting, &file);
+  Status status = open_data_file(env, OpenMode::kReadExisting, &file);
   if (!status.ok()) return status;
   const auto size = static_cast<std::size_t>(block.read_count);
   status = read_at(*file, static_cast<std::uint64_t>(block.begin), size, bytes);

@@ -8,6 +8,7 @@
 #include "text/check_messages.h"
 #include "text/code_page.h"
 #include "transfer/block_record.h"
+#include "transfer/data_file.h"
 #include "transfer/journal.h"
 
 namespace bftext {
@@ -49,7 +50,7 @@ bool data_matches(Env& env, const BlockRecord& record, bool old_bytes) {
 
 // Reads the record `path` when it is there: `*have` says whether it is whole,
 // `*damaged` why it is not. Fails only when it cannot be read at all.
-Status look_at_record(Env& env, const char* path, BlockRecord* record, bool* have,
+Status look_at_record(Env& env, const std::string& path, BlockRecord* record, bool* have,
                       std::string* damaged) {
   *have = false;
   Status status = read_record(env, path, record);
@@ -97,6 +98,29 @@ void look_at_data_file(Env& env, const BlockBuild builds[2], const BlockRecord* 
   }
 }
 
+// Why what the data file's blocks hold cannot be told here; empty when it can.
+std::string why_blocks_unknown(Env& env) {
+  std::string bytes;
+  Status readable = read_data_block(env, kBlock1, &bytes);
+  if (!readable.ok()) {
+    std::string reason = readable.message();
+    const std::string named = std::string(kDataFile) + ": ";
+    if (reason.rfind(named, 0) == 0) reason.erase(0, named.size());
+    return "it cannot be read (" + reason + ")";
+  }
+  // A run from another name keeps its journal and records beside that name.
+  NameInfo info;
+  std::string real = kDataFile;
+  if (!env.describe_name(kDataFile, &info).ok()) return "";
+  if (info.symbolic_link &&
+      !(env.real_path(kDataFile, &real).ok() && env.describe_name(real, &info).ok()))
+    return "";
+  if (info.links > 1)
+    return "it has " + std::to_string(info.links) +
+           " hard links, and other folders may reach it";
+  return "";
+}
+
 }  // namespace
 
 Status folder_status(Env& env, FolderStatus* status, const CodePageChoice& code_page) {
@@ -111,15 +135,18 @@ Status folder_status(Env& env, FolderStatus* status, const CodePageChoice& code_
   status->data_file = env.file_exists(kDataFile);
   BlockRecord undo, original;
   bool have_undo = false;
-  Status read = look_at_record(env, kUndoFile, &undo, &have_undo, &status->undo_damaged);
+  Status read = look_at_record(env, record_path(env, kUndoFile), &undo, &have_undo,
+                               &status->undo_damaged);
   if (read.ok()) {
-    read = look_at_record(env, kOriginalFile, &original, &status->original_kept,
-                          &status->original_damaged);
+    read = look_at_record(env, record_path(env, kOriginalFile), &original,
+                          &status->original_kept, &status->original_damaged);
   }
   if (!read.ok()) return read;
   if (have_undo) status->undo = undo.change;
   if (status->data_file) {
-    look_at_data_file(env, builds, have_undo ? &undo : nullptr, original, status);
+    status->data_blocks_unknown = why_blocks_unknown(env);
+    if (status->data_blocks_unknown.empty())
+      look_at_data_file(env, builds, have_undo ? &undo : nullptr, original, status);
   }
   return Status();
 }
@@ -162,6 +189,8 @@ std::string data_file_text(const FolderStatus& status) {
   std::string text = std::string(kDataFile) + ": ";
   if (!status.data_file) {
     text += "not in this folder\n";
+  } else if (!status.data_blocks_unknown.empty()) {
+    return text + status.data_blocks_unknown + ", so what its blocks hold is not known\n";
   } else if (status.data_blocks == "last applied build") {
     text += "its blocks hold the last applied build\n";
   } else if (status.data_blocks == "changes not yet applied") {
@@ -192,9 +221,10 @@ std::string records_text(const FolderStatus& status) {
     text += "undo record: damaged, so 'bftext undo' cannot use it (" +
             status.undo_damaged + ")\n";
   } else {
-    text += status.undo.empty()
-                ? "no undo record\n"
-                : "undo record: 'bftext undo' undoes the last " + status.undo + "\n";
+    text += status.undo.empty() ? "no undo record\n"
+            : status.data_blocks_unknown.empty()
+                ? "undo record: 'bftext undo' undoes the last " + status.undo + "\n"
+                : "undo record: of the last " + status.undo + "\n";
   }
   if (!status.original_damaged.empty()) {
     text +=
@@ -240,14 +270,14 @@ std::string status_json(const FolderStatus& status) {
   auto text_or_null = [](const std::string& text) {
     return text.empty() ? Json(nullptr) : Json(text);
   };
+  const bool known = status.data_file && status.data_blocks_unknown.empty();
   Json json = {
       {"blocks", blocks},
       {"data_file", status.data_file},
-      {"data_blocks", status.data_file ? Json(status.data_blocks) : Json(nullptr)},
+      {"data_blocks", known ? Json(status.data_blocks) : Json(nullptr)},
       {"undo", text_or_null(status.undo)},
       {"original_kept", status.original_kept},
-      {"changes_pending",
-       status.data_file ? Json(status.changes_pending) : Json(nullptr)},
+      {"changes_pending", known ? Json(status.changes_pending) : Json(nullptr)},
       {"undo_damaged", !status.undo_damaged.empty()},
       {"original_damaged", !status.original_damaged.empty()},
       {"code_page",

@@ -27,6 +27,10 @@ struct BlockStatus {
 struct FolderStatus {
   BlockStatus blocks[2];
   bool data_file = false;
+  // Why what the data file's blocks hold is not known, though it is there: it
+  // cannot be read, or other names reach it, so that this folder's records
+  // may not describe it. Then data_blocks stays empty.
+  std::string data_blocks_unknown;
   // "as first found", "last applied build" (the last change, and what the
   // folder's files build now), "changes not yet applied" (the last change, but
   // the folder's files build something else or nothing), "undone" (as before

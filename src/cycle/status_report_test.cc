@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "game/block_table.h"
+#include "sample/sample_data.h"
 #include "testing/byte_assertions.h"
+#include "testing/mem_env.h"
+#include "transfer/block_record.h"
+#include "transfer/journal.h"
 
 namespace bftext {
 namespace {
@@ -38,6 +43,32 @@ TEST(StatusJsonTest, WritesOneObjectScriptsCanRead) {
   EXPECT_HAS(json, "\"data_file\":false,\"data_blocks\":null,\"undo\":null");
   EXPECT_HAS(json, "\"changes_pending\":null");
   EXPECT_HAS(json, "\"code_page\":null}");
+}
+
+// A data file that is there but cannot be read: the status says so, and
+// nothing of what its blocks may hold or what undo may do.
+TEST(FolderStatusTest, ADataFileThatCannotBeReadIsSaidAndNothingElseOfIt) {
+  MemEnv env;
+  env.files[kDataFile] = make_sample_data(5, kSampleDataSize);
+  ASSERT_TRUE(write_blocks_journaled(env, {{begain2, "Hi"}}, "reinsertion").ok());
+  env.read_faults.insert(kDataFile);
+  FolderStatus status;
+  ASSERT_TRUE(folder_status(env, &status).ok());
+  EXPECT_TRUE(status.data_file);
+  EXPECT_NE(status.data_blocks_unknown, "");
+  const std::string text = status_text(status);
+  EXPECT_NE(text.find("loc_UK_cmn.bf: it cannot be read (cannot read: "),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("), so what its blocks hold is not known\n"), std::string::npos);
+  EXPECT_NE(text.find("undo record: of the last reinsertion\n"), std::string::npos);
+  for (const char* unknown : {"its blocks hold the", "hold something",
+                              "'bftext undo' undoes", "not yet applied"})
+    EXPECT_EQ(text.find(unknown), std::string::npos) << unknown << "\n" << text;
+  const std::string json = status_json(status);
+  EXPECT_NE(json.find("\"data_file\":true,\"data_blocks\":null"), std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"changes_pending\":null"), std::string::npos) << json;
 }
 
 }  // namespace

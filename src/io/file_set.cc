@@ -1,7 +1,10 @@
 #include "io/file_set.h"
 
+#include <algorithm>
+
 #include "io/input_file.h"
 #include "io/input_limits.h"
+#include "io/own_files.h"
 #include "io/replacing_file.h"
 
 namespace bftext {
@@ -9,14 +12,18 @@ namespace {
 
 constexpr const char* kRecordMark = ".bftext-set";
 constexpr const char* kRecordHeader = "bftext file set 1\n";
+constexpr const char* kTemporaryMark = ".bftext-new";
 
-bool is_bare_name(const std::string& name) {
-  return !name.empty() && name.find_first_of("/\\") == std::string::npos;
+// True for a temporary name that write_file_set() records for `final_name`:
+// "`final_name`.bftext-new-PID-N", of a file bftext writes for the translator.
+bool is_recorded_temporary(const std::string& temporary, const std::string& final_name) {
+  return is_own_output_file(final_name) && temporary_target(temporary) == final_name &&
+         temporary != final_name + kTemporaryMark;
 }
 
 // Reads the renames of a record; false when it is not one that
-// write_file_set() wrote: each temporary name must be one that
-// temporary_name() gives for its file, in the working folder.
+// write_file_set() wrote: each rename puts a temporary name of one of
+// bftext's own output files in place as that file, in the working folder.
 bool decode_renames(const std::string& bytes, std::vector<SetRename>* renames) {
   const std::string header = kRecordHeader;
   if (bytes.compare(0, header.size(), header) != 0) return false;
@@ -29,13 +36,46 @@ bool decode_renames(const std::string& bytes, std::vector<SetRename>* renames) {
     std::size_t tab = line.find('\t');
     if (tab == std::string::npos) return false;
     SetRename rename(line.substr(0, tab), line.substr(tab + 1));
-    if (!is_bare_name(rename.first) || !is_bare_name(rename.second) ||
-        rename.first.rfind(rename.second + ".bftext-new-", 0) != 0) {
-      return false;
-    }
+    if (!is_recorded_temporary(rename.first, rename.second)) return false;
     renames->push_back(rename);
   }
   return !renames->empty();
+}
+
+// Sets `*plain` when every temporary file of `renames` that is there is a
+// regular file of its own: no symbolic link, no second name of another file.
+Status temporaries_are_plain(Env& env, const std::vector<SetRename>& renames,
+                             bool* plain) {
+  *plain = true;
+  for (const SetRename& rename : renames) {
+    NameInfo info;
+    Status status = env.describe_name(rename.first, &info);
+    if (!status.ok()) return status;
+    if (!info.exists || env.is_folder(rename.first)) continue;
+    if (!info.regular_file || info.symbolic_link || info.links != 1) *plain = false;
+  }
+  return Status();
+}
+
+// Every name that the record `record` holds, read loosely: a record not
+// followed keeps the files it names as they are too.
+std::vector<std::string> names_in_record(Env& env, const std::string& record) {
+  std::vector<std::string> names;
+  std::string bytes;
+  if (!read_whole_file(env, record, kMaxTextFileSize, &bytes, [&](std::uint64_t) {
+         return Status::damaged(record);
+       }).ok())
+    return names;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    const std::string line = bytes.substr(at, end - at);
+    const std::size_t tab = line.find('\t');
+    if (tab != std::string::npos) names.push_back(line.substr(0, tab));
+    at = end + 1;
+  }
+  return names;
 }
 
 // "a, b and c".
@@ -46,6 +86,13 @@ std::string listed(const std::vector<std::string>& names) {
     text += names[i];
   }
   return text;
+}
+
+std::string not_followed_note(const std::string& record) {
+  return record +
+         ": not followed: it is no record of files that bftext wrote together (it "
+         "must name only temporary files of bftext's own output files, each a "
+         "regular file); it is left as it is";
 }
 
 std::string folder_note(const std::string& name) {
@@ -62,7 +109,7 @@ bool is_file_set_record(const std::string& name) {
   const std::string mark = kRecordMark;
   return name.size() > mark.size() &&
          name.compare(name.size() - mark.size(), mark.size(), mark) == 0 &&
-         !is_temporary_name(name);
+         is_own_file(name);
 }
 
 Status write_file_set(Env& env, const std::string& record,
@@ -70,8 +117,7 @@ Status write_file_set(Env& env, const std::string& record,
   if (env.is_folder(record)) {
     return Status::error(record +
                          ": a folder where bftext keeps the record of files it writes "
-                         "together; nothing was written: move the folder away and run "
-                         "again");
+                         "together (move the folder away and run again)");
   }
   std::string bytes = kRecordHeader;
   for (const SetRename& rename : renames)
@@ -83,20 +129,18 @@ Status write_file_set(Env& env, const std::string& record,
 Status complete_file_set(Env& env, const std::string& record,
                          std::vector<std::string>* names) {
   names->clear();
-  auto damaged = [&](std::uint64_t) {
-    const std::string first =
-        record.substr(0, record.size() - std::string(kRecordMark).size());
-    return Status::damaged(record +
-                           ": a damaged record of files written together, so they may "
-                           "not belong together; remove it, then run again the verb "
-                           "that writes " +
-                           first);
+  auto not_followed = [&](std::uint64_t) {
+    return Status::damaged(not_followed_note(record));
   };
   std::string bytes;
-  Status status = read_whole_file(env, record, kMaxTextFileSize, &bytes, damaged);
+  Status status = read_whole_file(env, record, kMaxTextFileSize, &bytes, not_followed);
   if (!status.ok()) return status;
   std::vector<SetRename> renames;
-  if (!decode_renames(bytes, &renames)) return damaged(bytes.size());
+  bool plain = false;
+  if (!decode_renames(bytes, &renames)) return not_followed(bytes.size());
+  status = temporaries_are_plain(env, renames, &plain);
+  if (!status.ok()) return status;
+  if (!plain) return not_followed(bytes.size());
   for (const SetRename& rename : renames) {
     if (env.is_folder(rename.first)) {
       return Status::error(rename.first + ": a folder where " + record +
@@ -118,12 +162,21 @@ Status complete_file_set(Env& env, const std::string& record,
   return status;
 }
 
-Status clear_interrupted_writes(Env& env, std::vector<std::string>* notes) {
+Status clear_interrupted_writes(Env& env, ClearMode mode,
+                                std::vector<std::string>* notes) {
+  // A run that only reads goes on whatever it cannot clear, and says so.
+  auto failed = [&](const Status& status) {
+    if (mode == ClearMode::kMustClear) return status;
+    notes->push_back(status.message() + "; it is left as it is");
+    return Status();
+  };
   std::vector<std::string> names;
   Status status = env.list_dir(".", &names);
+  if (!status.ok()) return failed(status);
   bool completed = false;
-  for (std::size_t i = 0; status.ok() && i < names.size(); ++i) {
-    const std::string& name = names[i];
+  bool incomplete = false;        // a set that may not lose its temporary files
+  std::vector<std::string> kept;  // named by records not followed
+  for (const std::string& name : names) {
     if (!is_file_set_record(name)) continue;
     if (env.is_folder(name)) {
       notes->push_back(folder_note(name));
@@ -131,28 +184,48 @@ Status clear_interrupted_writes(Env& env, std::vector<std::string>* notes) {
     }
     std::vector<std::string> put;
     status = complete_file_set(env, name, &put);
-    if (status.ok() && !put.empty()) {
+    if (!put.empty()) {
       notes->push_back(listed(put) +
                        ": put in place now, completing what an interrupted run wrote "
                        "together");
     }
-    completed = true;
+    completed = completed || !put.empty();
+    if (status.is_damaged()) {
+      notes->push_back(status.message());
+      for (const std::string& named : names_in_record(env, name)) kept.push_back(named);
+    } else if (!status.ok()) {
+      status = failed(status);
+      if (!status.ok()) return status;
+      incomplete = true;
+    }
   }
+  // The files of a set not yet all in place wait for a run that can.
+  if (incomplete) return Status();
   // The renames took some temporary files away.
-  if (status.ok() && completed) status = env.list_dir(".", &names);
-  if (!status.ok()) return status;
+  if (completed) {
+    status = env.list_dir(".", &names);
+    if (!status.ok()) return failed(status);
+  }
   bool removed = false;
   for (const std::string& name : names) {
-    if (!is_temporary_name(name)) continue;
+    if (!is_own_temporary(name) ||
+        std::find(kept.begin(), kept.end(), name) != kept.end())
+      continue;
     if (env.is_folder(name)) {
       notes->push_back(folder_note(name));
       continue;
     }
     status = env.remove_file(name);
-    if (!status.ok()) return status;
-    removed = true;
+    if (status.ok()) {
+      removed = true;
+    } else if (!status.is_not_found()) {
+      status = failed(status);
+      if (!status.ok()) return status;
+    }
   }
-  return removed ? env.sync_dir(".") : Status();
+  if (!removed) return Status();
+  status = env.sync_dir(".");
+  return status.ok() ? status : failed(status);
 }
 
 }  // namespace bftext

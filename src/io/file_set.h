@@ -21,7 +21,8 @@ using SetRename = std::pair<std::string, std::string>;
 // The record of a set whose first file is `path`: "`path`.bftext-set".
 std::string file_set_record_name(const std::string& path);
 
-// True for a name that file_set_record_name() gives.
+// True for a name that file_set_record_name() gives for one of bftext's own
+// output files (own_files.h); "notes.bftext-set" is the translator's own file.
 bool is_file_set_record(const std::string& name);
 
 // Writes the record `record` of `renames`, durably, together with the names
@@ -32,16 +33,28 @@ Status write_file_set(Env& env, const std::string& record,
 
 // Makes the renames of the record `record` that are not yet made, syncs the
 // folder and removes the record. Sets `*names` to the names put in place now.
-// Fails, keeping the record, when it is damaged or a rename fails.
+// A record that write_file_set() did not write (damaged, or naming anything
+// but temporary files of bftext's own output files, each a regular file of
+// its own) is not followed: fails as damaged, saying so, and renames nothing.
+// Fails, keeping the record, when a rename fails.
 Status complete_file_set(Env& env, const std::string& record,
                          std::vector<std::string>* names);
 
+// How a run treats what it cannot clear away.
+enum class ClearMode {
+  kMustClear,  // a run that writes: it fails
+  kMayLeave,   // a run that only reads: it notes what is left and goes on
+};
+
 // Completes every set that a killed run left in the working folder, then
-// removes its other temporary files. Safe only while the folder lock is held.
+// removes the other temporary files of bftext's own files (own_files.h);
+// every other file is left alone. Safe only while the folder lock is held.
 // Adds to `*notes` what the user should be told: the files a completed set put
-// in place, and a folder found at a name of the tool's temporary files, which
-// is left alone. Fails when something left cannot be cleared away.
-Status clear_interrupted_writes(Env& env, std::vector<std::string>* notes);
+// in place, a record not followed, and a folder found at a name of the tool's
+// temporary files, which is left alone. In kMustClear, fails when something
+// left cannot be cleared away; in kMayLeave, notes it instead.
+Status clear_interrupted_writes(Env& env, ClearMode mode,
+                                std::vector<std::string>* notes);
 
 }  // namespace bftext
 

@@ -2,85 +2,175 @@
 
 #include <gtest/gtest.h>
 
+#include "game/block_table.h"
+#include "io/own_files.h"
 #include "io/replacing_file.h"
 #include "testing/mem_env.h"
 
 namespace bftext {
 namespace {
 
-constexpr const char* kRecord = "a.txt.bftext-set";
+constexpr const char* kRecord = "part2.txt.bftext-set";
+constexpr const char* kPairTemporary = "part2.txt.bftext-new-9-1";
+constexpr const char* kCountTemporary = "char_num2.txt.bftext-new-9-2";
 
 // A set of two files whose record is durable and whose renames are not yet
 // made, as a run killed right after writing the record leaves it.
 MemEnv with_set_written() {
   MemEnv env;
-  env.files["a.txt"] = "old a";
-  env.files["b.txt"] = "old b";
-  env.files["a.txt.bftext-new-9-1"] = "new a";
-  env.files["b.txt.bftext-new-9-2"] = "new b";
-  EXPECT_TRUE(write_file_set(
-                  env, kRecord,
-                  {{"a.txt.bftext-new-9-1", "a.txt"}, {"b.txt.bftext-new-9-2", "b.txt"}})
-                  .ok());
+  env.files["part2.txt"] = "old pair";
+  env.files["char_num2.txt"] = "old count";
+  env.files[kPairTemporary] = "new pair";
+  env.files[kCountTemporary] = "new count";
+  EXPECT_TRUE(
+      write_file_set(env, kRecord,
+                     {{kPairTemporary, "part2.txt"}, {kCountTemporary, "char_num2.txt"}})
+          .ok());
   return env;
+}
+
+// The files of `env` but bftext's own temporary files.
+std::map<std::string, std::string> lasting_files(const MemEnv& env) {
+  std::map<std::string, std::string> files;
+  for (const auto& file : env.files) {
+    if (!is_own_temporary(file.first)) files.insert(file);
+  }
+  return files;
 }
 
 TEST(FileSetTest, TheNextRunPutsTheRestInPlace) {
   for (bool first_renamed : {false, true}) {
     MemEnv env = with_set_written();
     if (first_renamed) {
-      ASSERT_TRUE(env.rename_file("a.txt.bftext-new-9-1", "a.txt").ok());
+      ASSERT_TRUE(env.rename_file(kPairTemporary, "part2.txt").ok());
     }
-    env.files["c.txt.bftext-new-9-3"] = "a file of no set";
+    env.files["org.txt.bftext-new-9-3"] = "a file of no set";
     std::vector<std::string> notes;
-    ASSERT_TRUE(clear_interrupted_writes(env, &notes).ok());
-    EXPECT_EQ(env.files, (std::map<std::string, std::string>{{"a.txt", "new a"},
-                                                             {"b.txt", "new b"}}));
+    ASSERT_TRUE(clear_interrupted_writes(env, ClearMode::kMustClear, &notes).ok());
+    EXPECT_EQ(env.files, (std::map<std::string, std::string>{
+                             {"part2.txt", "new pair"}, {"char_num2.txt", "new count"}}));
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0], std::string(first_renamed ? "b.txt" : "a.txt and b.txt") +
-                            ": put in place now, completing what an interrupted run "
-                            "wrote together");
+    EXPECT_EQ(
+        notes[0],
+        std::string(first_renamed ? "char_num2.txt" : "part2.txt and char_num2.txt") +
+            ": put in place now, completing what an interrupted run wrote "
+            "together");
   }
 }
 
-// A record that write_file_set() did not write, or that a rename cannot
-// follow, stops the run, naming it; nothing is renamed and the record stays.
-TEST(FileSetTest, ARecordItCannotFollowIsRefusedNamingIt) {
+// A record that write_file_set() would not write is not followed: it is named
+// once, nothing is renamed, the record stays, and the run goes on.
+TEST(FileSetTest, ARecordNotOfItsOwnFilesIsNamedAndNotFollowed) {
+  const std::string header = "bftext file set 1\n";
   struct Case {
     const char* name;
-    std::string record;  // empty: none, a folder is in the way
-    std::string message;
+    std::string record;            // what the record holds
+    void (*prepare)(MemEnv* env);  // what else the folder holds
   } cases[] = {
-      {"cut short", "bftext file set 1\na.txt.bftext-new-9-1\ta.t",
-       "a.txt.bftext-set: a damaged record of files written together, so they may not "
-       "belong together; remove it, then run again the verb that writes a.txt"},
-      {"no rename", "bftext file set 1\n", "a.txt.bftext-set: a damaged record"},
-      {"another header", "bftext file set 2\na.txt.bftext-new-9-1\ta.txt\n",
-       "a.txt.bftext-set: a damaged record"},
-      {"outside the folder", "bftext file set 1\n../a.txt.bftext-new-9-1\t../a.txt\n",
-       "a.txt.bftext-set: a damaged record"},
-      {"not a temporary file", "bftext file set 1\nb.txt\ta.txt\n",
-       "a.txt.bftext-set: a damaged record"},
-      {"another file's temporary", "bftext file set 1\nb.txt.bftext-new-9-2\ta.txt\n",
-       "a.txt.bftext-set: a damaged record"},
-      {"a folder in the way", "",
-       "a.txt.bftext-new-9-1: a folder where a.txt.bftext-set expects a file to put in "
-       "place as a.txt; move the folder away and run again"},
+      {"cut short", header + "part2.txt.bftext-new-9-1\tpart2.t", nullptr},
+      {"no rename", header, nullptr},
+      {"another header", "bftext file set 2\npart2.txt.bftext-new-9-1\tpart2.txt\n",
+       nullptr},
+      {"outside the folder", header + "../part2.txt.bftext-new-9-1\t../part2.txt\n",
+       nullptr},
+      {"not a temporary file", header + "char_num2.txt\tpart2.txt\n", nullptr},
+      {"another file's temporary", header + "char_num2.txt.bftext-new-9-2\tpart2.txt\n",
+       nullptr},
+      {"another name pattern", header + "part2.txt.bftext-new\tpart2.txt\n",
+       [](MemEnv* env) { env->files["part2.txt.bftext-new"] = "junk"; }},
+      {"over the data file", header + "loc_UK_cmn.bf.bftext-new-1-1\tloc_UK_cmn.bf\n",
+       [](MemEnv* env) { env->files["loc_UK_cmn.bf.bftext-new-1-1"] = "junk"; }},
+      {"over a record",
+       header + "loc_UK_cmn.bf.bftext-undo.bftext-new-1-1\tloc_UK_cmn.bf.bftext-undo\n",
+       [](MemEnv* env) {
+         env->files["loc_UK_cmn.bf.bftext-undo.bftext-new-1-1"] = "junk";
+       }},
+      {"a user's file", header + "notes.txt.bftext-new-1-1\tnotes.txt\n",
+       [](MemEnv* env) { env->files["notes.txt.bftext-new-1-1"] = "junk"; }},
+      {"naming a symbolic link", "",
+       [](MemEnv* env) { env->symbolic_links.insert(kPairTemporary); }},
+      {"naming a second name of a file", "",
+       [](MemEnv* env) { env->hard_links[kCountTemporary] = 2; }},
   };
-  for (const Case& c : cases) {
-    MemEnv env = with_set_written();
-    if (c.record.empty()) {
-      env.files.erase("a.txt.bftext-new-9-1");
-      env.not_regular["a.txt.bftext-new-9-1"] = "a directory";
-    } else {
-      env.files[kRecord] = c.record;
+  for (ClearMode mode : {ClearMode::kMustClear, ClearMode::kMayLeave}) {
+    for (const Case& c : cases) {
+      MemEnv env = with_set_written();
+      env.files[kDataFile] = "data";
+      env.files["loc_UK_cmn.bf.bftext-undo"] = "undo record";
+      env.files["notes.txt"] = "notes";
+      if (!c.record.empty()) env.files[kRecord] = c.record;
+      if (c.prepare) c.prepare(&env);
+      const auto before = lasting_files(env);
+      std::vector<std::string> notes;
+      Status status = clear_interrupted_writes(env, mode, &notes);
+      EXPECT_TRUE(status.ok()) << c.name << ": " << status.message();
+      EXPECT_EQ(lasting_files(env), before) << c.name;
+      EXPECT_EQ(notes,
+                std::vector<std::string>{
+                    "part2.txt.bftext-set: not followed: it is no record of files "
+                    "that bftext wrote together (it must name only temporary files "
+                    "of bftext's own output files, each a regular file); it is "
+                    "left as it is"})
+          << c.name;
     }
+  }
+}
+
+// The translator's files that merely look like bftext's are no records and
+// no litter: every run leaves them as they are, and says nothing of them.
+TEST(FileSetTest, TheTranslatorsFilesAreLeftAlone) {
+  MemEnv env;
+  const std::map<std::string, std::string> theirs = {
+      {"notes.bftext-set", "bftext file set 1\norg.txt.bftext-new-1-1\torg.txt\n"},
+      {"notes.bftext-new", "my notes"},
+      {"draft.txt.bftext-new-2-3", "my draft"},
+      {"notes.bftext-new-ideas.txt", "ideas"},
+      {"org.txt", "the image"}};
+  env.files.insert(theirs.begin(), theirs.end());
+  env.files["org.txt.bftext-new-1-1"] = "left by a killed run";
+  std::vector<std::string> notes;
+  ASSERT_TRUE(clear_interrupted_writes(env, ClearMode::kMustClear, &notes).ok());
+  EXPECT_EQ(env.files, theirs);
+  EXPECT_TRUE(notes.empty());
+}
+
+// A folder in the way of a rename stops a run that writes, naming it; a run
+// that only reads notes it, as anything else it cannot clear, and goes on.
+TEST(FileSetTest, WhatCannotBeClearedStopsOnlyARunThatWrites) {
+  for (ClearMode mode : {ClearMode::kMustClear, ClearMode::kMayLeave}) {
+    MemEnv env = with_set_written();
+    env.files.erase(kPairTemporary);
+    env.not_regular[kPairTemporary] = "a directory";
     const auto before = env.files;
     std::vector<std::string> notes;
-    Status status = clear_interrupted_writes(env, &notes);
-    EXPECT_EQ(status.message().rfind(c.message, 0), 0u) << c.name << "\n"
-                                                        << status.message();
-    EXPECT_EQ(env.files, before) << c.name;
+    Status status = clear_interrupted_writes(env, mode, &notes);
+    const std::string message =
+        "part2.txt.bftext-new-9-1: a folder where part2.txt.bftext-set expects a file "
+        "to put in place as part2.txt; move the folder away and run again";
+    if (mode == ClearMode::kMustClear) {
+      EXPECT_EQ(status.message(), message);
+    } else {
+      EXPECT_TRUE(status.ok());
+      EXPECT_EQ(notes.back(), message + "; it is left as it is");
+    }
+    EXPECT_EQ(env.files, before);
+  }
+  for (ClearMode mode : {ClearMode::kMustClear, ClearMode::kMayLeave}) {
+    MemEnv env;
+    env.files["part2.txt"] = "kept";
+    env.files["part2.txt.bftext-new-999-1"] = "left by a killed run";
+    env.read_only_folder = true;
+    std::vector<std::string> notes;
+    Status status = clear_interrupted_writes(env, mode, &notes);
+    const std::string message =
+        "part2.txt.bftext-new-999-1: cannot remove: Permission denied";
+    if (mode == ClearMode::kMustClear) {
+      EXPECT_EQ(status.message(), message);
+    } else {
+      EXPECT_TRUE(status.ok()) << status.message();
+      EXPECT_EQ(notes, std::vector<std::string>{message + "; it is left as it is"});
+    }
+    EXPECT_EQ(env.files.size(), 2u);
   }
 }
 
@@ -93,7 +183,7 @@ TEST(FileSetTest, AFolderAtATemporaryNameIsNamedAndLeft) {
   env.not_regular["part2.txt.bftext-new"] = "a directory";
   env.not_regular["org.txt.bftext-set"] = "a directory";
   std::vector<std::string> notes;
-  ASSERT_TRUE(clear_interrupted_writes(env, &notes).ok());
+  ASSERT_TRUE(clear_interrupted_writes(env, ClearMode::kMustClear, &notes).ok());
   EXPECT_EQ(env.files.size(), 1u);
   EXPECT_EQ(env.not_regular.size(), 2u);
   EXPECT_EQ(notes, (std::vector<std::string>{
@@ -110,7 +200,7 @@ TEST(FileSetTest, NothingToClearNeedsNoWrite) {
   env.files["part2.txt"] = "kept";
   env.read_only_folder = true;
   std::vector<std::string> notes;
-  EXPECT_TRUE(clear_interrupted_writes(env, &notes).ok());
+  EXPECT_TRUE(clear_interrupted_writes(env, ClearMode::kMustClear, &notes).ok());
   EXPECT_TRUE(notes.empty());
   EXPECT_EQ(env.operations, 0);
 }

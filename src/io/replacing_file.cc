@@ -19,6 +19,23 @@ void remove_temporary_file(Env& env, const std::string& path) {
   static_cast<void>(env.remove_file(path));
 }
 
+// `failure`, met before any of `files` took its name, with what it means for
+// the user's files: "...; nothing was written; part2.txt is as it was".
+Status nothing_written(Env& env, const std::vector<std::string>& paths,
+                       const Status& failure) {
+  std::vector<std::string> there;
+  for (const std::string& path : paths) {
+    if (env.file_exists(path)) there.push_back(path);
+  }
+  std::string text = failure.message() + "; nothing was written";
+  for (std::size_t i = 0; i < there.size(); ++i) {
+    text += i == 0 ? "; " : i + 1 == there.size() ? " and " : ", ";
+    text += there[i];
+  }
+  if (!there.empty()) text += there.size() == 1 ? " is as it was" : " are as they were";
+  return Status::error(text);
+}
+
 }  // namespace
 
 std::string temporary_name(Env& env, const std::string& path) {
@@ -137,11 +154,13 @@ Status ReplacingFile::commit() { return commit_all({this}); }
 Status ReplacingFile::commit_all(const std::vector<ReplacingFile*>& files) {
   Status status;
   if (files.empty()) return status;
+  Env& env = files.front()->env_;
+  std::vector<std::string> paths;
+  for (ReplacingFile* file : files) paths.push_back(file->path_);
   for (ReplacingFile* file : files) {
     status = file->finish();
-    if (!status.ok()) return status;
+    if (!status.ok()) return nothing_written(env, paths, status);
   }
-  Env& env = files.front()->env_;
   std::string record;
   if (files.size() > 1) {
     std::vector<SetRename> renames;
@@ -149,7 +168,7 @@ Status ReplacingFile::commit_all(const std::vector<ReplacingFile*>& files) {
       renames.emplace_back(file->temporary_path_, file->path_);
     record = file_set_record_name(files.front()->path_);
     status = write_file_set(env, record, renames);
-    if (!status.ok()) return status;
+    if (!status.ok()) return nothing_written(env, paths, status);
     // From here on the temporary files belong to the record.
     for (ReplacingFile* file : files) file->committed_ = true;
   }
@@ -168,14 +187,14 @@ Status ReplacingFile::commit_all(const std::vector<ReplacingFile*>& files) {
     Status synced = env.sync_dir(folder);
     if (status.ok()) status = synced;
   }
-  if (record.empty()) return status;
+  if (record.empty()) return any_placed ? status : nothing_written(env, paths, status);
   if (!any_placed && env.remove_file(record).ok()) {
     // Nothing was put in place: the set is given up as if never begun, so
     // that a rename that keeps failing (a folder at the name) does not stop
     // every later run. The temporary files go with their owners.
     static_cast<void>(env.sync_dir(folder_of(record)));
     for (ReplacingFile* file : files) file->committed_ = false;
-    return status;
+    return nothing_written(env, paths, status);
   }
   if (!status.ok()) {
     return Status::error(status.message() + "; " + record +

@@ -35,12 +35,12 @@ TEST(ReplacingFileTest, OnlyTheNamesOfTemporaryFilesAreTakenForThem) {
 
 TEST(ReplacingFileTest, CommitReplacesTheFileWithTheText) {
   MemEnv env;
-  env.files["a.txt"] = "old";
-  ReplacingFile file(env, "a.txt");
+  env.files["part2.txt"] = "old";
+  ReplacingFile file(env, "part2.txt");
   file.stream() << "new\n";
-  EXPECT_EQ(env.files["a.txt"], "old") << "not replaced before commit";
+  EXPECT_EQ(env.files["part2.txt"], "old") << "not replaced before commit";
   ASSERT_TRUE(file.commit().ok());
-  EXPECT_EQ(env.files["a.txt"], "new\r\n");
+  EXPECT_EQ(env.files["part2.txt"], "new\r\n");
   EXPECT_EQ(env.files.size(), 1u) << "no temporary file is left";
 }
 
@@ -57,27 +57,49 @@ TEST(ReplacingFileTest, FaultsLeaveTheOldFileWholeAndNoTemporaryFile) {
   };
   for (const Case& c : cases) {
     MemEnv env;
-    env.files["a.txt"] = "old";
+    env.files["part2.txt"] = "old";
     env.write_budget = c.write_budget;
     env.refuse_renames = c.refuse_renames;
     {
-      ReplacingFile file(env, "a.txt");
+      ReplacingFile file(env, "part2.txt");
       file.stream() << "a longer new text\n";
       if (c.commit) {
         EXPECT_FALSE(file.commit().ok()) << c.name;
       }
     }
-    EXPECT_EQ(env.files["a.txt"], "old") << c.name;
+    EXPECT_EQ(env.files["part2.txt"], "old") << c.name;
     EXPECT_EQ(env.files.size(), 1u) << c.name;
   }
 }
 
-// Puts "new a" and "new b" in place of a.txt and b.txt together, with the
+// A failure before any file takes its name says what it means for the
+// user's files, not only which temporary file it met.
+TEST(ReplacingFileTest, AFailureBeforeAnyRenameSaysTheFilesAreAsTheyWere) {
+  for (bool with_backup : {false, true}) {
+    MemEnv env;
+    env.files["part2.txt"] = "old";
+    env.write_budget = 3;
+    ReplacingFile file(env, "part2.txt");
+    ReplacingFile backup(env, "part2.txt.bak", std::string("old"));
+    file.stream() << "a longer new text\n";
+    std::vector<ReplacingFile*> files = {&file};
+    if (with_backup) files.push_back(&backup);
+    Status status = ReplacingFile::commit_all(files);
+    const std::string message = status.message();
+    EXPECT_EQ(message.rfind("part2.txt.bftext-new-4242-", 0), 0u) << message;
+    const std::string end = "; nothing was written; part2.txt is as it was";
+    ASSERT_GE(message.size(), end.size());
+    EXPECT_EQ(message.substr(message.size() - end.size()), end);
+    EXPECT_EQ(env.files["part2.txt"], "old");
+  }
+}
+
+// Puts "new a" and "new b" in place of part2.txt and char_num2.txt together, with the
 // commit's operation `fail_at` (from 1; 0 for none) failing; returns the
 // operations of the commit.
 std::vector<std::string> commit_two(MemEnv& env, long fail_at, Status* status) {
-  ReplacingFile a(env, "a.txt");
-  ReplacingFile b(env, "b.txt");
+  ReplacingFile a(env, "part2.txt");
+  ReplacingFile b(env, "char_num2.txt");
   a.stream() << "new a";
   b.stream() << "new b";
   EXPECT_TRUE(a.finish().ok());
@@ -97,30 +119,30 @@ std::vector<std::string> commit_two(MemEnv& env, long fail_at, Status* status) {
 TEST(ReplacingFileTest, CommitAllRecordsTheSetAndSyncsTheFolderOnceAfterTheRenames) {
   for (bool refuse_second : {false, true}) {
     MemEnv env;
-    env.files["a.txt"] = "old a";
-    env.files["b.txt"] = "old b";
+    env.files["part2.txt"] = "old a";
+    env.files["char_num2.txt"] = "old b";
     env.track_durability();
     Status status;
     const std::vector<std::string> commit_log =
         commit_two(env, refuse_second ? 7 : 0, &status);
     EXPECT_EQ(status.ok(), !refuse_second) << status.message();
     ASSERT_EQ(commit_log.size(), refuse_second ? 8u : 9u) << refuse_second;
-    EXPECT_EQ(commit_log[0].rfind("create a.txt.bftext-set.bftext-new-", 0), 0u);
-    EXPECT_EQ(commit_log[3].rfind("rename a.txt.bftext-set.bftext-new-", 0), 0u);
+    EXPECT_EQ(commit_log[0].rfind("create part2.txt.bftext-set.bftext-new-", 0), 0u);
+    EXPECT_EQ(commit_log[3].rfind("rename part2.txt.bftext-set.bftext-new-", 0), 0u);
     EXPECT_EQ(commit_log[4], "sync .");
-    EXPECT_EQ(commit_log[5].rfind("rename a.txt.", 0), 0u) << commit_log[5];
-    EXPECT_EQ(commit_log[6].rfind("rename b.txt.", 0), 0u) << commit_log[6];
+    EXPECT_EQ(commit_log[5].rfind("rename part2.txt.", 0), 0u) << commit_log[5];
+    EXPECT_EQ(commit_log[6].rfind("rename char_num2.txt.", 0), 0u) << commit_log[6];
     EXPECT_EQ(commit_log[7], "sync .");
     if (!refuse_second) {
-      EXPECT_EQ(commit_log[8], "remove a.txt.bftext-set");
+      EXPECT_EQ(commit_log[8], "remove part2.txt.bftext-set");
     }
     env.restart(MemEnv::Restart::kDurableOnly);
-    EXPECT_EQ(env.files["a.txt"], "new a");
+    EXPECT_EQ(env.files["part2.txt"], "new a");
     // The record's removal is not synced: a record whose renames are all
     // made costs the next run one removal.
     std::vector<std::string> notes;
-    ASSERT_TRUE(clear_interrupted_writes(env, &notes).ok());
-    EXPECT_EQ(env.files["b.txt"], "new b");
+    ASSERT_TRUE(clear_interrupted_writes(env, ClearMode::kMustClear, &notes).ok());
+    EXPECT_EQ(env.files["char_num2.txt"], "new b");
     EXPECT_EQ(env.files.size(), 2u);
   }
 }
@@ -129,20 +151,20 @@ TEST(ReplacingFileTest, CommitAllRecordsTheSetAndSyncsTheFolderOnceAfterTheRenam
 // nothing is in place, so nothing is left for the next run to finish.
 TEST(ReplacingFileTest, ASetWhoseFirstRenameFailsIsGivenUp) {
   MemEnv env;
-  env.files["a.txt"] = "old a";
-  env.files["b.txt"] = "old b";
+  env.files["part2.txt"] = "old a";
+  env.files["char_num2.txt"] = "old b";
   Status status;
   const std::vector<std::string> commit_log = commit_two(env, 6, &status);
   EXPECT_FALSE(status.ok());
   ASSERT_EQ(commit_log.size(), 8u);
-  EXPECT_EQ(commit_log[5].rfind("rename a.txt.bftext-new-", 0), 0u) << commit_log[5];
-  EXPECT_EQ(commit_log[6], "remove a.txt.bftext-set");
+  EXPECT_EQ(commit_log[5].rfind("rename part2.txt.bftext-new-", 0), 0u) << commit_log[5];
+  EXPECT_EQ(commit_log[6], "remove part2.txt.bftext-set");
   EXPECT_EQ(commit_log[7], "sync .");
-  EXPECT_EQ(env.files["a.txt"], "old a");
-  EXPECT_EQ(env.files["b.txt"], "old b");
+  EXPECT_EQ(env.files["part2.txt"], "old a");
+  EXPECT_EQ(env.files["char_num2.txt"], "old b");
   EXPECT_EQ(env.files.size(), 2u) << "no record, no temporary file";
   std::vector<std::string> notes;
-  EXPECT_TRUE(clear_interrupted_writes(env, &notes).ok());
+  EXPECT_TRUE(clear_interrupted_writes(env, ClearMode::kMustClear, &notes).ok());
   EXPECT_TRUE(notes.empty());
 }
 

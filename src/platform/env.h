@@ -27,6 +27,19 @@ enum class OpenMode {
                        // link included, already has the name
 };
 
+// Which file an open file or a lock is on: two opens of one file, by any of
+// its names, have the same identity; `known` is false where it cannot be told.
+struct FileIdentity {
+  bool known = false;
+  std::uint64_t device = 0;
+  std::uint64_t node = 0;
+};
+
+// True when both are known and name the same file.
+inline bool same_file(const FileIdentity& a, const FileIdentity& b) {
+  return a.known && b.known && a.device == b.device && a.node == b.node;
+}
+
 // An open file of bytes with one position for reading and writing.
 class File {
  public:
@@ -48,6 +61,9 @@ class File {
   // Makes the bytes written so far durable; fails when they may be lost.
   virtual Status sync() = 0;
 
+  // Sets `*id` to which file this is; leaves it unknown where that cannot be told.
+  virtual void identity(FileIdentity* id) { *id = FileIdentity(); }
+
   // Makes the written bytes durable and closes the file; fails when they may be lost.
   // A file that is destroyed without close() is closed quietly.
   virtual Status close() = 0;
@@ -58,6 +74,18 @@ class File {
 class FileLock {
  public:
   virtual ~FileLock() = default;
+
+  // Which file the lock is on (as File::identity()); unknown for a folder or
+  // where that cannot be told.
+  virtual FileIdentity identity() const { return FileIdentity(); }
+};
+
+// What a name itself is: a symbolic link is described, never followed.
+struct NameInfo {
+  bool exists = false;
+  bool symbolic_link = false;  // the name is a symbolic link (or a Windows reparse point)
+  bool regular_file = false;   // the name is a regular file itself
+  std::uint64_t links = 0;     // the hard links of a regular file; 0 for anything else
 };
 
 class Env {
@@ -90,6 +118,14 @@ class Env {
   // True when anything has the name `path`: a file, a folder or a symbolic
   // link, one that leads nowhere included.
   virtual bool name_taken(const std::string& path) = 0;
+
+  // Sets `*info` to what the name `path` itself is; a missing name gives
+  // `exists` false. Fails only when the name cannot be looked at.
+  virtual Status describe_name(const std::string& path, NameInfo* info) = 0;
+
+  // Sets `*real` to the path of the file that `path` leads to, every symbolic
+  // link on the way followed; fails when it leads to nothing.
+  virtual Status real_path(const std::string& path, std::string* real) = 0;
 
   // Makes the names created, renamed and removed in the directory `dir`
   // durable; fails when they may be lost.

@@ -33,6 +33,18 @@ const char* kind_of(mode_t mode) {
   return "not a regular file";
 }
 
+// The device and inode of the open file `fd`, for a regular file.
+FileIdentity identity_of(int fd) {
+  FileIdentity id;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    id.known = true;
+    id.device = static_cast<std::uint64_t>(st.st_dev);
+    id.node = static_cast<std::uint64_t>(st.st_ino);
+  }
+  return id;
+}
+
 class PosixFile : public File {
  public:
   PosixFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
@@ -86,6 +98,8 @@ class PosixFile : public File {
     return Status();
   }
 
+  void identity(FileIdentity* id) override { *id = identity_of(fd_); }
+
   Status close() override {
     Status status;
     if (unsynced_ && ::fsync(fd_) != 0) status = errno_error(path_, "cannot write");
@@ -104,6 +118,8 @@ class PosixFileLock : public FileLock {
  public:
   explicit PosixFileLock(int fd) : fd_(fd) {}
   ~PosixFileLock() override { ::close(fd_); }  // closing releases the lock
+
+  FileIdentity identity() const override { return identity_of(fd_); }
 
  private:
   int fd_;
@@ -182,6 +198,28 @@ class PosixEnv : public Env {
   bool is_folder(const std::string& path) override {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+
+  Status describe_name(const std::string& path, NameInfo* info) override {
+    *info = NameInfo();
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return Status();
+      return errno_error(path, "cannot look at it");
+    }
+    info->exists = true;
+    info->symbolic_link = S_ISLNK(st.st_mode);
+    info->regular_file = S_ISREG(st.st_mode);
+    if (info->regular_file) info->links = static_cast<std::uint64_t>(st.st_nlink);
+    return Status();
+  }
+
+  Status real_path(const std::string& path, std::string* real) override {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return errno_error(path, "cannot follow its links");
+    *real = resolved;
+    std::free(resolved);
+    return Status();
   }
 
   Status sync_dir(const std::string& dir) override {

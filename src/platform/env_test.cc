@@ -224,6 +224,48 @@ TEST_F(EnvTest, NamesTakenAndFolders) {
   EXPECT_FALSE(env_.is_folder("to-folder"));
 }
 
+// A name is described as it is, a link never followed; an open file and a
+// lock tell which file they are on, the same by every name of it.
+TEST_F(EnvTest, NamesAreDescribedAndFilesKnownByEveryName) {
+  write_bytes("file.txt", "bytes");
+  write_bytes("other.txt", "bytes");
+  NameInfo info;
+  ASSERT_TRUE(env_.describe_name("missing", &info).ok());
+  EXPECT_FALSE(info.exists);
+  ASSERT_TRUE(env_.describe_name("file.txt", &info).ok());
+  EXPECT_TRUE(info.exists && info.regular_file && !info.symbolic_link);
+  EXPECT_EQ(info.links, 1u);
+  std::unique_ptr<File> file, other;
+  ASSERT_TRUE(env_.open_file("file.txt", OpenMode::kReadExisting, &file).ok());
+  ASSERT_TRUE(env_.open_file("other.txt", OpenMode::kReadExisting, &other).ok());
+  FileIdentity file_id, other_id;
+  file->identity(&file_id);
+  other->identity(&other_id);
+  EXPECT_TRUE(same_file(file_id, file_id));
+  EXPECT_FALSE(same_file(file_id, other_id));
+  std::unique_ptr<FileLock> lock;
+  ASSERT_TRUE(env_.lock_existing("file.txt", &lock).ok());
+  EXPECT_TRUE(same_file(lock->identity(), file_id));
+
+  std::error_code error;
+  std::filesystem::create_hard_link("file.txt", "second-name.txt", error);
+  std::filesystem::create_symlink("file.txt", "link.txt", error);
+  if (error) GTEST_SKIP() << "no links here: " << error.message();
+  ASSERT_TRUE(env_.describe_name("file.txt", &info).ok());
+  EXPECT_EQ(info.links, 2u);
+  ASSERT_TRUE(env_.describe_name("link.txt", &info).ok());
+  EXPECT_TRUE(info.exists && info.symbolic_link && !info.regular_file);
+  std::unique_ptr<File> by_link;
+  ASSERT_TRUE(env_.open_file("link.txt", OpenMode::kReadExisting, &by_link).ok());
+  FileIdentity link_id;
+  by_link->identity(&link_id);
+  EXPECT_TRUE(same_file(link_id, file_id));
+  std::string real;
+  ASSERT_TRUE(env_.real_path("link.txt", &real).ok());
+  EXPECT_EQ(std::filesystem::path(real), std::filesystem::canonical("file.txt"));
+  EXPECT_FALSE(env_.real_path("missing", &real).ok());
+}
+
 TEST_F(EnvTest, ALockIsHeldByOneHolderAtATime) {
   write_bytes("the.file", "bytes");
   for (const char* path : {"the.file", "."}) {

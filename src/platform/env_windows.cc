@@ -76,6 +76,20 @@ unsigned clamp(std::size_t n) {
   return static_cast<unsigned>(n < kMost ? n : kMost);
 }
 
+// The volume and file index of the open file `handle`, for a file on disk.
+FileIdentity identity_of(HANDLE handle) {
+  FileIdentity id;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK &&
+      GetFileInformationByHandle(handle, &info)) {
+    id.known = true;
+    id.device = info.dwVolumeSerialNumber;
+    id.node =
+        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  }
+  return id;
+}
+
 class WindowsFile : public File {
  public:
   WindowsFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
@@ -127,6 +141,10 @@ class WindowsFile : public File {
     return Status();
   }
 
+  void identity(FileIdentity* id) override {
+    *id = identity_of(reinterpret_cast<HANDLE>(::_get_osfhandle(fd_)));
+  }
+
   Status close() override {
     Status status;
     if (unsynced_ && ::_commit(fd_) != 0) status = errno_error(path_, "cannot write");
@@ -145,6 +163,8 @@ class WindowsFileLock : public FileLock {
  public:
   explicit WindowsFileLock(HANDLE handle) : handle_(handle) {}
   ~WindowsFileLock() override { CloseHandle(handle_); }  // closing releases the lock
+
+  FileIdentity identity() const override { return identity_of(handle_); }
 
  private:
   HANDLE handle_;
@@ -301,6 +321,56 @@ class WindowsEnv : public Env {
     return attributes != INVALID_FILE_ATTRIBUTES &&
            (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+  }
+
+  Status describe_name(const std::string& path, NameInfo* info) override {
+    *info = NameInfo();
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Status();
+      return windows_error(path, "cannot look at it");
+    }
+    info->exists = true;
+    info->symbolic_link = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (info->symbolic_link || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      return Status();
+    // The link count is the file's own; opening it reads nothing.
+    HANDLE handle = CreateFileA(
+        path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return windows_error(path, "cannot look at it");
+    BY_HANDLE_FILE_INFORMATION file_info;
+    const bool known = GetFileInformationByHandle(handle, &file_info) != 0 &&
+                       GetFileType(handle) == FILE_TYPE_DISK;
+    CloseHandle(handle);
+    if (known) {
+      info->regular_file = true;
+      info->links = file_info.nNumberOfLinks;
+    }
+    return Status();
+  }
+
+  Status real_path(const std::string& path, std::string* real) override {
+    HANDLE handle = CreateFileA(
+        path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+      return windows_error(path, "cannot follow its links");
+    char text[MAX_PATH * 4];
+    DWORD length = GetFinalPathNameByHandleA(handle, text, sizeof(text), 0);
+    CloseHandle(handle);
+    if (length == 0 || length >= sizeof(text))
+      return windows_error(path, "cannot follow its links");
+    *real = text;
+    // "\\?\C:\..." names the same file as "C:\...", and "\\?\UNC\host\..."
+    // as "\\host\...".
+    if (real->compare(0, 8, "\\\\?\\UNC\\") == 0) {
+      real->replace(0, 8, "\\\\");
+    } else if (real->compare(0, 4, "\\\\?\\") == 0) {
+      real->erase(0, 4);
+    }
+    return Status();
   }
 
   // A rename is made durable by MOVEFILE_WRITE_THROUGH and a file by its

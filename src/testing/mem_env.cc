@@ -2,13 +2,26 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace bftext {
+
+// A file of a MemEnv is known by its name: the env has no links.
+FileIdentity identity_of_name(const std::string& path) {
+  FileIdentity id;
+  id.known = true;
+  id.node = std::hash<std::string>()(path);
+  return id;
+}
 
 class MemFileLock : public FileLock {
  public:
   MemFileLock(MemEnv* env, std::string path) : env_(env), path_(std::move(path)) {}
   ~MemFileLock() override { env_->locks_.erase(path_); }
+
+  FileIdentity identity() const override {
+    return path_ == "." ? FileIdentity() : identity_of_name(path_);
+  }
 
  private:
   MemEnv* env_;
@@ -76,6 +89,8 @@ class MemFile : public File {
     unsynced_ = false;
     return Status();
   }
+
+  void identity(FileIdentity* id) override { *id = identity_of_name(path_); }
 
   Status close() override {
     if (closed_) return Status();
@@ -349,6 +364,27 @@ bool MemEnv::file_exists(const std::string& path) {
 bool MemEnv::is_folder(const std::string& path) {
   auto found = not_regular.find(path);
   return found != not_regular.end() && found->second == "a directory";
+}
+
+Status MemEnv::describe_name(const std::string& path, NameInfo* info) {
+  *info = NameInfo();
+  if (dead_) return stopped(path);
+  info->exists = file_exists(path);
+  info->symbolic_link = symbolic_links.count(path) > 0;
+  info->regular_file = files.count(path) > 0 && !info->symbolic_link;
+  if (info->regular_file) {
+    auto found = hard_links.find(path);
+    info->links =
+        found == hard_links.end() ? 1 : static_cast<std::uint64_t>(found->second);
+  }
+  return Status();
+}
+
+Status MemEnv::real_path(const std::string& path, std::string* real) {
+  if (dead_) return stopped(path);
+  if (!file_exists(path)) return Status::not_found(path + ": cannot follow its links");
+  *real = path;
+  return Status();
 }
 
 Status MemEnv::sync_dir(const std::string& dir) {

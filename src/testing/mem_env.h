@@ -28,6 +28,11 @@ class MemEnv : public Env {
   // directory"): opening them is refused.
   std::map<std::string, std::string> not_regular;
 
+  // Paths of `files` that are symbolic links (to a file holding their
+  // contents), and the hard link counts of files that have more than one.
+  std::set<std::string> symbolic_links;
+  std::map<std::string, int> hard_links;
+
   // Paths whose reads fail, as on a bad disk.
   std::set<std::string> read_faults;
 
@@ -105,6 +110,9 @@ class MemEnv : public Env {
   bool file_exists(const std::string& path) override;
   bool is_folder(const std::string& path) override;
   bool name_taken(const std::string& path) override { return file_exists(path); }
+  Status describe_name(const std::string& path, NameInfo* info) override;
+  // Its files have no links: a name leads to itself.
+  Status real_path(const std::string& path, std::string* real) override;
   Status sync_dir(const std::string& dir) override;
   Status list_dir(const std::string& dir, std::vector<std::string>* names) override;
   // Locks a file of `files` or the folder ".".

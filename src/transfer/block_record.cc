@@ -1,9 +1,12 @@
 #include "transfer/block_record.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
+#include "game/block_table.h"
 #include "io/crc32.h"
 #include "io/input_file.h"
 #include "io/read_at.h"
@@ -43,11 +46,44 @@ bool next_line(const std::string& bytes, std::size_t* at, std::string* line) {
 
 }  // namespace
 
+Status data_file_identity(File& data, std::uint64_t size, std::uint32_t* id) {
+  constexpr std::int64_t kAround = 4096;
+  const std::int64_t end = static_cast<std::int64_t>(size);
+  const std::pair<std::int64_t, std::int64_t> spans[] = {
+      {std::max<std::int64_t>(0, begain1 - kAround), begain1},
+      {end1, begain2},
+      {end2, std::min<std::int64_t>(end, end2 + kAround)}};
+  std::string bytes;
+  for (const auto& span : spans) {
+    if (span.second <= span.first) continue;
+    std::string part;
+    Status status = read_at(data, static_cast<std::uint64_t>(span.first),
+                            static_cast<std::size_t>(span.second - span.first), &part);
+    if (!status.ok()) return status;
+    bytes += part;
+  }
+  *id = crc32(bytes);
+  return Status();
+}
+
+bool ranges_within_blocks(const BlockRecord& record) {
+  for (const RangeRecord& range : record.ranges) {
+    const std::int64_t end =
+        range.offset + static_cast<std::int64_t>(range.old_bytes.size());
+    bool within = false;
+    for (const Block& block : kBlocks)
+      within = within || (range.offset >= block.begin && end <= block.end);
+    if (!within) return false;
+  }
+  return true;
+}
+
 std::string encode_record(const BlockRecord& record) {
   const bool with_new_bytes = keeps_new_bytes(record);
   std::string bytes = with_new_bytes ? kFirstLineWithNewBytes : kFirstLine;
   bytes += "change " + record.change + "\n";
   bytes += "data-file-size " + std::to_string(record.data_file_size) + "\n";
+  if (record.has_data_file_id) bytes += "data-file-id " + hex(record.data_file_id) + "\n";
   if (with_new_bytes && !record.blocks_after.empty()) {
     bytes += "blocks-after";
     for (std::uint32_t crc : record.blocks_after) bytes += " " + hex(crc);
@@ -151,6 +187,16 @@ const char* parse_header(const std::string& bytes, bool with_new_bytes, std::siz
   record->change = change;
   record->data_file_size = size;
   bool more = next_line(bytes, at, &line);
+  if (more && line.compare(0, 13, "data-file-id ") == 0) {
+    unsigned id = 0;
+    char text[9] = "";
+    if (line.size() != 21 || std::sscanf(line.c_str() + 13, "%8[0-9a-f]", text) != 1 ||
+        std::string(text).size() != 8 || std::sscanf(text, "%8x", &id) != 1)
+      return kUnreadableHeader;
+    record->has_data_file_id = true;
+    record->data_file_id = id;
+    more = next_line(bytes, at, &line);
+  }
   if (with_new_bytes && more && line.compare(0, 12, "blocks-after") == 0) {
     if (!parse_blocks_after(line, &record->blocks_after)) return kUnreadableHeader;
     more = next_line(bytes, at, &line);
@@ -188,7 +234,9 @@ const char* decode_record_parts(const std::string& bytes, BlockRecord* record) {
                              record->ranges[i].new_crc, &record->ranges[i].new_bytes))
       return why;
   }
-  return at == end ? nullptr : "it holds more bytes than its ranges";
+  if (at != end) return "it holds more bytes than its ranges";
+  return ranges_within_blocks(*record) ? nullptr
+                                       : "a range lies outside the blocks of texts";
 }
 
 }  // namespace
@@ -209,6 +257,15 @@ bool begins_as_record(Env& env, const std::string& path) {
     return true;  // what cannot be read may be a record: it is kept
   }
   return first == kFirstLine || first == kFirstLineWithNewBytes;
+}
+
+bool is_whole_record(Env& env, const std::string& path) {
+  std::string bytes;
+  bool with_new_bytes = false;
+  return read_whole_file(env, path, kMaxRecordSize, &bytes,
+                         [&](std::uint64_t) { return Status::damaged(path); })
+             .ok() &&
+         check_frame(bytes, &with_new_bytes) == nullptr;
 }
 
 Status read_record(Env& env, const std::string& path, BlockRecord* record) {

@@ -25,6 +25,10 @@ struct RangeRecord {
 struct BlockRecord {
   std::string change;  // "reinsertion", "undo" or "restore"
   std::uint64_t data_file_size = 0;
+  // The identity of the data file the record was made for
+  // (data_file_identity()); unknown in records made before records kept it.
+  bool has_data_file_id = false;
+  std::uint32_t data_file_id = 0;
   std::vector<RangeRecord> ranges;
   // CRC-32 of each whole block as the change leaves it; empty in records made
   // before records kept it.
@@ -34,6 +38,16 @@ struct BlockRecord {
 // No record is larger: it holds the two blocks twice, 153,394 bytes.
 constexpr std::uint64_t kMaxRecordSize = 1 << 20;
 
+// Sets `*id` to the identity of the open data file `data` of `size` bytes:
+// the CRC-32 of the 4096 bytes before block 1, the bytes between the blocks
+// and up to 4096 bytes after block 2, which no write of the blocks changes
+// and which differ between data files. Fails when they cannot be read.
+Status data_file_identity(File& data, std::uint64_t size, std::uint32_t* id);
+
+// True when every range of `record` lies wholly within one block of the
+// block table (block_table.h).
+bool ranges_within_blocks(const BlockRecord& record);
+
 // The record as bytes: lines of text that describe it (with the CRC-32 of
 // the whole blocks after the change, when it has them), the old bytes of
 // every range, then the new bytes of every range when every range has them,
@@ -42,8 +56,9 @@ std::string encode_record(const BlockRecord& record);
 
 // Decodes `bytes` into `*record`. Fails as damaged, naming `path`, when cut
 // short or damaged: the last line is missing or its checksum, or the checksum
-// of a range's old or new bytes, does not match, or a line is not as
-// encode_record() writes it. Records without new bytes are read too.
+// of a range's old or new bytes, does not match, a line is not as
+// encode_record() writes it, or a range is not within the blocks. Records
+// without new bytes or without the data file's identity are read too.
 Status decode_record(const std::string& bytes, const std::string& path,
                      BlockRecord* record);
 
@@ -51,6 +66,10 @@ Status decode_record(const std::string& bytes, const std::string& path,
 // cannot be read (so that a record is never taken for none); false when it
 // does not.
 bool begins_as_record(Env& env, const std::string& path);
+
+// True when the file `path` ends with a record's last line whose checksum
+// matches all before it: it was written whole, and was never cut short.
+bool is_whole_record(Env& env, const std::string& path);
 
 // Reads and decodes the record `path`. Fails as damaged when the file was read
 // but is not a whole record (cut short, damaged or too large), as not found

@@ -43,10 +43,7 @@ Status extract_blocks(Env& env, bool original) {
   ReplacingFile org_text2(env, kBlock2.extracted_image);
   org_text.stream().write(word.data(), static_cast<std::streamsize>(word.size()));
   org_text2.stream().write(word2.data(), static_cast<std::streamsize>(word2.size()));
-  status = org_text.finish();
-  if (status.ok()) status = org_text2.finish();
-  if (status.ok()) status = ReplacingFile::commit_all({&org_text, &org_text2});
-  return status;
+  return ReplacingFile::commit_all({&org_text, &org_text2});
 }
 
 std::string applied_build_note(Env& env) {

@@ -8,6 +8,7 @@
 #include "io/crc32.h"
 #include "io/read_at.h"
 #include "io/replacing_file.h"
+#include "transfer/data_file.h"
 
 namespace bftext {
 namespace {
@@ -35,14 +36,16 @@ std::string size_message(std::uint64_t size, const BlockRecord& record,
          std::to_string(record.data_file_size);
 }
 
-// Opens the data file, sets `*size` to its length and, when it is the length
-// `record` was made for, `*now` to the bytes each range of `record` holds.
+// Opens the data file, sets `*size` to its length and `*id` to its identity
+// and, when it is the length `record` was made for, `*now` to the bytes each
+// range of `record` holds.
 Status read_now(Env& env, const BlockRecord& record, std::uint64_t* size,
-                std::vector<std::string>* now) {
+                std::uint32_t* id, std::vector<std::string>* now) {
   now->clear();
   std::unique_ptr<File> data;
-  Status status = env.open_file(kDataFile, OpenMode::kReadWriteExisting, &data);
+  Status status = open_data_file(env, OpenMode::kReadWriteExisting, &data);
   if (status.ok()) status = data->size(size);
+  if (status.ok()) status = data_file_identity(*data, *size, id);
   for (const RangeRecord& range : record.ranges) {
     if (!status.ok() || *size != record.data_file_size) break;
     now->emplace_back();
@@ -51,11 +54,18 @@ Status read_now(Env& env, const BlockRecord& record, std::uint64_t* size,
   return status;
 }
 
+// True when `record` was made for a data file of `size` bytes and identity
+// `id` (a record that keeps no identity is taken at its size alone).
+bool made_for(const BlockRecord& record, std::uint64_t size, std::uint32_t id) {
+  return size == record.data_file_size &&
+         (!record.has_data_file_id || record.data_file_id == id);
+}
+
 // Puts the old bytes of `record` back into the data file, through an open of
 // its own, once it has checked that the data file has the recorded size.
 Status put_back(Env& env, const BlockRecord& record) {
   std::unique_ptr<File> data;
-  Status status = env.open_file(kDataFile, OpenMode::kReadWriteExisting, &data);
+  Status status = open_data_file(env, OpenMode::kReadWriteExisting, &data);
   if (!status.ok()) return status;
   std::uint64_t size = 0;
   status = data->size(&size);
@@ -68,9 +78,9 @@ Status put_back(Env& env, const BlockRecord& record) {
 
 // Removes the journal when it is there, durably.
 Status drop_journal(Env& env) {
-  Status status = env.remove_file(kJournalFile);
+  Status status = env.remove_file(record_path(env, kJournalFile));
   if (status.is_not_found()) return Status();
-  if (status.ok()) status = env.sync_dir(".");
+  if (status.ok()) status = env.sync_dir(records_folder(env));
   return status;
 }
 
@@ -93,12 +103,20 @@ bool changes_something(const BlockRecord& record) {
 Status why_not_ours(Env& env, const BlockRecord& journal, std::string* reason) {
   reason->clear();
   std::uint64_t size = 0;
+  std::uint32_t id = 0;
   std::vector<std::string> now;
-  Status status = read_now(env, journal, &size, &now);
+  Status status = read_now(env, journal, &size, &id, &now);
   if (!status.ok()) return status;
   if (size != journal.data_file_size) {
     *reason = "it was made for a data file of " + std::to_string(journal.data_file_size) +
               " bytes, and " + kDataFile + " is " + std::to_string(size) + " bytes long";
+    return Status();
+  }
+  if (!made_for(journal, size, id)) {
+    *reason = std::string(
+                  "it was made for another data file: the bytes around the "
+                  "blocks of ") +
+              kDataFile + " are not those it was made for";
     return Status();
   }
   for (std::size_t i = 0; i < journal.ranges.size(); ++i) {
@@ -123,7 +141,8 @@ Status why_not_ours(Env& env, const BlockRecord& journal, std::string* reason) {
     }
   }
   BlockRecord undo;
-  if (changes_something(journal) && read_record(env, kUndoFile, &undo).ok() &&
+  if (changes_something(journal) &&
+      read_record(env, record_path(env, kUndoFile), &undo).ok() &&
       same_record(undo, journal)) {
     *reason = std::string("it records the same ") + journal.change + " as " + kUndoFile +
               ", which is made: it is a copy of that record";
@@ -137,9 +156,9 @@ Status why_not_ours(Env& env, const BlockRecord& journal, std::string* reason) {
 Status blocks_as_last_left(Env& env, bool* as_left) {
   *as_left = false;
   BlockRecord record;
-  Status read = read_record(env, kUndoFile, &record);
+  Status read = read_record(env, record_path(env, kUndoFile), &record);
   const bool undo = !read.is_not_found();
-  if (!undo) read = read_record(env, kOriginalFile, &record);
+  if (!undo) read = read_record(env, record_path(env, kOriginalFile), &record);
   if (!read.ok()) return Status();
   if (undo && record.blocks_after.size() == std::size(kBlocks)) {
     // The whole blocks, since a change may write part of one.
@@ -148,9 +167,10 @@ Status blocks_as_last_left(Env& env, bool* as_left) {
     for (const Block& block : kBlocks)
       blocks.ranges.push_back({block.begin, std::string(block.read_count, '\0'), 0, ""});
     std::uint64_t size = 0;
+    std::uint32_t id = 0;
     std::vector<std::string> now;
-    Status status = read_now(env, blocks, &size, &now);
-    if (!status.ok() || size != record.data_file_size) return status;
+    Status status = read_now(env, blocks, &size, &id, &now);
+    if (!status.ok() || !made_for(record, size, id)) return status;
     for (std::size_t i = 0; i < now.size(); ++i) {
       if (crc32(now[i]) != record.blocks_after[i]) return Status();
     }
@@ -158,9 +178,10 @@ Status blocks_as_last_left(Env& env, bool* as_left) {
     return Status();
   }
   std::uint64_t size = 0;
+  std::uint32_t id = 0;
   std::vector<std::string> now;
-  Status status = read_now(env, record, &size, &now);
-  if (!status.ok() || size != record.data_file_size) return status;
+  Status status = read_now(env, record, &size, &id, &now);
+  if (!status.ok() || !made_for(record, size, id)) return status;
   for (std::size_t i = 0; i < record.ranges.size(); ++i) {
     const RangeRecord& range = record.ranges[i];
     if (undo ? crc32(now[i]) != range.new_crc : now[i] != range.old_bytes)
@@ -171,16 +192,17 @@ Status blocks_as_last_left(Env& env, bool* as_left) {
 }
 
 // Why a journal that belongs to the data file stays, and what to do.
-std::string kept_to_put_back(const BlockRecord& record) {
-  return "; the last " + record.change + " was interrupted, and " + kJournalFile +
-         " keeps the blocks as they were before it: put the data file back as it was "
-         "and run bftext again, or remove the journal to keep the data file as it is";
+std::string kept_to_put_back(const BlockRecord& record, const std::string& journal) {
+  return "; the last " + record.change + " was interrupted, and " + journal +
+         " keeps the blocks as they were before it: the blocks may be half written; "
+         "run bftext again once the data file can be written, and it puts them back "
+         "(keep the journal until then)";
 }
 
 // What to do about a journal that bftext keeps rather than puts back.
-std::string kept_journal(const std::string& reason) {
-  return std::string(kJournalFile) + ": it is kept and not put back into " + kDataFile +
-         ", since " + reason;
+std::string kept_journal(const std::string& journal, const std::string& reason) {
+  return journal + ": it is kept and not put back into " + kDataFile + ", since " +
+         reason;
 }
 
 std::string what_to_do_with_kept_journal() {
@@ -224,28 +246,32 @@ Status read_whole_blocks(File& data, const std::vector<BlockBytes>& blocks,
 Status keep_original(Env& env, const BlockRecord& journal,
                      const std::vector<std::string>& before,
                      const std::vector<std::string>& after) {
-  if (env.file_exists(kOriginalFile)) return Status();
+  const std::string path = record_path(env, kOriginalFile);
+  if (env.file_exists(path)) return Status();
   BlockRecord original;
   original.change = journal.change;
   original.data_file_size = journal.data_file_size;
+  original.has_data_file_id = journal.has_data_file_id;
+  original.data_file_id = journal.data_file_id;
   original.blocks_after = journal.blocks_after;
   for (std::size_t i = 0; i < before.size(); ++i)
     original.ranges.push_back({kBlocks[i].begin, before[i], crc32(after[i]), after[i]});
-  return replace_file_bytes(env, kOriginalFile, encode_record(original));
+  return replace_file_bytes(env, path, encode_record(original));
 }
 
 Status write_journal(Env& env, const BlockRecord& record) {
   std::unique_ptr<File> file;
-  Status status = env.open_file(kJournalFile, OpenMode::kCreateExclusive, &file);
+  const std::string journal = record_path(env, kJournalFile);
+  Status status = env.open_file(journal, OpenMode::kCreateExclusive, &file);
   if (!status.ok()) return status;
   std::string bytes = encode_record(record);
   status = file->write(bytes.data(), bytes.size());
   Status closed = file->close();
   if (status.ok()) status = closed;
-  if (status.ok()) status = env.sync_dir(".");
+  if (status.ok()) status = env.sync_dir(records_folder(env));
   // Nothing is written into the data file yet: a journal that stays, whole or
   // cut short, is one the next run finds the blocks as left by and removes.
-  if (!status.ok()) static_cast<void>(env.remove_file(kJournalFile));
+  if (!status.ok()) static_cast<void>(env.remove_file(journal));
   return status;
 }
 
@@ -254,17 +280,18 @@ Status write_journal(Env& env, const BlockRecord& record) {
 Status roll_back(Env& env, const BlockRecord& record, const Status& failure) {
   Status status = put_back(env, record);
   if (!status.ok()) {
-    return Status::error(
-        failure.message() + "; putting the blocks back failed too (" + status.message() +
-        "), so " + kDataFile + " may hold part of the " + record.change +
-        ": the next run of bftext puts the blocks back from " + kJournalFile);
+    return Status::error(failure.message() + "; putting the blocks back failed too (" +
+                         status.message() + "), so " + kDataFile +
+                         " may hold part of the " + record.change +
+                         ": the next run of bftext puts the blocks back from " +
+                         record_path(env, kJournalFile));
   }
   status = drop_journal(env);
   if (!status.ok()) {
     return Status::error(failure.message() +
-                         "; the blocks were put back as they were, but " + kJournalFile +
-                         " could not be removed (" + status.message() +
-                         "): the next run of bftext removes it");
+                         "; the blocks were put back as they were, but " +
+                         record_path(env, kJournalFile) + " could not be removed (" +
+                         status.message() + "): the next run of bftext removes it");
   }
   return Status::error(failure.message() + "; the blocks were put back as they were");
 }
@@ -294,12 +321,15 @@ Status write_blocks_journaled(Env& env, const std::vector<BlockBytes>& blocks,
                               const std::string& change) {
   // One open of the data file reads what is about to be overwritten and writes.
   std::unique_ptr<File> data;
-  Status status = env.open_file(kDataFile, OpenMode::kReadWriteExisting, &data);
+  Status status = open_data_file(env, OpenMode::kReadWriteExisting, &data);
   if (!status.ok()) return status;
   BlockRecord record;
   record.change = change;
   status = data->size(&record.data_file_size);
+  if (status.ok())
+    status = data_file_identity(*data, record.data_file_size, &record.data_file_id);
   if (!status.ok()) return status;
+  record.has_data_file_id = true;
   for (const BlockBytes& block : blocks) {
     if (block.offset < 0 ||
         static_cast<std::uint64_t>(block.offset) + block.bytes.size() >
@@ -308,6 +338,16 @@ Status write_blocks_journaled(Env& env, const std::vector<BlockBytes>& blocks,
           std::string(kDataFile) + ": it is " + std::to_string(record.data_file_size) +
           " bytes long; a write of " + std::to_string(block.bytes.size()) + " bytes at " +
           std::to_string(block.offset) + " would run past its end");
+    }
+    const std::int64_t end = block.offset + static_cast<std::int64_t>(block.bytes.size());
+    bool within = false;
+    for (const Block& known : kBlocks)
+      within = within || (block.offset >= known.begin && end <= known.end);
+    if (!within) {
+      return Status::error(std::string(kDataFile) + ": a write of " +
+                           std::to_string(block.bytes.size()) + " bytes at " +
+                           std::to_string(block.offset) +
+                           " lies outside the blocks of texts; nothing was written");
     }
     RangeRecord range;
     range.offset = block.offset;
@@ -330,17 +370,18 @@ Status write_blocks_journaled(Env& env, const std::vector<BlockBytes>& blocks,
   status = write_ranges(*data, blocks);
   Status closed = data->close();
   if (status.ok()) status = closed;
-  if (status.ok()) status = env.rename_file(kJournalFile, kUndoFile);
+  const std::string journal = record_path(env, kJournalFile);
+  if (status.ok()) status = env.rename_file(journal, record_path(env, kUndoFile));
   if (!status.ok()) {
     // A rename that fails but took place leaves no journal: the change is made.
-    if (!env.file_exists(kJournalFile)) return made_but_not_known_durable(record, status);
+    if (!env.file_exists(journal)) return made_but_not_known_durable(record, status);
     return roll_back(env, record, status);
   }
   // The commit point: the journal is the undo record. Should the folder not be
   // written out, a restart finds the journal again and takes the change back
   // through it, which leaves the undo record as it was before: either way the
   // undo record describes what the data file holds.
-  status = env.sync_dir(".");
+  status = env.sync_dir(records_folder(env));
   if (!status.ok()) return made_but_not_known_durable(record, status);
   return Status();
 }
@@ -349,7 +390,8 @@ Status recover_interrupted_write(Env& env, bool writes, std::string* report) {
   report->clear();
   BlockRecord record;
   std::string reason;
-  Status status = read_record(env, kJournalFile, &record);
+  const std::string journal = record_path(env, kJournalFile);
+  Status status = read_record(env, journal, &record);
   if (status.is_not_found()) return Status();
   if (!status.ok()) {
     if (!status.is_damaged()) return status;
@@ -357,35 +399,40 @@ Status recover_interrupted_write(Env& env, bool writes, std::string* report) {
     // a damaged journal is one cut short before that: before its first line
     // was whole, or while the blocks were as the last change left them.
     // Otherwise the blocks may be half written.
-    bool as_left = !begins_as_record(env, kJournalFile);
+    // One that was written whole (its last checksum matches) was never cut
+    // short: damaged so, it was not written by bftext, and is kept.
+    bool as_left = !begins_as_record(env, journal);
+    const bool whole = !as_left && is_whole_record(env, journal);
     Status checked;
-    if (!as_left) checked = blocks_as_last_left(env, &as_left);
+    if (!as_left && !whole) checked = blocks_as_last_left(env, &as_left);
     if (!checked.ok()) return checked;
     if (as_left) {
       status = drop_journal(env);
       if (!status.ok()) return status;
-      *report = std::string(kJournalFile) +
-                ": an interrupted run had not yet written into " + kDataFile +
+      *report = journal + ": an interrupted run had not yet written into " + kDataFile +
                 "; its incomplete journal was removed";
       return Status();
     }
-    const std::string named = std::string(kJournalFile) + ": ";
+    const std::string named = journal + ": ";
     reason = status.message();
     if (reason.compare(0, named.size(), named) == 0) reason.erase(0, named.size());
-    reason += ", and the blocks are not as the last change left them";
+    if (!whole) reason += ", and the blocks are not as the last change left them";
   } else {
     status = why_not_ours(env, record, &reason);
-    if (!status.ok()) return Status::error(status.message() + kept_to_put_back(record));
+    if (!status.ok())
+      return Status::error(status.message() + kept_to_put_back(record, journal));
   }
   if (!reason.empty()) {
     if (writes)
-      return Status::error(kept_journal(reason) + what_to_do_with_kept_journal());
-    *report =
-        kept_journal(reason) + "; the verbs that write refuse until it is dealt with";
+      return Status::error(kept_journal(journal, reason) +
+                           what_to_do_with_kept_journal());
+    *report = kept_journal(journal, reason) +
+              "; the verbs that write refuse until it is dealt with";
     return Status();
   }
   status = put_back(env, record);
-  if (!status.ok()) return Status::error(status.message() + kept_to_put_back(record));
+  if (!status.ok())
+    return Status::error(status.message() + kept_to_put_back(record, journal));
   status = drop_journal(env);
   if (!status.ok()) return status;
   *report = std::string(kDataFile) + ": the last " + record.change +

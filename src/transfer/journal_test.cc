@@ -23,9 +23,12 @@ const std::string& sample() {
 BlockRecord two_ranges() {
   BlockRecord record;
   record.change = "reinsertion";
-  record.data_file_size = 1000;
-  record.ranges.push_back({10, std::string("old\r\nbytes\0\x1a", 12), 0x12345678u, ""});
-  record.ranges.push_back({500, "second range", 0xfedcba98u, ""});
+  record.data_file_size = 25743531;
+  record.has_data_file_id = true;
+  record.data_file_id = 0x0badcafeu;
+  record.ranges.push_back(
+      {begain1 + 10, std::string("old\r\nbytes\0\x1a", 12), 0x12345678u, ""});
+  record.ranges.push_back({begain2 + 500, "second range", 0xfedcba98u, ""});
   return record;
 }
 
@@ -33,14 +36,40 @@ TEST(BlockRecordTest, DecodesWhatItEncodes) {
   BlockRecord record;
   ASSERT_TRUE(decode_record(encode_record(two_ranges()), "r", &record).ok());
   EXPECT_EQ(record.change, "reinsertion");
-  EXPECT_EQ(record.data_file_size, 1000u);
+  EXPECT_EQ(record.data_file_size, 25743531u);
+  EXPECT_TRUE(record.has_data_file_id);
+  EXPECT_EQ(record.data_file_id, 0x0badcafeu);
   ASSERT_EQ(record.ranges.size(), 2u);
-  EXPECT_EQ(record.ranges[0].offset, 10);
+  EXPECT_EQ(record.ranges[0].offset, begain1 + 10);
   EXPECT_EQ(record.ranges[0].old_bytes, std::string("old\r\nbytes\0\x1a", 12));
   EXPECT_EQ(record.ranges[0].new_crc, 0x12345678u);
-  EXPECT_EQ(record.ranges[1].offset, 500);
+  EXPECT_EQ(record.ranges[1].offset, begain2 + 500);
   EXPECT_EQ(record.ranges[1].old_bytes, "second range");
   EXPECT_EQ(record.ranges[1].new_crc, 0xfedcba98u);
+}
+
+// A record may name only bytes of the blocks of texts: a range that reaches
+// out of them by one byte, or lies between them, is damaged.
+TEST(BlockRecordTest, ARangeOutsideTheBlocksIsDamaged) {
+  const std::pair<std::int64_t, std::size_t> outside[] = {
+      {1000, 100},      {begain1 - 1, 10}, {end1 - 9, 10},  {end1, 10},
+      {begain2 - 1, 2}, {end2 - 1, 2},     {begain1, 70000}};
+  for (const auto& range : outside) {
+    BlockRecord record = two_ranges();
+    record.ranges[1] = {range.first, std::string(range.second, 'E'), 0, ""};
+    BlockRecord decoded;
+    Status status =
+        decode_record(encode_record(record), "loc_UK_cmn.bf.bftext-undo", &decoded);
+    EXPECT_TRUE(status.is_damaged()) << range.first;
+    EXPECT_EQ(
+        status.message(),
+        "loc_UK_cmn.bf.bftext-undo: a range lies outside the blocks of texts; it is "
+        "incomplete or damaged");
+  }
+  BlockRecord record = two_ranges();
+  record.ranges[1] = {end2 - 10, std::string(10, 'E'), 0, ""};
+  BlockRecord decoded;
+  EXPECT_TRUE(decode_record(encode_record(record), "r", &decoded).ok());
 }
 
 TEST(BlockRecordTest, EveryCutAndEveryChangedByteIsRefused) {
@@ -123,6 +152,20 @@ TEST_F(JournalTest, WritesPastTheEndOfTheDataFileAreRefused) {
   EXPECT_NE(status.message().find("would run past its end"), std::string::npos);
   EXPECT_TRUE(env_.files[kDataFile] == sample());
   EXPECT_EQ(env_.files.size(), 1u);
+}
+
+// Only the blocks of texts are ever written: a write that reaches out of
+// them is refused, writing nothing at all.
+TEST_F(JournalTest, WritesOutsideTheBlocksAreRefused) {
+  for (std::int64_t at :
+       {std::int64_t{1000}, std::int64_t{end1 - 1}, std::int64_t{end2 - 2}}) {
+    Status status = write_blocks_journaled(env_, {{at, "EVIL"}}, "reinsertion");
+    EXPECT_EQ(status.message(),
+              "loc_UK_cmn.bf: a write of 4 bytes at " + std::to_string(at) +
+                  " lies outside the blocks of texts; nothing was written");
+    EXPECT_TRUE(env_.files[kDataFile] == sample());
+    EXPECT_EQ(env_.files.size(), 1u);
+  }
 }
 
 // The first-found record that the first change in a folder leaves: both whole

@@ -1,18 +1,21 @@
 #include "transfer/original_blocks.h"
 
 #include <cstdint>
+#include <memory>
 
+#include "io/input_file.h"
 #include "io/input_limits.h"
 #include "transfer/block_record.h"
+#include "transfer/data_file.h"
 #include "transfer/journal.h"
 
 namespace bftext {
 
 Status read_original_block(Env& env, const Block& block, std::string* bytes) {
   bytes->clear();
-  const std::string record_file = kOriginalFile;
+  const std::string record_file = record_path(env, kOriginalFile);
   BlockRecord record;
-  Status status = read_record(env, kOriginalFile, &record);
+  Status status = read_record(env, record_file, &record);
   if (status.is_not_found()) {
     return Status::not_found(record_file + ": not found: bftext has not written into " +
                              kDataFile +
@@ -21,12 +24,23 @@ Status read_original_block(Env& env, const Block& block, std::string* bytes) {
   }
   if (!status.ok()) return status;
   std::uint64_t size = 0;
-  status = input_file_size(env, kDataFile, &size);
+  std::unique_ptr<File> data;
+  status = open_input(env, kDataFile, &data);
+  if (status.ok()) status = data->size(&size);
   if (!status.ok()) return status;
   if (size != record.data_file_size) {
     return Status::error(std::string(kDataFile) + ": it is " + std::to_string(size) +
                          " bytes long, but " + record_file + " was made when it was " +
                          std::to_string(record.data_file_size));
+  }
+  std::uint32_t id = 0;
+  status = data_file_identity(*data, size, &id);
+  if (!status.ok()) return status;
+  if (record.has_data_file_id && record.data_file_id != id) {
+    return Status::error(record_file +
+                         ": it was made for another data file: the bytes "
+                         "around the blocks of " +
+                         std::string(kDataFile) + " are not those it was made for");
   }
   for (const RangeRecord& range : record.ranges) {
     if (range.offset == block.begin &&

@@ -8,6 +8,7 @@
 #include "io/input_limits.h"
 #include "io/read_at.h"
 #include "io/text_mode_buf.h"
+#include "transfer/data_file.h"
 
 namespace bftext {
 
@@ -91,7 +92,7 @@ Status check_data_file(Env& env, bool to_write) {
   if (!status.ok()) return status;
   if (to_write) {
     std::unique_ptr<File> file;
-    status = env.open_file(kDataFile, OpenMode::kReadWriteExisting, &file);
+    status = open_data_file(env, OpenMode::kReadWriteExisting, &file);
     if (!status.ok()) return status;
   }
   if (size < static_cast<std::uint64_t>(kMinDataFileSize)) {

@@ -7,6 +7,7 @@
 #include "io/crc32.h"
 #include "io/read_at.h"
 #include "transfer/block_record.h"
+#include "transfer/data_file.h"
 #include "transfer/journal.h"
 
 namespace bftext {
@@ -31,7 +32,7 @@ Status read_existing_record(Env& env, const std::string& path, const std::string
 Status check_data_file_for(Env& env, const BlockRecord& record, const std::string& path,
                            bool as_left) {
   std::unique_ptr<File> data;
-  Status status = env.open_file(kDataFile, OpenMode::kReadWriteExisting, &data);
+  Status status = open_data_file(env, OpenMode::kReadWriteExisting, &data);
   if (!status.ok()) return status;
   std::uint64_t size = 0;
   status = data->size(&size);
@@ -40,6 +41,16 @@ Status check_data_file_for(Env& env, const BlockRecord& record, const std::strin
     return Status::error(std::string(kDataFile) + ": it is " + std::to_string(size) +
                          " bytes long, but " + path + " was made when it was " +
                          std::to_string(record.data_file_size) + "; nothing was written");
+  }
+  std::uint32_t id = 0;
+  status = data_file_identity(*data, size, &id);
+  if (!status.ok()) return status;
+  if (record.has_data_file_id && record.data_file_id != id) {
+    return Status::error(path +
+                         ": it was made for another data file: the bytes around "
+                         "the blocks of " +
+                         std::string(kDataFile) +
+                         " are not those it was made for; nothing was written");
   }
   if (!as_left) return data->close();
   for (const RangeRecord& range : record.ranges) {
@@ -59,7 +70,7 @@ Status check_data_file_for(Env& env, const BlockRecord& record, const std::strin
 Status holds_old_bytes(Env& env, const BlockRecord& record, bool* holds) {
   *holds = false;
   std::unique_ptr<File> data;
-  Status status = env.open_file(kDataFile, OpenMode::kReadWriteExisting, &data);
+  Status status = open_data_file(env, OpenMode::kReadWriteExisting, &data);
   if (!status.ok()) return status;
   bool all = true;
   for (const RangeRecord& range : record.ranges) {
@@ -76,7 +87,7 @@ Status holds_old_bytes(Env& env, const BlockRecord& record, bool* holds) {
 // usable undo record.
 std::string last_change(Env& env) {
   BlockRecord record;
-  if (!read_record(env, kUndoFile, &record).ok()) return "";
+  if (!read_record(env, record_path(env, kUndoFile), &record).ok()) return "";
   return record.change;
 }
 
@@ -95,9 +106,9 @@ struct WayBack {
 // a missing or damaged record or a data file that does not fit it.
 Status write_old_bytes(Env& env, const WayBack& way, BlockRecord* record, bool* held) {
   *held = false;
-  Status status = read_existing_record(env, way.record_file, way.missing, record);
-  if (status.ok())
-    status = check_data_file_for(env, *record, way.record_file, way.as_left);
+  const std::string path = record_path(env, way.record_file);
+  Status status = read_existing_record(env, path, way.missing, record);
+  if (status.ok()) status = check_data_file_for(env, *record, path, way.as_left);
   if (status.ok() && way.skip_when_held) status = holds_old_bytes(env, *record, held);
   if (!status.ok() || *held) return status;
   return write_blocks_journaled(env, old_blocks(*record), way.change);
