@@ -64,7 +64,10 @@ TEST(DataFileRaceTest, ANameSwappedAfterTheLockIsNeverWrittenThrough) {
         "(strace -f -qq -o /dev/null -P unformated02.txt -e trace=openat "
         "-e inject=openat:delay_exit=1500000 " +
         bin("bftext") +
-        " reinsert 2>err.txt; echo $? >rc.txt) & sleep 0.5; mv loc_UK_cmn.bf "
+        " reinsert 2>err.txt; echo $? >rc.txt) & "
+        // Until the run holds the image open (a loaded machine starts it late).
+        "for i in $(seq 200); do ls -l /proc/[0-9]*/fd 2>/dev/null | grep -q "
+        "\"$PWD/unformated02.txt\" && break; sleep 0.05; done; mv loc_UK_cmn.bf "
         "locked.bf; " +
         swap + "; wait");
     ASSERT_EQ(status, 0) << swap;
