@@ -32,6 +32,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tools_support as ts  # noqa: E402
 
 BIN = ts.bin_dir_from_argv()
+# A build under AddressSanitizer: its allocator and checks take memory and time
+# of their own, so the bounds on hostile files are measured without it.
+with open(os.path.join(BIN, "bftext"), "rb") as program:
+    SANITIZED = b"__asan_init" in program.read()
 OUT = os.environ.get("BFTEXT_PICTURE_DIR")
 ts.require(modules=("uno", "openpyxl"), programs=("soffice",))
 
@@ -415,8 +419,9 @@ class WorkbookTest(unittest.TestCase):
         said = "\n".join(err[:-1])
         self.assertEqual(completed.returncode, 1, said)
         self.assertRegex(said, message)
-        self.assertLess(elapsed, 1.0, said)
-        self.assertLess(kilobytes, 16 * 1024, said)
+        if not SANITIZED:  # the sanitizers' own memory and time are no measure
+            self.assertLess(elapsed, 1.0, said)
+            self.assertLess(kilobytes, 16 * 1024, said)
         self.assertTrue(work.read(ts.PAIR) == work.untranslated)
 
     def workbook_with_sheet(self, sheet_xml, compression=zipfile.ZIP_DEFLATED):
