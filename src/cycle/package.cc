@@ -17,8 +17,9 @@
 namespace bftext {
 namespace {
 
-// No program of ours comes near this; the limit keeps a wrong file unread.
-constexpr std::uint64_t kMaxProgramSize = 64 << 20;
+// A release program is some 4 MB, one built with the sanitizers some 70 MB;
+// the limit keeps a wrong file unread.
+constexpr std::uint64_t kMaxProgramSize = 256 << 20;
 
 // Refuses unless the data file holds what `bftext apply` last wrote and the
 // folder's files build it still.
