@@ -12,7 +12,6 @@ namespace {
 
 constexpr const char* kRecordMark = ".bftext-set";
 constexpr const char* kRecordHeader = "bftext file set 1\n";
-constexpr const char* kTemporaryMark = ".bftext-new";
 
 // True for a temporary name that write_file_set() records for `final_name`:
 // "`final_name`.bftext-new-PID-N", of a file bftext writes for the translator.

@@ -8,8 +8,6 @@ namespace {
 
 constexpr const char* kBackupMark = ".bak";
 constexpr const char* kSetMark = ".bftext-set";
-constexpr const char* kTemporaryMark = ".bftext-new";
-
 // The marks of the records that the data file's name carries.
 constexpr const char* kRecordMarks[] = {".bftext-journal", ".bftext-undo",
                                         ".bftext-original", ".bftext-codepage"};

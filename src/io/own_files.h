@@ -9,6 +9,10 @@
 
 namespace bftext {
 
+// What a temporary name adds to the name of the file it is for:
+// "part2.txt.bftext-new-PID-N".
+constexpr const char kTemporaryMark[] = ".bftext-new";
+
 // True for a file that a verb writes for the translator: the block images,
 // pair and count files, rebuilt images, PO, template, CSV and workbook files
 // of either block, and the backup ("NAME.bak") of any of them.

@@ -6,11 +6,10 @@
 #include <vector>
 
 #include "io/file_set.h"
+#include "io/own_files.h"
 
 namespace bftext {
 namespace {
-
-constexpr const char* kTemporaryMark = ".bftext-new";
 
 // Removes this run's temporary file `path` after a failure or an abandoned
 // replacement. Should the removal fail too, the file stays until the next run
