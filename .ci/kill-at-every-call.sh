@@ -112,7 +112,7 @@ bf export && po_translate 1 "Xy" && snap import-first import && bf import
 po_translate 2 "Zz" && snap import-later import
 # Workbooks: one written with a translation, imported into the pair file without it.
 cd "$work" && cp -a base x && cd x
-bf export --xlsx && translate 2 "Xy" && snap export-xlsx-first export --xlsx --force
+bf export --xlsx --codepage 1252 && translate 2 "Xy" && snap export-xlsx-first export --xlsx --force
 bf export --xlsx --force && translate 4 "Zz" && bf export --xlsx --force
 cp "$work/base/part2.txt" . && snap import-xlsx-first import part2.xlsx
 
