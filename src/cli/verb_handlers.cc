@@ -118,15 +118,13 @@ int run_import(const VerbCall& call) {
   options.code_page = call.code_page;
   options.path = call.line.input;
   ImportReport imported;
-  Status status = import_block(call.env, block, options, call.err, &imported);
+  Status status = import_block(call.env, block, options, &imported);
+  call.err << import_problems_text(imported);
   if (!status.ok()) return report(status, call.err);
   *call.used_code_page = true;
   say_imported(block, imported, call.out);
   // Then what check says of the pair file as it now is.
-  for (const Finding& finding : imported.check.findings) {
-    call.out << describe(finding) << "\n";
-  }
-  call.out << check_summary(block, imported.check) << "\n";
+  call.out << check_listing(block, imported.check);
   return imported.check.errors() == 0 ? kExitOk : kExitProblem;
 }
 
@@ -157,20 +155,22 @@ int run_edit(const VerbCall& call) {
 
 int run_check(const VerbCall& call) {
   CheckReport found;
-  Status status =
-      check_block(call.env, *call.block, call.out, &found, call.code_page.number);
+  Status status = check_block_files(call.env, *call.block, &found, call.code_page.number);
   if (!status.ok()) return report(status, call.err);
   *call.used_code_page = true;
+  call.out << check_listing(*call.block, found);
   return found.errors() == 0 ? kExitOk : kExitProblem;
 }
 
 int run_apply(const VerbCall& call) {
-  int problems = 0;
-  Status status =
-      apply_blocks(call.env, call.out, call.err, &problems, call.code_page.number);
+  ApplyReport applied;
+  Status status = apply_blocks(call.env, &applied, call.code_page.number);
+  call.err << apply_findings_text(applied);
   if (!status.ok()) return report(status, call.err);
   *call.used_code_page = true;
-  return problems == 0 ? kExitOk : kExitProblem;
+  if (applied.problems > 0) return kExitProblem;
+  call.out << apply_outcome_text(applied);
+  return kExitOk;
 }
 
 int run_status(const VerbCall& call) {
@@ -207,7 +207,16 @@ void say_nothing_written(const Block& block, const UnformatOutcome& outcome,
 int run_unformat(const VerbCall& call) {
   const Block& block = *call.block;
   UnformatOutcome outcome;
-  Status status = unformat_block(call.env, block, call.line.force, call.out, &outcome);
+  Status status = unformat_block(
+      call.env, block, call.line.force,
+      [&](const Pair& pair) {
+        call.out << overflow_warning(pair) << std::flush;
+        call.env.wait_for_key(kKeyPrompt);
+      },
+      &outcome);
+  if (outcome.untold_overflows > 0) {
+    call.out << outcome.untold_overflows << " more texts do not fit" << std::endl;
+  }
   for (const Finding& finding : outcome.findings) call.err << describe(finding) << '\n';
   if (!status.ok()) return report(status, call.err);
   if (!outcome.written) {

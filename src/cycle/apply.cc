@@ -1,8 +1,5 @@
 #include "cycle/apply.h"
 
-#include <string>
-#include <vector>
-
 #include "cycle/block_build.h"
 #include "text/check_messages.h"
 #include "transfer/journal.h"
@@ -11,35 +8,52 @@
 namespace bftext {
 namespace {
 
-std::string what_was_built(const Block& block, const BlockBuild& build) {
+std::string what_was_built(const AppliedBlock& applied) {
+  const Block& block = kBlocks[applied.block - 1];
   std::string text = "block " + std::to_string(block.number) + ": ";
-  if (build.from_pair_file) {
-    return text + std::to_string(build.translated) + " of " +
-           plural(build.texts, "text", "texts") + " translated (" + block.pair_file + ")";
+  if (applied.from_pair_file) {
+    return text + std::to_string(applied.translated) + " of " +
+           plural(applied.texts, "text", "texts") + " translated (" + block.pair_file +
+           ")";
   }
   return text + block.extracted_image + " as extracted";
 }
 
 // One warning for the original texts that were changed in the pair file
 // with no replacement entered: they are not written.
-std::string kept_originals_warning(const Block& block, const BlockBuild& build) {
+std::string kept_originals_warning(const AppliedBlock& applied) {
+  const Block& block = kBlocks[applied.block - 1];
   return std::string("bftext: warning: ") + block.pair_file + ": " +
-         std::to_string(build.kept_originals) +
-         (build.kept_originals == 1 ? " original text differs"
-                                    : " original texts differ") +
+         std::to_string(applied.kept_originals) +
+         (applied.kept_originals == 1 ? " original text differs"
+                                      : " original texts differ") +
          " from block " + std::to_string(block.number) +
-         (build.from_original_record ? " as first found" : " as the data file holds it") +
+         (applied.from_original_record ? " as first found"
+                                       : " as the data file holds it") +
          " (an editor stripped trailing spaces, or it was typed over) and has no "
          "replacement; " +
-         (build.kept_originals == 1 ? "its slot keeps" : "their slots keep") +
+         (applied.kept_originals == 1 ? "its slot keeps" : "their slots keep") +
          " the block's bytes: to change a text, enter a replacement under it\n";
+}
+
+// What `build` of `block` says, without its bytes.
+AppliedBlock applied_block(const Block& block, const BlockBuild& build) {
+  AppliedBlock applied;
+  applied.block = block.number;
+  applied.from_pair_file = build.from_pair_file;
+  applied.texts = build.texts;
+  applied.translated = build.translated;
+  applied.kept_originals = build.kept_originals;
+  applied.from_original_record = build.from_original_record;
+  applied.check = build.report;
+  applied.problems = build.problems;
+  return applied;
 }
 
 }  // namespace
 
-Status apply_blocks(Env& env, std::ostream& out, std::ostream& err, int* problems,
-                    int code_page) {
-  *problems = 0;
+Status apply_blocks(Env& env, ApplyReport* report, int code_page) {
+  *report = ApplyReport();
   Status status = check_data_file(env);
   if (!status.ok()) return status;
   BlockBuild builds[2];
@@ -47,21 +61,10 @@ Status apply_blocks(Env& env, std::ostream& out, std::ostream& err, int* problem
     BlockBuild& build = builds[block.number - 1];
     status = build_block(env, block, &build, code_page);
     if (!status.ok()) return status;
-    for (const Finding& finding : build.report.findings) err << describe(finding) << "\n";
-    if (build.from_pair_file && !build.report.findings.empty()) {
-      err << check_summary(block, build.report) << "\n";
-    }
-    if (build.kept_originals > 0) err << kept_originals_warning(block, build);
-    if (!build.problems.empty()) ++*problems;
+    report->blocks.push_back(applied_block(block, build));
+    if (!build.problems.empty()) ++report->problems;
   }
-  if (*problems > 0) {
-    for (const BlockBuild& build : builds) {
-      for (const std::string& problem : build.problems)
-        err << "bftext: " << problem << "\n";
-    }
-    err << "bftext: nothing was written to " << kDataFile << "\n";
-    return Status();
-  }
+  if (report->problems > 0) return Status();
 
   bool same = true;
   std::vector<BlockBytes> writes;
@@ -73,19 +76,43 @@ Status apply_blocks(Env& env, std::ostream& out, std::ostream& err, int* problem
     same = same && holds_build(now, build);
     writes.push_back({block.begin, build.bytes});
   }
-  if (same) {
-    for (const Block& block : kBlocks) {
-      out << what_was_built(block, builds[block.number - 1]) << "; " << kDataFile
-          << " holds it already\n";
-    }
-    return Status();
-  }
+  if (same) return Status();
   status = write_blocks_journaled(env, writes, "reinsertion");
   if (!status.ok()) return status;
-  for (const Block& block : kBlocks) {
-    out << what_was_built(block, builds[block.number - 1]) << "; written\n";
-  }
+  report->written = true;
   return Status();
+}
+
+std::string apply_findings_text(const ApplyReport& report) {
+  std::string text;
+  for (const AppliedBlock& applied : report.blocks) {
+    for (const Finding& finding : applied.check.findings) {
+      text += describe(finding) + "\n";
+    }
+    if (applied.from_pair_file && !applied.check.findings.empty()) {
+      text += check_summary(kBlocks[applied.block - 1], applied.check) + "\n";
+    }
+    if (applied.kept_originals > 0) text += kept_originals_warning(applied);
+  }
+  if (report.problems > 0) {
+    for (const AppliedBlock& applied : report.blocks) {
+      for (const std::string& problem : applied.problems) {
+        text += "bftext: " + problem + "\n";
+      }
+    }
+    text += std::string("bftext: nothing was written to ") + kDataFile + "\n";
+  }
+  return text;
+}
+
+std::string apply_outcome_text(const ApplyReport& report) {
+  std::string text;
+  for (const AppliedBlock& applied : report.blocks) {
+    text += what_was_built(applied) +
+            (report.written ? "; written\n"
+                            : std::string("; ") + kDataFile + " holds it already\n");
+  }
+  return text;
 }
 
 }  // namespace bftext

@@ -3,24 +3,51 @@
 #ifndef BFTEXT_CYCLE_APPLY_H_
 #define BFTEXT_CYCLE_APPLY_H_
 
-#include <ostream>
+#include <string>
+#include <vector>
 
 #include "platform/env.h"
 #include "platform/status.h"
+#include "text/check_report.h"
 
 namespace bftext {
 
+// What apply found in the files of one block.
+struct AppliedBlock {
+  int block = 0;
+  bool from_pair_file = false;        // else from the extracted image
+  long texts = 0;                     // texts of the pair file
+  long translated = 0;                // of them, with a replacement entered
+  long kept_originals = 0;            // original texts changed with no replacement
+  bool from_original_record = false;  // they were held against the record of
+                                      // the blocks as first found
+  CheckReport check;                  // what checking the pair file found
+  std::vector<std::string> problems;  // why the block cannot be built
+};
+
+struct ApplyReport {
+  std::vector<AppliedBlock> blocks;  // in order, those built before any fault
+  int problems = 0;                  // blocks with a problem: nothing written
+  bool written = false;              // false when the data file held them already
+};
+
 // Builds both blocks (build_block()) and writes them into the data file
-// through the journal. On a problem in either block, lists every finding on
-// `err` as `check` does and writes nothing; sets `*problems` to how many
-// blocks had one. On success says per block on `out` what was written, or
-// that the data file holds it already, and warns on `err` once per block of
-// original texts changed in a pair file with no replacement (not written). Never waits
-// for a key. Returns a fault when a file cannot be read or the data file cannot be
-// written. Messages name `code_page`, the code page of the texts (0 when none
-// was chosen).
-Status apply_blocks(Env& env, std::ostream& out, std::ostream& err, int* problems,
-                    int code_page = 0);
+// through the journal. On a problem in either block writes nothing; sets
+// `report->problems` to how many blocks had one. Never waits for a key.
+// Returns a fault when a file cannot be read or the data file cannot be
+// written, with what was found until then in `*report`. Messages name
+// `code_page`, the code page of the texts (0 when none was chosen).
+Status apply_blocks(Env& env, ApplyReport* report, int code_page = 0);
+
+// What apply found, for the error stream: every finding as `check` lists it,
+// a warning per block of original texts changed in a pair file with no
+// replacement (not written), and on a problem each one and that nothing was
+// written; lines that are not a finding start with "bftext: ".
+std::string apply_findings_text(const ApplyReport& report);
+
+// Per block what was written, or that the data file holds it already; for a
+// report of a run that succeeded with no problem.
+std::string apply_outcome_text(const ApplyReport& report);
 
 }  // namespace bftext
 

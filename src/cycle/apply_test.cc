@@ -1,4 +1,6 @@
 // apply and status through the bftext command on files in memory.
+#include "cycle/apply.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -166,6 +168,39 @@ TEST_F(ApplyTest, AProblemInOneBlockWritesNothing) {
   EXPECT_EQ(out_.str(), "");
   EXPECT_SAME_BYTES(env_.files[kDataFile], data_);
   EXPECT_EQ(env_.key_waits, 0);
+}
+
+TEST_F(ApplyTest, ReturnsWhatItFoundAndDidAsData) {
+  ASSERT_EQ(run({"extract"}), 0);
+  ASSERT_EQ(run({"format", "--block", "1"}), 0);
+  ASSERT_EQ(run({"format", "--block", "2"}), 0);
+  translate_first(kBlock2, std::string(200, 'L'));
+  ApplyReport report;
+  ASSERT_TRUE(apply_blocks(env_, &report).ok());
+  EXPECT_EQ(report.problems, 1);
+  EXPECT_FALSE(report.written);
+  ASSERT_EQ(report.blocks.size(), 2u);
+  EXPECT_TRUE(report.blocks[0].problems.empty());
+  EXPECT_FALSE(report.blocks[1].problems.empty());
+  ASSERT_FALSE(report.blocks[1].check.findings.empty());
+  const Finding& too_long = report.blocks[1].check.findings[0];
+  EXPECT_EQ(too_long.file, "part2.txt");
+  EXPECT_EQ(too_long.line, 2);
+  EXPECT_EQ(too_long.severity, Severity::kError);
+  EXPECT_SAME_BYTES(env_.files[kDataFile], data_);
+
+  // Mended, the blocks are written, and then found held already.
+  std::vector<std::string> lines = pair_lines(kBlock2);
+  lines[1] = "Hola";
+  put_pair_lines(kBlock2, lines);
+  ASSERT_TRUE(apply_blocks(env_, &report).ok());
+  EXPECT_EQ(report.problems, 0);
+  EXPECT_TRUE(report.written);
+  EXPECT_EQ(report.blocks[1].translated, 1);
+  EXPECT_EQ(apply_findings_text(report), "");
+  ASSERT_TRUE(apply_blocks(env_, &report).ok());
+  EXPECT_FALSE(report.written);
+  EXPECT_HAS(apply_outcome_text(report), "loc_UK_cmn.bf holds it already\n");
 }
 
 TEST_F(ApplyTest, APairFileWithoutItsCountFileIsAProblemNotTheImage) {

@@ -37,7 +37,7 @@ Status check_last_applied_build(Env& env, const PackageOptions& options) {
     return Status::damaged(folder.original_damaged + "; " + refused +
                            "a package needs the blocks as first found");
   }
-  if (folder.data_blocks == "as first found") {
+  if (folder.data_blocks == DataBlocks::kAsFirstFound) {
     return Status::error(std::string(kDataFile) +
                          ": its blocks hold the texts as first " +
                          "found; run 'bftext apply' first; no package was made");
@@ -48,16 +48,16 @@ Status check_last_applied_build(Env& env, const PackageOptions& options) {
                          "run 'bftext apply' in the folder where the data file was "
                          "first translated");
   }
-  const std::string& blocks = folder.data_blocks;
-  if (blocks == "last applied build") return Status();
+  const DataBlocks blocks = folder.data_blocks;
+  if (blocks == DataBlocks::kLastAppliedBuild) return Status();
   std::string why;
-  if (blocks == "changes not yet applied") {
+  if (blocks == DataBlocks::kChangesNotYetApplied) {
     why =
         folder.changes_pending
             ? "the folder's files hold changes not yet applied; run 'bftext apply' first"
             : "the folder's files no longer build what was last applied ('bftext "
               "status' says more)";
-  } else if (blocks == "undone") {
+  } else if (blocks == DataBlocks::kUndone) {
     why = "the last change was an undo; run 'bftext apply' first";
   } else {
     why =

@@ -14,15 +14,32 @@
 namespace bftext {
 namespace {
 
+// The words of the changes a record names, as bftext writes them.
+struct ChangeWord {
+  RecordedChange change;
+  const char* word;
+};
+constexpr ChangeWord kChangeWords[] = {{RecordedChange::kReinsertion, "reinsertion"},
+                                       {RecordedChange::kUndo, "undo"},
+                                       {RecordedChange::kRestore, "restore"}};
+
+// The change a record's word names; kOther for a word bftext does not write.
+RecordedChange recorded_change(const std::string& word) {
+  for (const ChangeWord& known : kChangeWords) {
+    if (word.compare(known.word) == 0) return known.change;
+  }
+  return RecordedChange::kOther;
+}
+
 Status block_status(Env& env, const Block& block, BlockStatus* out, BlockBuild* built,
                     int code_page) {
   BlockBuild& build = *built;
   Status status = build_block(env, block, &build, code_page);
   if (!status.ok()) return status;
   out->block = block.number;
-  out->source = build.from_pair_file  ? "pair file"
-                : build.bytes.empty() ? "none"
-                                      : "extracted image";
+  out->source = build.from_pair_file  ? TextSource::kPairFile
+                : build.bytes.empty() ? TextSource::kNone
+                                      : TextSource::kExtractedImage;
   out->texts = build.texts;
   out->translated = build.translated;
   out->untranslated = build.texts - build.translated;
@@ -81,20 +98,20 @@ void look_at_data_file(Env& env, const BlockBuild builds[2], const BlockRecord* 
   bool kept_anything = status->original_kept || undo != nullptr ||
                        !status->original_damaged.empty() || !status->undo_damaged.empty();
   if (!kept_anything) {
-    status->data_blocks = "as first found";  // bftext never wrote them here
+    status->data_blocks = DataBlocks::kAsFirstFound;  // bftext never wrote them here
   } else if (status->original_kept && data_matches(env, original, true)) {
-    status->data_blocks = "as first found";
+    status->data_blocks = DataBlocks::kAsFirstFound;
   } else if (undo != nullptr && data_matches(env, *undo, false)) {
     // After an undo of an undo (a redo) the blocks hold the build again.
     if (all_built && !status->changes_pending) {
-      status->data_blocks = "last applied build";
-    } else if (undo->change == "undo") {
-      status->data_blocks = "undone";
+      status->data_blocks = DataBlocks::kLastAppliedBuild;
+    } else if (recorded_change(undo->change) == RecordedChange::kUndo) {
+      status->data_blocks = DataBlocks::kUndone;
     } else {
-      status->data_blocks = "changes not yet applied";
+      status->data_blocks = DataBlocks::kChangesNotYetApplied;
     }
   } else {
-    status->data_blocks = "something else";
+    status->data_blocks = DataBlocks::kSomethingElse;
   }
 }
 
@@ -123,6 +140,44 @@ std::string why_blocks_unknown(Env& env) {
 
 }  // namespace
 
+const char* source_word(TextSource source) {
+  switch (source) {
+    case TextSource::kPairFile:
+      return "pair file";
+    case TextSource::kExtractedImage:
+      return "extracted image";
+    case TextSource::kNone:
+      break;
+  }
+  return "none";
+}
+
+const char* data_blocks_word(DataBlocks blocks) {
+  switch (blocks) {
+    case DataBlocks::kUnknown:
+      return "";
+    case DataBlocks::kAsFirstFound:
+      return "as first found";
+    case DataBlocks::kLastAppliedBuild:
+      return "last applied build";
+    case DataBlocks::kChangesNotYetApplied:
+      return "changes not yet applied";
+    case DataBlocks::kUndone:
+      return "undone";
+    case DataBlocks::kSomethingElse:
+      break;
+  }
+  return "something else";
+}
+
+std::string undo_word(const FolderStatus& status) {
+  if (status.undo == RecordedChange::kOther) return status.other_change;
+  for (const ChangeWord& known : kChangeWords) {
+    if (known.change == status.undo) return known.word;
+  }
+  return "";
+}
+
 Status folder_status(Env& env, FolderStatus* status, const CodePageChoice& code_page) {
   *status = FolderStatus();
   status->code_page = code_page;
@@ -142,7 +197,10 @@ Status folder_status(Env& env, FolderStatus* status, const CodePageChoice& code_
                           &status->original_kept, &status->original_damaged);
   }
   if (!read.ok()) return read;
-  if (have_undo) status->undo = undo.change;
+  if (have_undo) {
+    status->undo = recorded_change(undo.change);
+    if (status->undo == RecordedChange::kOther) status->other_change = undo.change;
+  }
   if (status->data_file) {
     status->data_blocks_unknown = why_blocks_unknown(env);
     if (status->data_blocks_unknown.empty())
@@ -157,7 +215,7 @@ namespace {
 std::string block_status_text(const BlockStatus& block) {
   const Block& table = kBlocks[block.block - 1];
   std::string text = "block " + std::to_string(block.block) + ": ";
-  if (block.source == "pair file") {
+  if (block.source == TextSource::kPairFile) {
     text += plural(block.texts, "text", "texts") + " in " + table.pair_file + ", " +
             std::to_string(block.translated) + " translated, " +
             std::to_string(block.untranslated) + " untranslated, " +
@@ -172,7 +230,7 @@ std::string block_status_text(const BlockStatus& block) {
               " ('bftext check --block " + std::to_string(block.block) + "' lists " +
               (block.errors + block.warnings == 1 ? "it" : "them") + ")";
     }
-  } else if (block.source == "extracted image") {
+  } else if (block.source == TextSource::kExtractedImage) {
     text +=
         std::string("no pair file; ") + table.extracted_image + " goes back as extracted";
   } else {
@@ -191,22 +249,22 @@ std::string data_file_text(const FolderStatus& status) {
     text += "not in this folder\n";
   } else if (!status.data_blocks_unknown.empty()) {
     return text + status.data_blocks_unknown + ", so what its blocks hold is not known\n";
-  } else if (status.data_blocks == "last applied build") {
+  } else if (status.data_blocks == DataBlocks::kLastAppliedBuild) {
     text += "its blocks hold the last applied build\n";
-  } else if (status.data_blocks == "changes not yet applied") {
+  } else if (status.data_blocks == DataBlocks::kChangesNotYetApplied) {
     text += status.changes_pending
                 ? "its blocks hold the last applied build, and the folder's files hold "
                   "changes not yet applied ('bftext apply' writes them)\n"
                 : "its blocks hold the last applied build, which the folder's files no "
                   "longer build (see above)\n";
-  } else if (status.data_blocks == "undone") {
+  } else if (status.data_blocks == DataBlocks::kUndone) {
     text += "its blocks hold what they held before the last change, which was undone\n";
-  } else if (status.data_blocks == "as first found") {
+  } else if (status.data_blocks == DataBlocks::kAsFirstFound) {
     text += "its blocks hold the texts as first found\n";
   } else {
     text += "its blocks hold something else than the last applied build\n";
   }
-  if (status.changes_pending && status.data_blocks != "changes not yet applied") {
+  if (status.changes_pending && status.data_blocks != DataBlocks::kChangesNotYetApplied) {
     text +=
         "  the folder's files hold changes not yet applied ('bftext apply' writes "
         "them)\n";
@@ -221,10 +279,10 @@ std::string records_text(const FolderStatus& status) {
     text += "undo record: damaged, so 'bftext undo' cannot use it (" +
             status.undo_damaged + ")\n";
   } else {
-    text += status.undo.empty() ? "no undo record\n"
+    text += status.undo == RecordedChange::kNone ? "no undo record\n"
             : status.data_blocks_unknown.empty()
-                ? "undo record: 'bftext undo' undoes the last " + status.undo + "\n"
-                : "undo record: of the last " + status.undo + "\n";
+                ? "undo record: 'bftext undo' undoes the last " + undo_word(status) + "\n"
+                : "undo record: of the last " + undo_word(status) + "\n";
   }
   if (!status.original_damaged.empty()) {
     text +=
@@ -258,7 +316,7 @@ std::string status_json(const FolderStatus& status) {
   Json blocks = Json::array();
   for (const BlockStatus& block : status.blocks) {
     blocks.push_back({{"block", block.block},
-                      {"source", block.source},
+                      {"source", source_word(block.source)},
                       {"texts", block.texts},
                       {"translated", block.translated},
                       {"untranslated", block.untranslated},
@@ -274,8 +332,8 @@ std::string status_json(const FolderStatus& status) {
   Json json = {
       {"blocks", blocks},
       {"data_file", status.data_file},
-      {"data_blocks", known ? Json(status.data_blocks) : Json(nullptr)},
-      {"undo", text_or_null(status.undo)},
+      {"data_blocks", known ? Json(data_blocks_word(status.data_blocks)) : Json(nullptr)},
+      {"undo", text_or_null(undo_word(status))},
       {"original_kept", status.original_kept},
       {"changes_pending", known ? Json(status.changes_pending) : Json(nullptr)},
       {"undo_damaged", !status.undo_damaged.empty()},

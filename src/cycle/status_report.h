@@ -6,7 +6,6 @@
 #ifndef BFTEXT_CYCLE_STATUS_REPORT_H_
 #define BFTEXT_CYCLE_STATUS_REPORT_H_
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,9 +15,32 @@
 
 namespace bftext {
 
+// Where a block's texts come from when they are written back.
+enum class TextSource { kNone, kPairFile, kExtractedImage };
+
+// What the data file's blocks hold. kChangesNotYetApplied: the last change,
+// but the folder's files build something else or nothing; kUndone: as before
+// the last change, which was an undo.
+enum class DataBlocks {
+  kUnknown,
+  kAsFirstFound,
+  kLastAppliedBuild,
+  kChangesNotYetApplied,
+  kUndone,
+  kSomethingElse
+};
+
+// The change an undo record would undo; kOther for a word bftext does not write.
+enum class RecordedChange { kNone, kReinsertion, kUndo, kRestore, kOther };
+
+// The words of each state in text and JSON: "pair file", "as first found"
+// and the like; "" for DataBlocks::kUnknown.
+const char* source_word(TextSource source);
+const char* data_blocks_word(DataBlocks blocks);
+
 struct BlockStatus {
   int block = 0;
-  std::string source;  // "pair file", "extracted image" or "none"
+  TextSource source = TextSource::kNone;
   long texts = 0, translated = 0, untranslated = 0, too_long = 0;
   long errors = 0, warnings = 0;
   std::vector<std::string> problems;
@@ -29,21 +51,22 @@ struct FolderStatus {
   bool data_file = false;
   // Why what the data file's blocks hold is not known, though it is there: it
   // cannot be read, or other names reach it, so that this folder's records
-  // may not describe it. Then data_blocks stays empty.
+  // may not describe it. Then data_blocks stays kUnknown.
   std::string data_blocks_unknown;
-  // "as first found", "last applied build" (the last change, and what the
-  // folder's files build now), "changes not yet applied" (the last change, but
-  // the folder's files build something else or nothing), "undone" (as before
-  // the last change) or "something else"; empty when there is no data file.
-  std::string data_blocks;
+  // kUnknown when there is no data file or data_blocks_unknown says why.
+  DataBlocks data_blocks = DataBlocks::kUnknown;
   // The folder's files build a block that differs from the data file's.
   bool changes_pending = false;
-  std::string undo;          // the change the undo record would undo; empty if none
+  RecordedChange undo = RecordedChange::kNone;  // what the undo record would undo
+  std::string other_change;                     // the record's word when undo is kOther
   std::string undo_damaged;  // why the undo record is not usable; empty if it is
   bool original_kept = false;
   std::string original_damaged;  // likewise for the record of the first found
   CodePageChoice code_page;      // of the texts, as given or remembered
 };
+
+// The record's word for the change `status.undo`; empty when there is none.
+std::string undo_word(const FolderStatus& status);
 
 // Looks at the folder without changing anything; the texts are in
 // `code_page`. Fails only when a file that is there cannot be read; a

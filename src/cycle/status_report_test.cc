@@ -15,17 +15,19 @@ namespace {
 TEST(StatusJsonTest, WritesOneObjectScriptsCanRead) {
   FolderStatus status;
   status.blocks[0].block = 1;
-  status.blocks[0].source = "pair file";
+  status.blocks[0].source = TextSource::kPairFile;
   status.blocks[0].texts = 80;
   status.blocks[0].untranslated = 80;
   status.blocks[1].block = 2;
-  status.blocks[1].source = "none";
+  status.blocks[1].source = TextSource::kNone;
   // A problem may quote the translator's bytes: a quote, a backslash, a
   // control byte and a byte of a code page that is not UTF-8.
   status.blocks[1].problems = {"part2.txt:3: \"a\\b\"\x01 caf\xe9"};
   status.data_file = true;
-  status.data_blocks = "last applied build";
-  status.undo = "apply of block 2";
+  status.data_blocks = DataBlocks::kLastAppliedBuild;
+  // A record's word that bftext does not write is said as it is.
+  status.undo = RecordedChange::kOther;
+  status.other_change = "apply of block 2";
   status.code_page.number = 1251;
   EXPECT_EQ(status_json(status),
             "{\"blocks\":[{\"block\":1,\"source\":\"pair file\",\"texts\":80,"

@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <vector>
 
 #include "cycle/apply.h"
@@ -295,15 +294,17 @@ EditorReply apply_texts(Env& env, const Block& block, int code_page,
                                        "nothing was applied: reload the changed texts "
                                        "first, so that you apply what you see"}});
   }
-  std::ostringstream out;
-  std::ostringstream err;
-  for (const std::string& note : notes) err << "bftext: " << note << '\n';
-  int problems = 0;
-  status = apply_blocks(env, out, err, &problems, code_page);
-  if (!status.ok()) err << "bftext: " << status.message() << '\n';
-  const bool applied = status.ok() && problems == 0;
+  std::string err;
+  for (const std::string& note : notes) err += "bftext: " + note + '\n';
+  ApplyReport report;
+  status = apply_blocks(env, &report, code_page);
+  err += apply_findings_text(report);
+  if (!status.ok()) err += "bftext: " + status.message() + '\n';
+  const bool applied = status.ok() && report.problems == 0;
   return reply(applied ? 200 : 409,
-               json{{"applied", applied}, {"out", out.str()}, {"err", err.str()}});
+               json{{"applied", applied},
+                    {"out", applied ? apply_outcome_text(report) : ""},
+                    {"err", err}});
 }
 
 EditorReply folder_state(Env& env, int code_page) {
@@ -312,9 +313,9 @@ EditorReply folder_state(Env& env, int code_page) {
   choice.number = code_page;
   Status read = folder_status(env, &status, choice);
   if (!read.ok()) return failure(409, read.message());
-  return reply(200, json{{"undo", status.undo},
+  return reply(200, json{{"undo", undo_word(status)},
                          {"undo_damaged", status.undo_damaged},
-                         {"data_blocks", status.data_blocks},
+                         {"data_blocks", data_blocks_word(status.data_blocks)},
                          {"changes_pending", status.changes_pending},
                          {"said", status_text(status)}});
 }

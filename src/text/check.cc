@@ -439,13 +439,4 @@ Status check_block_files(Env& env, const Block& block, CheckReport* report,
   return Status();
 }
 
-Status check_block(Env& env, const Block& block, std::ostream& out, CheckReport* report,
-                   int code_page) {
-  Status status = check_block_files(env, block, report, code_page);
-  if (!status.ok()) return status;
-  for (const Finding& finding : report->findings) out << describe(finding) << "\n";
-  out << check_summary(block, *report) << "\n";
-  return Status();
-}
-
 }  // namespace bftext

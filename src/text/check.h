@@ -4,7 +4,6 @@
 #ifndef BFTEXT_TEXT_CHECK_H_
 #define BFTEXT_TEXT_CHECK_H_
 
-#include <ostream>
 #include <string>
 
 #include "game/block_table.h"
@@ -34,11 +33,6 @@ CheckReport check_with_image(Env& env, const Block& block, const std::string& pa
 // `*report` unset, when the pair or count file cannot be opened or read.
 Status check_block_files(Env& env, const Block& block, CheckReport* report,
                          int code_page = 0);
-
-// check_block_files(), then every finding on `out`, one line each, and the
-// summary line.
-Status check_block(Env& env, const Block& block, std::ostream& out, CheckReport* report,
-                   int code_page = 0);
 
 }  // namespace bftext
 

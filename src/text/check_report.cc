@@ -52,4 +52,10 @@ std::string check_summary(const Block& block, const CheckReport& report) {
   return summary;
 }
 
+std::string check_listing(const Block& block, const CheckReport& report) {
+  std::string listing;
+  for (const Finding& finding : report.findings) listing += describe(finding) + "\n";
+  return listing + check_summary(block, report) + "\n";
+}
+
 }  // namespace bftext

@@ -42,6 +42,10 @@ struct CheckReport {
 // errors and warnings were found.
 std::string check_summary(const Block& block, const CheckReport& report);
 
+// What `check` says of `block`: every finding of `report`, one line each,
+// then the summary line.
+std::string check_listing(const Block& block, const CheckReport& report);
+
 }  // namespace bftext
 
 #endif  // BFTEXT_TEXT_CHECK_REPORT_H_

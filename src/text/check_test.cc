@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,12 +53,11 @@ class CheckTest : public ::testing::Test {
   // The check's output, and whether it found errors.
   std::string check(bool* errors = nullptr) { return check(0, errors); }
   std::string check(int code_page, bool* errors = nullptr) {
-    std::ostringstream out;
     CheckReport report;
-    Status status = check_block(env_, kBlock1, out, &report, code_page);
+    Status status = check_block_files(env_, kBlock1, &report, code_page);
     EXPECT_TRUE(status.ok()) << status.message();
     if (errors) *errors = report.errors() > 0;
-    return out.str();
+    return status.ok() ? check_listing(kBlock1, report) : "";
   }
 
   MemEnv env_;
@@ -350,13 +348,11 @@ TEST_F(CheckTest, EmptyLinesAfterTheLastPairAreNoPairs) {
 TEST(CheckBlockTest, MissingInputsAreFaults) {
   MemEnv env;
   env.files["part2.txt"] = "A\r\n\r\n";
-  std::ostringstream out;
   CheckReport report;
-  Status status = check_block(env, kBlock2, out, &report);
+  Status status = check_block_files(env, kBlock2, &report);
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.message(),
             "char_num2.txt: not found; run 'bftext format --block 2' first");
-  EXPECT_EQ(out.str(), "");
 }
 
 }  // namespace

@@ -21,6 +21,14 @@
 namespace bftext {
 namespace {
 
+// Shows each text too long on `*console` and waits for a key, as the verb does.
+OverflowShown shown_on(Env& env, std::string* console) {
+  return [&env, console](const Pair& pair) {
+    *console += overflow_warning(pair);
+    env.wait_for_key(kKeyPrompt);
+  };
+}
+
 void check(bool ok, const char* what) { fuzz_expect(ok, "format then unformat", what); }
 
 // `bytes` made a valid image: no 0x1A, and every LF preceded by a CR.
@@ -68,9 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemEnv env;
   env.files[kBlock2.extracted_image] = image;
   check(format_block(env, kBlock2, false).ok(), "formatting failed");
-  std::ostringstream console;
+  std::string console;
   UnformatOutcome outcome;
-  Status status = unformat_block(env, kBlock2, true, console, &outcome);
+  Status status = unformat_block(env, kBlock2, true, shown_on(env, &console), &outcome);
   check(status.ok(), "unformatting failed");
   check(env.files[kBlock2.rebuilt_image] == expected,
         "stages: the rebuilt image differs");
@@ -81,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (image.size() == static_cast<std::size_t>(key_num2)) {
     env.files.erase(kBlock2.rebuilt_image);
     int waits = env.key_waits;
-    status = unformat_block(env, kBlock2, false, console, &outcome);
+    status = unformat_block(env, kBlock2, false, shown_on(env, &console), &outcome);
     check(status.ok() && outcome.written && outcome.findings.empty(),
           "checked: a whole block refused");
     check(env.files[kBlock2.rebuilt_image] == expected && env.key_waits == waits,

@@ -19,6 +19,14 @@
 namespace bftext {
 namespace {
 
+// Shows each text too long on `*console` and waits for a key, as the verb does.
+OverflowShown shown_on(Env& env, std::string* console) {
+  return [&env, console](const Pair& pair) {
+    *console += overflow_warning(pair);
+    env.wait_for_key(kKeyPrompt);
+  };
+}
+
 constexpr double kGoalMegabytesPerSecond = 500;
 
 // A block image of sample texts, its pair file and its count file, as the
@@ -90,10 +98,11 @@ void BM_UnformatStageMemFiles(benchmark::State& state) {
   MemEnv env;
   env.files[kBlock2.pair_file] = as_written(image().pairs);
   env.files[kBlock2.count_file] = as_written(image().counts);
-  std::ostringstream console;
+  std::string console;
   for (auto _ : state) {
     UnformatOutcome outcome;
-    Status status = unformat_block(env, kBlock2, false, console, &outcome);
+    Status status =
+        unformat_block(env, kBlock2, false, shown_on(env, &console), &outcome);
     if (!status.ok()) state.SkipWithError(status.message().c_str());
   }
   report(state);
@@ -131,10 +140,11 @@ void BM_UnformatStageDisk(benchmark::State& state) {
   InScratchDir scratch;
   scratch.dir().write_file(kBlock2.pair_file, as_written(image().pairs));
   scratch.dir().write_file(kBlock2.count_file, as_written(image().counts));
-  std::ostringstream console;
+  std::string console;
   for (auto _ : state) {
     UnformatOutcome outcome;
-    Status status = unformat_block(*Env::Default(), kBlock2, false, console, &outcome);
+    Status status = unformat_block(*Env::Default(), kBlock2, false,
+                                   shown_on(*Env::Default(), &console), &outcome);
     if (!status.ok()) state.SkipWithError(status.message().c_str());
   }
   report(state);

@@ -87,22 +87,20 @@ TEST(PairRulesTest, AByteOrderMarkIsTheBlocksOnlyWhenItsImageBeginsSo) {
     env.files["part2.txt"] = c.added + env.files["part2.txt"];
     if (!c.image_there) env.files.erase("org2.txt");
 
-    std::ostringstream out;
     CheckReport report;
-    ASSERT_TRUE(check_block(env, kBlock2, out, &report, 1252).ok()) << c.name;
-    EXPECT_EQ(out.str().find("byte order mark") != std::string::npos, c.refused)
+    ASSERT_TRUE(check_block_files(env, kBlock2, &report, 1252).ok()) << c.name;
+    const std::string listing = check_listing(kBlock2, report);
+    EXPECT_EQ(listing.find("byte order mark") != std::string::npos, c.refused)
         << c.name << "\n"
-        << out.str();
+        << listing;
 
     ExportOptions options;
     options.code_page = 1252;
     Status exported = export_block(env, kBlock2, options);
     ImportOptions import_options;
     import_options.code_page = {1252, false};
-    std::ostringstream problems;
     ImportReport imported;
-    Status import_status =
-        import_block(env, kBlock2, import_options, problems, &imported);
+    Status import_status = import_block(env, kBlock2, import_options, &imported);
     for (const Status* status : {&exported, &import_status}) {
       EXPECT_EQ(status->ok(), !c.refused) << c.name << ": " << status->message();
       if (c.refused) {

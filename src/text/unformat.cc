@@ -61,11 +61,8 @@ long unformat_stream(std::istream& formated_text, std::istream& num_text,
   return overflow_count;
 }
 
-void warn_overflow(Env& env, std::ostream& console, const Pair& pair) {
-  console << "warning! text out of length!" << std::endl;
-  console << "the wrong sentence is " << std::endl;
-  console << pair.text << std::endl;
-  env.wait_for_key("Press any key to continue . . . ");
+std::string overflow_warning(const Pair& pair) {
+  return "warning! text out of length!\nthe wrong sentence is \n" + pair.text + "\n";
 }
 
 namespace {
@@ -91,24 +88,22 @@ Status check_image_can_be(const Block& block, const std::string& pair_chars,
   return Status();
 }
 
-// Shows each text too long of `report` and waits for a key, past the listed
-// ones only their number. True when there was any.
-bool warn_texts_too_long(Env& env, std::ostream& console, const CheckReport& report,
+// Passes each listed text too long of `report` to `shown`, and counts the
+// others. True when there was any.
+bool tell_texts_too_long(const CheckReport& report, const OverflowShown& shown,
                          UnformatOutcome* outcome) {
   outcome->overflows = report.overflow_count;
   if (outcome->overflows == 0) return false;
-  for (const Pair& pair : report.overflows) warn_overflow(env, console, pair);
-  if (report.overflow_count > static_cast<long>(report.overflows.size())) {
-    console << report.overflow_count - static_cast<long>(report.overflows.size())
-            << " more texts do not fit" << std::endl;
-  }
+  for (const Pair& pair : report.overflows) shown(pair);
+  outcome->untold_overflows =
+      report.overflow_count - static_cast<long>(report.overflows.size());
   return true;
 }
 
 }  // namespace
 
-Status unformat_block(Env& env, const Block& block, bool force, std::ostream& console,
-                      UnformatOutcome* outcome) {
+Status unformat_block(Env& env, const Block& block, bool force,
+                      const OverflowShown& shown, UnformatOutcome* outcome) {
   *outcome = UnformatOutcome();
   // Both files are read once and gone through more than once: first to check
   // them, before anything is written or shown.
@@ -122,15 +117,14 @@ Status unformat_block(Env& env, const Block& block, bool force, std::ostream& co
   if (!status.ok()) return status;
   if (!force) {
     if (outcome->file_errors > 0) return Status();
-    if (warn_texts_too_long(env, console, report, outcome)) return Status();
+    if (tell_texts_too_long(report, shown, outcome)) return Status();
   }
 
   std::istringstream formated_text(pair_chars), num_text(count_chars);
   ReplacingFile unformated_text(env, block.rebuilt_image);
   if (force) {
     outcome->overflows =
-        unformat_stream(formated_text, num_text, unformated_text.stream(),
-                        [&](const Pair& pair) { warn_overflow(env, console, pair); });
+        unformat_stream(formated_text, num_text, unformated_text.stream(), shown);
   } else {
     // Checked: only the pairs themselves, not empty lines after them, and
     // no text but one that fills the last slot as the block holds it can
@@ -145,8 +139,19 @@ Status unformat_block(Env& env, const Block& block, bool force, std::ostream& co
 }
 
 Status unformat_text() {
+  Env& env = *Env::Default();
   UnformatOutcome outcome;
-  return unformat_block(*Env::Default(), kBlock2, false, std::cout, &outcome);
+  Status status = unformat_block(
+      env, kBlock2, false,
+      [&](const Pair& pair) {
+        std::cout << overflow_warning(pair) << std::flush;
+        env.wait_for_key(kKeyPrompt);
+      },
+      &outcome);
+  if (outcome.untold_overflows > 0) {
+    std::cout << outcome.untold_overflows << " more texts do not fit" << std::endl;
+  }
+  return status;
 }
 
 }  // namespace bftext

@@ -28,12 +28,18 @@ long unformat_stream(std::istream& formated_text, std::istream& num_text,
                      const std::function<void(const Pair&)>& on_overflow,
                      long max_pairs = -1);
 
-// Shows the warning for a text that does not fit on `console`, then waits
-// for a key through `env`.
-void warn_overflow(Env& env, std::ostream& console, const Pair& pair);
+// The stage's warning for a text that does not fit, lines ending in "\n": a
+// front end shows it, then waits for a key with kKeyPrompt.
+std::string overflow_warning(const Pair& pair);
+constexpr const char* kKeyPrompt = "Press any key to continue . . . ";
+
+// Told of each text that does not fit as unformat_block() comes to it: a
+// front end shows overflow_warning() and waits for a key.
+using OverflowShown = std::function<void(const Pair&)>;
 
 struct UnformatOutcome {
   long overflows = 0;             // texts that leave no room for a zero byte
+  long untold_overflows = 0;      // of them, those not passed to OverflowShown
   bool written = false;           // the rebuilt image was replaced
   std::vector<Finding> findings;  // what checking the files found
   long file_errors = 0;           // errors other than texts too long
@@ -41,14 +47,15 @@ struct UnformatOutcome {
 
 // Rebuilds the image of `block` ("unformated01.txt" or "unformated02.txt")
 // from its pair file and count file; the image is replaced only once complete.
-// First checks the files as check_block() does: unless `force`, any error but
+// First checks the files as check_block_files() does: unless `force`, any error but
 // a text too long refuses before anything is shown, and after the warning and
 // the wait for each text too long nothing is written. With `force` every text
-// is written whole, as it stands. Returns a fault, writing nothing, when an
-// input cannot be read or a count is longer than any slot; otherwise ok, with
-// what happened in `*outcome`.
-Status unformat_block(Env& env, const Block& block, bool force, std::ostream& console,
-                      UnformatOutcome* outcome);
+// is written whole, as it stands. Each text too long that is shown goes to
+// `shown`, unforced only the listed ones. Returns a fault, writing nothing,
+// when an input cannot be read or a count is longer than any slot; otherwise
+// ok, with what happened in `*outcome`.
+Status unformat_block(Env& env, const Block& block, bool force,
+                      const OverflowShown& shown, UnformatOutcome* outcome);
 
 // unformat_block() for block 2 in the current directory of the real file
 // system, warning on standard output: the unformatting stage under its own

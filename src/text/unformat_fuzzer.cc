@@ -25,6 +25,14 @@
 namespace bftext {
 namespace {
 
+// Shows each text too long on `*console` and waits for a key, as the verb does.
+OverflowShown shown_on(Env& env, std::string* console) {
+  return [&env, console](const Pair& pair) {
+    *console += overflow_warning(pair);
+    env.wait_for_key(kKeyPrompt);
+  };
+}
+
 void check(bool ok, const char* what) { fuzz_expect(ok, "unformat and check", what); }
 
 // The atoi rule, held to 64 bits.
@@ -117,9 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // unformatting follows the rules above.
   MemEnv env;
   put_files(env);
-  std::ostringstream console;
+  std::string console;
   UnformatOutcome outcome;
-  Status status = unformat_block(env, kBlock2, true, console, &outcome);
+  Status status = unformat_block(env, kBlock2, true, shown_on(env, &console), &outcome);
   // An image longer than any of a block is never written either.
   if (model.impossible_count || model.image.size() > kMaxTextFileSize) {
     check(!status.ok(), "an impossible count was accepted");
@@ -135,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       warnings +=
           "warning! text out of length!\nthe wrong sentence is \n" + warned.text + "\n";
     }
-    check(console.str() == warnings, "stages: the warnings shown");
+    check(console == warnings, "stages: the warnings shown");
     check(outcome.overflows == static_cast<long>(model.warned.size()) &&
               env.key_waits == static_cast<int>(model.warned.size()),
           "stages: the key waits");
@@ -145,11 +153,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // only an image that fills the block with every text in its slot.
   MemEnv checked;
   put_files(checked);
-  std::ostringstream listing;
   CheckReport report;
-  check(check_block(checked, kBlock2, listing, &report).ok(), "checking failed");
-  std::ostringstream checked_console;
-  status = unformat_block(checked, kBlock2, false, checked_console, &outcome);
+  check(check_block_files(checked, kBlock2, &report).ok(), "checking failed");
+  std::string checked_console;
+  status = unformat_block(checked, kBlock2, false, shown_on(checked, &checked_console),
+                          &outcome);
   bool written = checked.files.count(kBlock2.rebuilt_image) > 0;
   if (!status.ok() || report.errors() > 0) {
     check(!written && !outcome.written, "checked: an image was written despite errors");
@@ -164,7 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "checked: the image does not fill the block");
     check(checked.key_waits == 0, "checked: waited on clean files");
   }
-  check(listing.str().empty() || listing.str().back() == '\n', "checked: the listing");
+  const std::string listing = check_listing(kBlock2, report);
+  check(!listing.empty() && listing.back() == '\n', "checked: the listing");
 
   check(env.files[kBlock2.pair_file] == pair_bytes &&
             env.files[kBlock2.count_file] == count_bytes,

@@ -10,10 +10,19 @@
 #include "testing/byte_assertions.h"
 #include "testing/mem_env.h"
 #include "testing/round_trip.h"
+#include "text/check_report.h"
 #include "text/format.h"
 
 namespace bftext {
 namespace {
+
+// Shows each text too long on `*console` and waits for a key, as the verb does.
+OverflowShown shown_on(Env& env, std::string* console) {
+  return [&env, console](const Pair& pair) {
+    *console += overflow_warning(pair);
+    env.wait_for_key(kKeyPrompt);
+  };
+}
 
 using std::string_literals::operator""s;
 
@@ -34,14 +43,14 @@ UnformatRun unformat(const std::string& pair_file, const std::string& count_file
   env.files["part2.txt"] = pair_file;
   env.files["char_num2.txt"] = count_file;
   if (previous_image != nullptr) env.files["unformated02.txt"] = previous_image;
-  std::ostringstream console;
+  std::string console;
   UnformatRun run;
   UnformatOutcome& outcome = run.outcome;
-  run.status = unformat_block(env, kBlock2, force, console, &outcome);
+  run.status = unformat_block(env, kBlock2, force, shown_on(env, &console), &outcome);
   run.overflows = outcome.overflows;
   run.image =
       env.files.count("unformated02.txt") ? env.files["unformated02.txt"] : "(none)";
-  run.console = console.str();
+  run.console = console;
   run.key_waits = env.key_waits;
   return run;
 }
@@ -121,13 +130,14 @@ TEST(UnformatTest, RefusalsWriteNothing) {
     if (c.count_file) env.files["char_num2.txt"] = c.counts;
     env.files["unformated02.txt"] = "previous image";
     for (bool force : {false, true}) {
-      std::ostringstream console;
+      std::string console;
       UnformatOutcome outcome;
-      Status status = unformat_block(env, kBlock2, force, console, &outcome);
+      Status status =
+          unformat_block(env, kBlock2, force, shown_on(env, &console), &outcome);
       ASSERT_FALSE(status.ok()) << c.name;
       EXPECT_EQ(status.message().rfind(c.message, 0), 0u) << status.message();
       EXPECT_EQ(env.files["unformated02.txt"], "previous image") << c.name;
-      EXPECT_EQ(console.str(), "") << c.name;
+      EXPECT_EQ(console, "") << c.name;
       EXPECT_EQ(env.key_waits, 0) << c.name;
     }
   }
@@ -171,6 +181,19 @@ TEST(UnformatTest, TextsTooLongAreShownThenNothingIsWritten) {
   }
 }
 
+TEST(UnformatTest, PastTheListedTextsTooLongOnlyTheirNumberIsTold) {
+  // Every text but the last fills its slot of 2 bytes or more.
+  const long listed = static_cast<long>(kMaxListedFindings);
+  Files files = block_files(kBlock2, static_cast<int>(listed) + 3, 2);
+  UnformatRun run = unformat(files.pairs, files.counts, false, "previous image");
+  ASSERT_TRUE(run.status.ok());
+  EXPECT_FALSE(run.outcome.written);
+  EXPECT_EQ(run.overflows, listed + 2);
+  EXPECT_EQ(run.key_waits, listed);
+  EXPECT_EQ(run.outcome.untold_overflows, 2);
+  EXPECT_EQ(run.image, "previous image");
+}
+
 TEST(UnformatTest, FilesThatDoNotBelongTogetherAreRefusedBeforeAnythingIsShown) {
   Files files = block_files(kBlock2, 3, 8);
   UnformatRun run =
@@ -201,9 +224,9 @@ TEST(UnformatTest, BlockOneUsesItsOwnFiles) {
   MemEnv env;
   env.files["part1.txt"] = "A\r\n\r\n";
   env.files["char_num1.txt"] = "3";
-  std::ostringstream console;
+  std::string console;
   UnformatOutcome outcome;
-  ASSERT_TRUE(unformat_block(env, kBlock1, true, console, &outcome).ok());
+  ASSERT_TRUE(unformat_block(env, kBlock1, true, shown_on(env, &console), &outcome).ok());
   EXPECT_EQ(env.files["unformated01.txt"], "A\0\0"s);
   EXPECT_FALSE(env.files.count("unformated02.txt"));
 }
@@ -216,9 +239,10 @@ TEST(UnformatTest, FormattingThenUnformattingGivesTheImageBack) {
     MemEnv env;
     env.files["org2.txt"] = image;
     ASSERT_TRUE(format_block(env, kBlock2, false).ok());
-    std::ostringstream console;
+    std::string console;
     UnformatOutcome outcome;
-    ASSERT_TRUE(unformat_block(env, kBlock2, false, console, &outcome).ok());
+    ASSERT_TRUE(
+        unformat_block(env, kBlock2, false, shown_on(env, &console), &outcome).ok());
     EXPECT_TRUE(outcome.written);
     EXPECT_TRUE(outcome.findings.empty()) << describe(outcome.findings[0]);
     EXPECT_SAME_BYTES(env.files["unformated02.txt"], with_markers(image));

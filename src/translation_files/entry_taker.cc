@@ -34,7 +34,7 @@ std::string question_mark_message(const std::string& what, const std::string& lo
 }  // namespace
 
 EntryTaker::EntryTaker(const SlotList& list, const Block& block, bool use_fuzzy,
-                       const std::string& path, std::ostream& problems,
+                       const std::string& path, std::vector<Finding>* problems,
                        long* fuzzy_skipped)
     : block_(block),
       use_fuzzy_(use_fuzzy),
@@ -122,7 +122,7 @@ std::string EntryTaker::where(long line) const {
 
 void EntryTaker::problem(long line, const std::string& what) {
   if (++count_ <= kMaxListedProblems) {
-    problems_ << translation_file_place(path_, line) << ": " << what << "\n";
+    problems_->push_back({path_, line, Severity::kError, what, ""});
   }
 }
 

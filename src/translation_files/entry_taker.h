@@ -4,12 +4,12 @@
 #ifndef BFTEXT_TRANSLATION_FILES_ENTRY_TAKER_H_
 #define BFTEXT_TRANSLATION_FILES_ENTRY_TAKER_H_
 
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "game/block_table.h"
 #include "text/code_page.h"
+#include "text/finding.h"
 #include "translation_files/po_entry.h"
 #include "translation_files/slot_list.h"
 #include "translation_files/slot_match.h"
@@ -26,7 +26,7 @@ struct Taken {
 constexpr long kMaxListedProblems = 1000;
 
 // Takes the entries of a translation file one at a time: matches each to its
-// slot and converts its translation, listing on `problems` what does not
+// slot and converts its translation, adding to `problems` what does not
 // belong. Holds no entry, so that memory does not grow with the file.
 class EntryTaker {
  public:
@@ -34,16 +34,17 @@ class EntryTaker {
   // when `use_fuzzy`, counting those skipped in `*fuzzy_skipped`. All must
   // outlive the taker.
   EntryTaker(const SlotList& list, const Block& block, bool use_fuzzy,
-             const std::string& path, std::ostream& problems, long* fuzzy_skipped);
+             const std::string& path, std::vector<Finding>* problems,
+             long* fuzzy_skipped);
 
   // Takes the entries in `code_page` from now on.
   void set_code_page(const CodePage& code_page) { code_page_ = &code_page; }
 
-  // Takes the translation of `entry` for its slot; lists on `problems`, one
-  // "part2.po:LINE: ..." line each, why it cannot. The header is passed over.
+  // Takes the translation of `entry` for its slot; adds to `problems`, at
+  // the line of the file, why it cannot. The header is passed over.
   void take(const PoEntry& entry);
 
-  // The problems found so far, listed or not.
+  // The problems found so far, added or not (past kMaxListedProblems).
   long problem_count() const { return count_; }
   // The translations taken; valid while the taker lives.
   const Taken& taken() const { return taken_; }
@@ -60,7 +61,7 @@ class EntryTaker {
   const Block& block_;
   const bool use_fuzzy_;
   const std::string& path_;
-  std::ostream& problems_;
+  std::vector<Finding>* problems_;
   long* fuzzy_skipped_;
   const SlotMatcher matcher_;
   const CodePage* code_page_ = nullptr;

@@ -85,10 +85,10 @@ CsvCharset csv_charset(Env& env, const Block& block, const std::string& path,
 // first entry other than the header: a CSV file's is the one given or
 // remembered, a PO file's is in its header. Fails on a file that cannot be
 // read or names another block or no code page, and when an entry does not
-// belong (each listed on `problems`).
+// belong (each in `report->problems`).
 Status take_file(Env& env, const Block& block, const ImportOptions& options,
-                 const std::string& path, const SlotList& list, std::ostream& problems,
-                 EntryTaker* taker, ImportReport* report) {
+                 const std::string& path, const SlotList& list, EntryTaker* taker,
+                 ImportReport* report) {
   // A CSV file or workbook names no code page: the one given or remembered.
   const bool csv = !translation_format_of(path).records_code_page;
   bool code_page_known = false;
@@ -140,8 +140,7 @@ Status take_file(Env& env, const Block& block, const ImportOptions& options,
   if (!status.ok()) return status;
   const long count = taker->problem_count();
   if (count > kMaxListedProblems) {
-    problems << path << ": " << count - kMaxListedProblems
-             << " more problems not listed\n";
+    report->unlisted_problems = count - kMaxListedProblems;
   }
   if (count > 0) {
     return Status::error(path + ": " + std::to_string(count) +
@@ -154,8 +153,8 @@ Status take_file(Env& env, const Block& block, const ImportOptions& options,
 // of `report->path` for them into `*taken`. Fails, saying `unchanged` where
 // the fault is the translation file's, as take_file() does.
 Status read_translations(Env& env, const Block& block, const ImportOptions& options,
-                         const std::string& unchanged, std::ostream& problems,
-                         SlotList* list, Taken* taken, ImportReport* report) {
+                         const std::string& unchanged, SlotList* list, Taken* taken,
+                         ImportReport* report) {
   const std::string& path = report->path;
   if (!translation_format_of(path).records_code_page && options.code_page.number == 0) {
     return Status::error(path +
@@ -166,9 +165,9 @@ Status read_translations(Env& env, const Block& block, const ImportOptions& opti
   }
   Status status = read_slot_list(env, block, list, options.code_page.number);
   if (!status.ok()) return status;
-  EntryTaker taker(*list, block, options.use_fuzzy, path, problems,
+  EntryTaker taker(*list, block, options.use_fuzzy, path, &report->problems,
                    &report->fuzzy_skipped);
-  status = take_file(env, block, options, path, *list, problems, &taker, report);
+  status = take_file(env, block, options, path, *list, &taker, report);
   if (!status.ok()) return Status::error(status.message() + unchanged);
   *taken = taker.taken();
   return Status();
@@ -275,7 +274,7 @@ Status write_and_check(Env& env, const Block& block, const std::string& chars,
 }  // namespace
 
 Status import_block(Env& env, const Block& block, const ImportOptions& options,
-                    std::ostream& problems, ImportReport* report) {
+                    ImportReport* report) {
   *report = ImportReport();
   report->path = options.path.empty() ? po_file_name(block) : options.path;
   const std::string unchanged =
@@ -283,7 +282,7 @@ Status import_block(Env& env, const Block& block, const ImportOptions& options,
   SlotList list;
   Taken taken;
   Status status =
-      read_translations(env, block, options, unchanged, problems, &list, &taken, report);
+      read_translations(env, block, options, unchanged, &list, &taken, report);
   if (!status.ok()) return status;
   const bool held_replacements = has_replacements(list);
   std::vector<Finding> converted;
@@ -305,6 +304,19 @@ Status import_block(Env& env, const Block& block, const ImportOptions& options,
   report->check.findings.insert(report->check.findings.begin(), converted.begin(),
                                 converted.end());
   return Status();
+}
+
+std::string import_problems_text(const ImportReport& report) {
+  std::string text;
+  for (const Finding& problem : report.problems) {
+    text += translation_file_place(problem.file, problem.line) + ": " + problem.message +
+            "\n";
+  }
+  if (report.unlisted_problems > 0) {
+    text += report.path + ": " + std::to_string(report.unlisted_problems) +
+            " more problems not listed\n";
+  }
+  return text;
 }
 
 }  // namespace bftext

@@ -3,7 +3,6 @@
 #ifndef BFTEXT_TRANSLATION_FILES_IMPORT_H_
 #define BFTEXT_TRANSLATION_FILES_IMPORT_H_
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +37,10 @@ struct ImportReport {
   // What check finds in the pair file as it now is, after the read_warnings; a finding
   // about a translation taken from the file names the file's line and the slot.
   CheckReport check;
+  // The entries that do not belong, each at its line of the file, the first
+  // kMaxListedProblems of them; the import failed when there is one.
+  std::vector<Finding> problems;
+  long unlisted_problems = 0;  // found past the listed ones
 };
 
 // The emptied translations that an import names at the most.
@@ -57,12 +60,16 @@ constexpr std::size_t kNamedRemovals = 10;
 // would be emptied (a template), unless `allow_empty`; on a malformed or oversized file
 // (its line named), on a file whose code page is not known (neither recorded
 // in it, given nor remembered), or when the pair file would grow past what
-// bftext reads; lists on `problems`, one "part2.po:LINE: ..." line each,
-// every entry that is not of this pair file (unknown slot, another original
-// text, a plural), every translation longer than the block, and every
-// character that the code page cannot hold, and then fails.
+// bftext reads; adds to `report->problems` every entry that is not of this
+// pair file (unknown slot, another original text, a plural), every
+// translation longer than the block, and every character that the code page
+// cannot hold, and then fails.
 Status import_block(Env& env, const Block& block, const ImportOptions& options,
-                    std::ostream& problems, ImportReport* report);
+                    ImportReport* report);
+
+// The problems of `report`, one "part2.po:LINE: ..." line each (a workbook's
+// cell for its line), and how many more were not listed.
+std::string import_problems_text(const ImportReport& report);
 
 }  // namespace bftext
 

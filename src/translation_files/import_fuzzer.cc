@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,9 +39,8 @@ void import_any_po(FuzzedDataProvider& input) {
   options.use_fuzzy = input.ConsumeBool();
   env.files["part2.po"] = input.ConsumeRemainingBytesAsString();
   const std::map<std::string, std::string> before = env.files;
-  std::ostringstream problems;
   ImportReport report;
-  Status status = import_block(env, kBlock2, options, problems, &report);
+  Status status = import_block(env, kBlock2, options, &report);
   if (!status.ok() || !report.written) {
     check(env.files == before, "a refused or empty import changed a file");
     return;
@@ -95,11 +93,10 @@ void round_trip(FuzzedDataProvider& input) {
   check(export_block(env, kBlock2, options).ok(), "export refused a sound pair file");
 
   // Into the pair file it came from: nothing to change.
-  std::ostringstream problems;
   ImportReport report;
   ImportOptions fuzzy;
   fuzzy.use_fuzzy = true;
-  check(import_block(env, kBlock2, fuzzy, problems, &report).ok(), "import refused");
+  check(import_block(env, kBlock2, fuzzy, &report).ok(), "import refused");
   check(!report.written && env.files["part2.txt"] == pair_file,
         "an unedited import changed");
 
@@ -109,7 +106,7 @@ void round_trip(FuzzedDataProvider& input) {
   for (std::size_t i = 0; i < lines.size(); ++i)
     untranslated += (i % 2 ? "" : lines[i]) + "\r\n";
   env.files["part2.txt"] = untranslated;
-  check(import_block(env, kBlock2, fuzzy, problems, &report).ok(), "import refused");
+  check(import_block(env, kBlock2, fuzzy, &report).ok(), "import refused");
   check(env.files["part2.txt"] == pair_file, "the round trip changed the pair file");
 }
 

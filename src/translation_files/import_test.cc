@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "testing/mem_env.h"
 #include "translation_files/export.h"
 #include "translation_files/translation_file.h"
@@ -48,12 +46,11 @@ class ImportTest : public ::testing::Test {
     ImportOptions options;
     options.use_fuzzy = use_fuzzy;
     options.code_page = {1252, true};  // as if remembered beside the data file
-    problems_.str("");
-    return import_block(env_, kBlock2, options, problems_, &report_);
+    return import_block(env_, kBlock2, options, &report_);
   }
 
   MemEnv env_;
-  std::ostringstream problems_;
+  std::string problems() const { return import_problems_text(report_); }
   ImportReport report_;
 };
 
@@ -62,7 +59,7 @@ TEST_F(ImportTest, AnUneditedExportComesBackByteForByte) {
   const std::string po = env_.files["part2.po"];
 
   // Into the pair file it came from: nothing changes, nothing is written.
-  ASSERT_TRUE(import_po().ok()) << problems_.str();
+  ASSERT_TRUE(import_po().ok()) << problems();
   EXPECT_EQ(env_.files["part2.txt"], kPairFile);
   EXPECT_FALSE(report_.written);
   EXPECT_EQ(report_.translations, 5);
@@ -71,7 +68,7 @@ TEST_F(ImportTest, AnUneditedExportComesBackByteForByte) {
 
   // Into the same texts with every replacement gone: each one comes back.
   env_.files["part2.txt"] = kUntranslated;
-  ASSERT_TRUE(import_po().ok()) << problems_.str();
+  ASSERT_TRUE(import_po().ok()) << problems();
   EXPECT_EQ(env_.files["part2.txt"], kPairFile);
   EXPECT_EQ(report_.changed, 2);
   EXPECT_TRUE(report_.written);
@@ -93,10 +90,10 @@ TEST_F(ImportTest, AFuzzyEntryWaitsForFuzzy) {
   env_.files["part2.txt"] = pair_file;
   ASSERT_TRUE(export_po().ok());
   env_.files["part2.txt"] = kUntranslated;
-  ASSERT_TRUE(import_po().ok()) << problems_.str();
+  ASSERT_TRUE(import_po().ok()) << problems();
   EXPECT_EQ(report_.fuzzy_skipped, 1);
   EXPECT_EQ(env_.files["part2.txt"], kPairFile);  // the line stays empty
-  ASSERT_TRUE(import_po(true).ok()) << problems_.str();
+  ASSERT_TRUE(import_po(true).ok()) << problems();
   EXPECT_EQ(env_.files["part2.txt"], pair_file);
   EXPECT_TRUE(report_.backup_kept);
   EXPECT_EQ(env_.files["part2.txt.bak"], kPairFile);
@@ -156,7 +153,7 @@ TEST_F(ImportTest, TakesAFileAsAnEditorWritesIt) {
       "#~ msgctxt \"9@99\"\n"
       "#~ msgid \"Old\"\n"
       "#~ msgstr \"Vieux\"\n";
-  ASSERT_TRUE(import_po().ok()) << problems_.str();
+  ASSERT_TRUE(import_po().ok()) << problems();
   EXPECT_EQ(env_.files["part2.txt"],
             "\r\n\r\n"
             "Two\x01\x02lines\r\nDeux\x01\x02"
@@ -171,7 +168,7 @@ TEST_F(ImportTest, TakesAFileAsAnEditorWritesIt) {
   EXPECT_EQ(env_.files["part2.txt.bak"], kPairFile);
   EXPECT_EQ(env_.files["char_num2.txt"], kCountFile);
 
-  ASSERT_TRUE(import_po(true).ok()) << problems_.str();
+  ASSERT_TRUE(import_po(true).ok()) << problems();
   EXPECT_NE(env_.files["part2.txt"].find("Say \"hi\" \\ now\r\nDites \xABsalut\xBB\r\n"),
             std::string::npos);
   EXPECT_EQ(env_.files.size(), 4u) << "no temporary file left";
@@ -185,7 +182,7 @@ TEST_F(ImportTest, FindsTheSlotByItsReferenceWhenAToolDroppedTheContext) {
       "#: part2.txt:7\nmsgctxt \"part2.txt:7\"\n\"part2.txt:7\"\n"
       "msgid \"Dots  end \"\nmsgstr \"Points\"\n";
   Status status = import_po();
-  ASSERT_TRUE(status.ok()) << status.message() << problems_.str();
+  ASSERT_TRUE(status.ok()) << status.message() << problems();
   EXPECT_EQ(env_.files["part2.txt"],
             "\r\n\r\n"
             "Two\x01\x02lines\r\n\r\n"
@@ -197,9 +194,8 @@ TEST_F(ImportTest, FindsTheSlotByItsReferenceWhenAToolDroppedTheContext) {
   env_.files["part2.po"] = "#: part2.txt:12\nmsgid \"Last\"\nmsgstr \"Fin\"\n";
   EXPECT_FALSE(import_po().ok());
   (void)status;
-  EXPECT_NE(problems_.str().find("part2.po:1: an entry that names no slot"),
-            std::string::npos)
-      << problems_.str();
+  EXPECT_NE(problems().find("part2.po:1: an entry that names no slot"), std::string::npos)
+      << problems();
 }
 
 TEST_F(ImportTest, ReadsCsvAsSpreadsheetsSaveIt) {
@@ -247,8 +243,8 @@ TEST_F(ImportTest, ReadsCsvAsSpreadsheetsSaveIt) {
     ImportOptions csv;
     csv.code_page = {1252, true};
     csv.path = "part2.csv";
-    ASSERT_TRUE(import_block(env_, kBlock2, csv, problems_, &report_).ok())
-        << c.name << ": " << problems_.str();
+    ASSERT_TRUE(import_block(env_, kBlock2, csv, &report_).ok())
+        << c.name << ": " << problems();
     EXPECT_EQ(env_.files["part2.txt"], translated) << c.name;
   }
 
@@ -258,17 +254,16 @@ TEST_F(ImportTest, ReadsCsvAsSpreadsheetsSaveIt) {
       "slot,original,translation\n2@3,\"Two\nlines\",\"\xD0\x96\"\n";
   ImportOptions csv;
   csv.path = "part2.csv";
-  Status status = import_block(env_, kBlock2, csv, problems_, &report_);
+  Status status = import_block(env_, kBlock2, csv, &report_);
   EXPECT_NE(status.message().find("part2.csv: no code page is given or remembered"),
             std::string::npos)
       << status.message();
   csv.code_page = {1252, false};
-  problems_.str("");
-  EXPECT_FALSE(import_block(env_, kBlock2, csv, problems_, &report_).ok());
-  EXPECT_EQ(problems_.str(),
+  EXPECT_FALSE(import_block(env_, kBlock2, csv, &report_).ok());
+  EXPECT_EQ(problems(),
             "part2.csv:3: slot 2@3: '\xD0\x96' (U+0416) is not in code page 1252\n");
   env_.files["part2.csv"] = "Slot;Text\n1;2\n";
-  status = import_block(env_, kBlock2, csv, problems_, &report_);
+  status = import_block(env_, kBlock2, csv, &report_);
   EXPECT_EQ(status.message(),
             "part2.csv:1: the first row must name the columns slot, original and "
             "translation (as 'bftext export --csv' writes them), not 'Slot;Text'; "
@@ -299,7 +294,7 @@ TEST_F(ImportTest, BoundsWhatAFileCanCost) {
   env_.files["part2.po"] = "msgctxt \"6@61\"\nmsgid \"Last\"\nmsgstr \"" +
                            std::string(static_cast<std::size_t>(key_num2), 'x') + "\"\n";
   EXPECT_FALSE(import_po().ok());
-  EXPECT_EQ(problems_.str(),
+  EXPECT_EQ(problems(),
             "part2.po:3: slot 6@61: a translation of 74060 bytes cannot fit a block of "
             "74060\n");
   EXPECT_EQ(env_.files["part2.txt"], kPairFile);
@@ -331,7 +326,7 @@ TEST_F(ImportTest, AnEmptyTranslationEmptiesItsLine) {
   ASSERT_NE(at, std::string::npos);
   po.replace(at, po.find('\n', at) - at, "msgstr \"\"\r");
   env_.files["part2.po"] = po;
-  ASSERT_TRUE(import_po().ok()) << problems_.str();
+  ASSERT_TRUE(import_po().ok()) << problems();
   EXPECT_EQ(env_.files["part2.txt"],
             "\r\n\r\n"
             "Two\x01\x02lines\r\n\r\n"
@@ -347,7 +342,7 @@ TEST_F(ImportTest, AddsTheMissingLastReplacementLine) {
   env_.files["part2.txt"] = "Only";
   env_.files["char_num2.txt"] = "9";
   env_.files["part2.po"] = "msgctxt \"1@0\"\nmsgid \"Only\"\nmsgstr \"Seul\"\n";
-  ASSERT_TRUE(import_po().ok()) << problems_.str();
+  ASSERT_TRUE(import_po().ok()) << problems();
   EXPECT_EQ(env_.files["part2.txt"], "Only\r\nSeul\r\n");
   EXPECT_EQ(env_.files.count("part2.txt.bak"), 0u);
 }
@@ -405,7 +400,7 @@ TEST_F(ImportTest, RefusesAndChangesNothing) {
     env.files["part2.po"] = c.po;
     Status status = import_po();
     EXPECT_FALSE(status.ok()) << c.po;
-    std::string said = problems_.str() + status.message();
+    std::string said = problems() + status.message();
     EXPECT_NE(said.find(c.message), std::string::npos) << said;
     EXPECT_EQ(env.files["part2.txt"], kPairFile) << c.po;
     EXPECT_EQ(env.files.size(), 3u) << "no backup, no temporary file";
@@ -418,7 +413,7 @@ TEST_F(ImportTest, ListsEveryProblemAtOnce) {
       "msgctxt \"2@3\"\nmsgid \"Two\"\nmsgstr \"Deux\"\n\n"
       "msgctxt \"4@35\"\nmsgid \"Dots  end \"\nmsgstr \"\xE4\xB8\xAD\"\n";
   Status status = import_po();
-  EXPECT_EQ(problems_.str(),
+  EXPECT_EQ(problems(),
             "part2.po:3: slot 6@61: '\xE2\x84\x96' (U+2116) is not in code page 1252\n"
             "part2.po:6: the original text of slot 2@3 is not the one on line 3 of "
             "part2.txt; the file is from another extraction\n"
@@ -426,6 +421,15 @@ TEST_F(ImportTest, ListsEveryProblemAtOnce) {
   EXPECT_EQ(status.message(),
             "part2.po: 3 problems; nothing imported, part2.txt is unchanged");
   EXPECT_EQ(env_.files["part2.txt"], kPairFile);
+  // The same, as data: each problem at its file and line.
+  ASSERT_EQ(report_.problems.size(), 3u);
+  const long lines[] = {3, 6, 11};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(report_.problems[i].file, "part2.po");
+    EXPECT_EQ(report_.problems[i].line, lines[i]);
+    EXPECT_EQ(report_.problems[i].severity, Severity::kError);
+  }
+  EXPECT_EQ(report_.unlisted_problems, 0);
 }
 
 TEST_F(ImportTest, TakesTheCodePageOfTheExport) {
@@ -438,14 +442,14 @@ TEST_F(ImportTest, TakesTheCodePageOfTheExport) {
   po.replace(po.rfind("msgstr \"\""), 9,
              "msgstr \"\xD0\x97\xD0\xB4\xD1\x80\xD0\xB0\xD0\xB2\xD0\xBE\"");
   env_.files["part2.po"] = po;
-  ASSERT_TRUE(import_po().ok()) << problems_.str();
+  ASSERT_TRUE(import_po().ok()) << problems();
   EXPECT_EQ(env_.files["part2.txt"],
             "\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xC7\xE4\xF0\xE0\xE2\xEE\r\n");
 
   // Another code page given for it is refused.
   ImportOptions other;
   other.code_page.number = 1252;
-  Status status = import_block(env_, kBlock2, other, problems_, &report_);
+  Status status = import_block(env_, kBlock2, other, &report_);
   EXPECT_NE(status.message().find("exported for code page 1251, not 1252"),
             std::string::npos)
       << status.message();
@@ -456,18 +460,18 @@ TEST_F(ImportTest, TakesTheCodePageOfTheExport) {
   po.erase(po.find(field), field.size());
   po.replace(po.rfind("\xD0\x97"), 2, "\xD0\x96");  // Ж for З
   env_.files["part2.po"] = po;
-  status = import_block(env_, kBlock2, ImportOptions(), problems_, &report_);
+  status = import_block(env_, kBlock2, ImportOptions(), &report_);
   EXPECT_NE(status.message().find("names no code page (X-Bftext-Codepage) and none is "
                                   "given or remembered"),
             std::string::npos)
       << status.message();
   // A remembered code page is taken; here the original texts then differ.
   EXPECT_FALSE(import_po().ok());
-  EXPECT_NE(problems_.str().find("the original text of slot 1@0 is not the one"),
+  EXPECT_NE(problems().find("the original text of slot 1@0 is not the one"),
             std::string::npos)
-      << problems_.str();
+      << problems();
   other.code_page.number = 1251;
-  ASSERT_TRUE(import_block(env_, kBlock2, other, problems_, &report_).ok());
+  ASSERT_TRUE(import_block(env_, kBlock2, other, &report_).ok());
   EXPECT_EQ(env_.files["part2.txt"],
             "\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xC6\xE4\xF0\xE0\xE2\xEE\r\n");
 }
@@ -573,10 +577,10 @@ TEST_F(ImportTest, NoTranslationChangesWithoutAWord) {
     options.code_page = {c.code_page, true};
     options.path = c.path;
     options.allow_empty = c.allow_empty;
-    std::ostringstream problems;
     ImportReport report;
-    Status status = import_block(env, kBlock2, options, problems, &report);
-    const std::string said = problems.str() + (status.ok() ? "" : status.message());
+    Status status = import_block(env, kBlock2, options, &report);
+    const std::string said =
+        import_problems_text(report) + (status.ok() ? "" : status.message());
     if (c.said.empty()) {
       EXPECT_TRUE(status.ok()) << c.name << ": " << said;
     } else {
@@ -600,7 +604,7 @@ TEST_F(ImportTest, NamesTheTranslationsItEmpties) {
   env_.files["part2.po"] =
       "msgctxt \"3@15\"\nmsgid \"Say \\\"hi\\\" \\\\ now\"\nmsgstr \"\"\n\n"
       "msgctxt \"5@51\"\nmsgid \"\\nLead\"\nmsgstr \"\\nTete\"\n";
-  ASSERT_TRUE(import_po().ok()) << problems_.str();
+  ASSERT_TRUE(import_po().ok()) << problems();
   EXPECT_EQ(report_.changed, 2);
   EXPECT_EQ(report_.removed, 1);
   EXPECT_EQ(report_.removed_slots, std::vector<std::string>{"3@15"});

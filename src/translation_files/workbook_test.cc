@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -107,8 +106,7 @@ class WorkbookTest : public ::testing::Test {
     ImportOptions options;
     options.code_page = {1252, true};
     options.path = "part2.xlsx";
-    problems_.str("");
-    return import_block(env_, kBlock2, options, problems_, &report_);
+    return import_block(env_, kBlock2, options, &report_);
   }
 
   // The texts of the exported sheet's cells, "A1=slot" and the like.
@@ -135,7 +133,7 @@ class WorkbookTest : public ::testing::Test {
   }
 
   MemEnv env_;
-  std::ostringstream problems_;
+  std::string problems() const { return import_problems_text(report_); }
   ImportReport report_;
 };
 
@@ -176,7 +174,7 @@ TEST_F(WorkbookTest, SameTextsGiveTheSameBytes) {
 
 TEST_F(WorkbookTest, AnExportComesBackByteForByte) {
   ASSERT_TRUE(export_xlsx().ok());
-  ASSERT_TRUE(import_xlsx(env_.files["part2.xlsx"]).ok()) << problems_.str();
+  ASSERT_TRUE(import_xlsx(env_.files["part2.xlsx"]).ok()) << problems();
   EXPECT_EQ(env_.files["part2.txt"], kPairFile);
   EXPECT_EQ(report_.translations, 5);
 }
@@ -243,7 +241,7 @@ TEST_F(WorkbookTest, ReadsWhatSpreadsheetsSave) {
   };
   for (const Case& c : cases) {
     Status status = import_xlsx(c.workbook);
-    ASSERT_TRUE(status.ok()) << c.name << ": " << status.message() << problems_.str();
+    ASSERT_TRUE(status.ok()) << c.name << ": " << status.message() << problems();
     EXPECT_EQ(env_.files["part2.txt"],
               "\r\n\r\n"
               "Two\x01\x02lines\r\nDeux\x01\x02lignes\r\n"
@@ -264,7 +262,7 @@ TEST_F(WorkbookTest, ANumberOrFormulaIsReadAsItsValueAndWarnedAbout) {
       "<c r=\"D2\"><v>4</v></c></row><row r=\"3\">" + inline_cell("A3", "6@61") +
       inline_cell("C3", "Last") +
       "<c r=\"D3\" t=\"str\"><f>\"F\"&amp;\"in\"</f><v>Fin</v></c></row>";
-  ASSERT_TRUE(import_xlsx(workbook(sheet)).ok()) << problems_.str();
+  ASSERT_TRUE(import_xlsx(workbook(sheet)).ok()) << problems();
   EXPECT_EQ(env_.files["part2.txt"],
             "\r\n\r\nTwo\x01\x02lines\r\n4\r\n<a> & \"b\"\r\n\r\nBell\x07 _x0041_\r\n\r\n"
             "\x01\x02Lead\r\n\r\nLast\r\nFin\r\n");
@@ -286,7 +284,7 @@ TEST_F(WorkbookTest, ProblemsAreToldAtTheirCell) {
       inline_cell("C7", "Last") + inline_cell("D7", "Much too long") + "</row>";
   Status status = import_xlsx(workbook(sheet));
   EXPECT_FALSE(status.ok());
-  const std::string said = problems_.str();
+  const std::string said = problems();
   EXPECT_NE(said.find("part2.xlsx:D5: slot 2@3: 'Ж' (U+0416) is not in code page 1252"),
             std::string::npos)
       << said;
@@ -301,7 +299,7 @@ TEST_F(WorkbookTest, ProblemsAreToldAtTheirCell) {
                                inline_cell("D1", "translation") + "</row><row r=\"7\">" +
                                inline_cell("A7", "6@61") + inline_cell("C7", "Last") +
                                inline_cell("D7", "Much too long") + "</row>";
-  ASSERT_TRUE(import_xlsx(workbook(too_long)).ok()) << problems_.str();
+  ASSERT_TRUE(import_xlsx(workbook(too_long)).ok()) << problems();
   ASSERT_FALSE(report_.check.findings.empty());
   EXPECT_EQ(describe(report_.check.findings[0]),
             "part2.xlsx:D7: slot 6@61: 13 bytes in a slot of 8 (at most 7 fit)");
