@@ -218,7 +218,13 @@ TEST_F(ApplyTest, APairFileWithoutItsCountFileIsAProblemNotTheImage) {
 
 TEST_F(ApplyTest, StatusFollowsTheCycle) {
   // What is done before a status: a verb, or an edit of the folder's files.
-  enum class Edit { kNone, kTranslateFirst, kTranslateSecond, kDamageUndoRecord };
+  enum class Edit {
+    kNone,
+    kTranslateFirst,
+    kTranslateSecond,
+    kRetranslateFirst,
+    kDamageUndoRecord
+  };
   struct Step {
     std::vector<std::string> command;
     Edit edit;
@@ -265,12 +271,20 @@ TEST_F(ApplyTest, StatusFollowsTheCycle) {
        "loc_UK_cmn.bf: its blocks hold what they held before the last change, which "
        "was undone\n",
        {"\"data_blocks\":\"undone\",\"undo\":\"undo\"", "\"changes_pending\":true"}},
-      // An undo of the undo: the last applied build is back.
+      // An undo of the undo, a redo: the last applied build is back.
       {{"undo"},
        Edit::kNone,
        "loc_UK_cmn.bf: its blocks hold the last applied build\n",
-       {"\"data_blocks\":\"last applied build\",\"undo\":\"undo\"",
+       {"\"data_blocks\":\"last applied build\",\"undo\":\"redo\"",
         "\"changes_pending\":false"}},
+      // Edits after the redo are changes not yet applied to that build.
+      {{},
+       Edit::kRetranslateFirst,
+       "loc_UK_cmn.bf: its blocks hold the last applied build, and the folder's files "
+       "hold changes not yet applied ('bftext apply' writes them)\nundo record: "
+       "'bftext undo' undoes the last redo\n",
+       {"\"data_blocks\":\"changes not yet applied\",\"undo\":\"redo\"",
+        "\"changes_pending\":true"}},
       {{},
        Edit::kDamageUndoRecord,
        "undo record: damaged, so 'bftext undo' cannot use it "
@@ -287,6 +301,7 @@ TEST_F(ApplyTest, StatusFollowsTheCycle) {
       ASSERT_EQ(run(step.command), 0) << err_.str();
     }
     if (step.edit == Edit::kTranslateFirst) translate_first(kBlock2, "Hola");
+    if (step.edit == Edit::kRetranslateFirst) translate_first(kBlock2, "Salut");
     if (step.edit == Edit::kTranslateSecond) {
       std::vector<std::string> lines = pair_lines(kBlock2);
       lines[3] = swapped_case(lines[2]);

@@ -21,6 +21,7 @@ struct ChangeWord {
 };
 constexpr ChangeWord kChangeWords[] = {{RecordedChange::kReinsertion, "reinsertion"},
                                        {RecordedChange::kUndo, "undo"},
+                                       {RecordedChange::kRedo, "redo"},
                                        {RecordedChange::kRestore, "restore"}};
 
 // The change a record's word names; kOther for a word bftext does not write.
@@ -102,7 +103,7 @@ void look_at_data_file(Env& env, const BlockBuild builds[2], const BlockRecord* 
   } else if (status->original_kept && data_matches(env, original, true)) {
     status->data_blocks = DataBlocks::kAsFirstFound;
   } else if (undo != nullptr && data_matches(env, *undo, false)) {
-    // After an undo of an undo (a redo) the blocks hold the build again.
+    // After a redo (an undo of an undo) the blocks hold the build again.
     if (all_built && !status->changes_pending) {
       status->data_blocks = DataBlocks::kLastAppliedBuild;
     } else if (recorded_change(undo->change) == RecordedChange::kUndo) {

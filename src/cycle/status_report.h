@@ -31,7 +31,7 @@ enum class DataBlocks {
 };
 
 // The change an undo record would undo; kOther for a word bftext does not write.
-enum class RecordedChange { kNone, kReinsertion, kUndo, kRestore, kOther };
+enum class RecordedChange { kNone, kReinsertion, kUndo, kRedo, kRestore, kOther };
 
 // The words of each state in text and JSON: "pair file", "as first found"
 // and the like; "" for DataBlocks::kUnknown.

@@ -111,7 +111,10 @@ Status write_old_bytes(Env& env, const WayBack& way, BlockRecord* record, bool* 
   if (status.ok()) status = check_data_file_for(env, *record, path, way.as_left);
   if (status.ok() && way.skip_when_held) status = holds_old_bytes(env, *record, held);
   if (!status.ok() || *held) return status;
-  return write_blocks_journaled(env, old_blocks(*record), way.change);
+  // An undo of an undo is a redo: so recorded, status tells it from an undo
+  // whatever the pair files hold since.
+  const bool redo = std::string(way.change) == "undo" && record->change == "undo";
+  return write_blocks_journaled(env, old_blocks(*record), redo ? "redo" : way.change);
 }
 
 }  // namespace
