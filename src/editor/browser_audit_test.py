@@ -16,12 +16,11 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_session import (Page, make_sample_folder, start_edit, open_chromium,  # noqa: E402
-                             load_page, stop, change_on_disk)
+from browser_session import (  # noqa: E402
+    browser_run, Page, make_sample_folder, load_page, change_on_disk)
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 BIN, OUT = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
@@ -68,12 +67,11 @@ def audit(driver, source, what):
 
 def main():
     source = axe_source()
-    work = tempfile.mkdtemp(prefix="bftext-edit-audit-")
-    server = driver = None
-    try:
+    with browser_run("bftext-edit-audit-") as run:
+        work = run.work
         make_sample_folder(BIN, work)
-        server, address, _, _ = start_edit(BIN, work)
-        driver = open_chromium(work)
+        server, address, _, _ = run.start_edit(BIN)
+        driver = run.open_chromium()
         driver.set_script_timeout(120)
         load_page(driver, address)
         page = Page(driver)
@@ -97,9 +95,6 @@ def main():
         audit(driver, source, "the report dialog")
         page.close_dialog()
         print("ok")
-    finally:
-        stop(driver, server)
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

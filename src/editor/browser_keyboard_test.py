@@ -12,14 +12,12 @@ chromedriver.
 """
 
 import os
-import shutil
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_session import (Page, make_sample_folder, start_edit, open_chromium,  # noqa: E402
-                             load_page, stop)
+from browser_session import (  # noqa: E402
+    browser_run, check, Page, make_sample_folder, load_page)
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
@@ -34,18 +32,12 @@ return {tag: e.tagName, slot: e.dataset.slot || '', filter: e.dataset.filter || 
 """
 
 
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
 def main():
-    work = tempfile.mkdtemp(prefix="bftext-edit-keys-")
-    server = driver = None
-    try:
+    with browser_run("bftext-edit-keys-") as run:
+        work = run.work
         make_sample_folder(BIN, work)
-        server, address, _, _ = start_edit(BIN, work)
-        driver = open_chromium(work)
+        server, address, _, _ = run.start_edit(BIN)
+        driver = run.open_chromium()
         load_page(driver, address)
         page = Page(driver)
         keys = ActionChains(driver)
@@ -110,14 +102,6 @@ def main():
         check(place()["slot"] == "1490", "the skip link went to %r" % place())
         in_view(place(), "the skip link's text")
         print("ok")
-    except Exception:
-        if driver is not None:
-            for entry in driver.get_log("browser"):
-                print("browser:", entry.get("message"))
-        raise
-    finally:
-        stop(driver, server)
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

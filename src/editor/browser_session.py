@@ -5,7 +5,10 @@ Importing it exits 77 (skipped) when Selenium, Chromium or chromedriver is
 missing.
 """
 
+import contextlib
 import os
+import tempfile
+import shutil
 import subprocess
 import sys
 
@@ -146,3 +149,48 @@ def stop(driver, server):
     if server is not None and server.poll() is None:
         server.kill()
         server.wait()
+
+
+def check(condition, message):
+    """Fails the test with `message` unless `condition` holds."""
+    if not condition:
+        raise AssertionError(message)
+
+
+class Run:
+    """One test's folder, server and browser (see browser_run())."""
+
+    def __init__(self, work):
+        self.work = work
+        self.server = None
+        self.driver = None
+
+    def start_edit(self, bin_dir):
+        """start_edit() in this run's folder; the server is stopped at its end."""
+        started = start_edit(bin_dir, self.work)
+        self.server = started[0]
+        return started
+
+    def open_chromium(self):
+        """open_chromium() for this run; the browser is ended at its end."""
+        self.driver = open_chromium(self.work)
+        return self.driver
+
+
+@contextlib.contextmanager
+def browser_run(prefix):
+    """A Run in a new temporary folder named from `prefix`. However the test
+    ends, the browser and server are stopped and the folder is removed; when
+    it fails, the browser's console is printed first."""
+    run = Run(tempfile.mkdtemp(prefix=prefix))
+    try:
+        yield run
+    except Exception:
+        if run.driver is not None:
+            for entry in run.driver.get_log("browser"):
+                print("browser:", entry.get("message"))
+        raise
+    finally:
+        stop(run.driver, run.server)
+        shutil.rmtree(run.work, ignore_errors=True)
+

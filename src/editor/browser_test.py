@@ -16,15 +16,13 @@ chromedriver is missing.
 
 import http.client
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_session import (PAIR, crlf_lines, make_sample_folder, start_edit, open_chromium,  # noqa: E402
-                             load_page, peak_memory_kb, stop)
+from browser_session import (  # noqa: E402
+    browser_run, check, PAIR, crlf_lines, make_sample_folder, load_page, peak_memory_kb)
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
@@ -45,20 +43,14 @@ def status_of(port, path, headers):
     return status
 
 
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
 def main():
-    work = tempfile.mkdtemp(prefix="bftext-edit-")
-    server = driver = None
-    try:
+    with browser_run("bftext-edit-") as run:
+        work = run.work
         make_sample_folder(BIN, work)
         before = open(os.path.join(work, PAIR), "rb").read()
         data_before = open(os.path.join(work, "loc_UK_cmn.bf"), "rb").read()
 
-        server, address, port, token = start_edit(BIN, work)
+        server, address, port, token = run.start_edit(BIN)
         host = "127.0.0.1:%d" % port
 
         # The refusals, before any browser is there.
@@ -73,7 +65,7 @@ def main():
         check(status_of(port, texts, {"Host": "evil.example:%d" % port}) == 403,
               "a foreign Host served")
 
-        driver = open_chromium(work)
+        driver = run.open_chromium()
         wait = WebDriverWait(driver, 30)
         load_page(driver, address)
         areas = driver.find_elements(By.CSS_SELECTOR, "textarea[data-slot]")
@@ -199,14 +191,6 @@ def main():
         server.wait(timeout=20)
         check(server.returncode == 0, "edit ended with %d" % server.returncode)
         print("ok")
-    except Exception:
-        if driver is not None:
-            for entry in driver.get_log("browser"):
-                print("browser:", entry.get("message"))
-        raise
-    finally:
-        stop(driver, server)
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -15,14 +15,12 @@ without Selenium, Chromium or chromedriver.
 
 import fcntl
 import os
-import shutil
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_session import (Page, make_sample_folder, start_edit, open_chromium,  # noqa: E402
-                             load_page, stop, translation_on_disk, change_on_disk)
+from browser_session import (  # noqa: E402
+    browser_run, check, Page, make_sample_folder, load_page, translation_on_disk, change_on_disk)
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
@@ -30,18 +28,12 @@ BIN = os.path.abspath(sys.argv[1])
 DATA = "loc_UK_cmn.bf"
 
 
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
 def main():
-    work = tempfile.mkdtemp(prefix="bftext-edit-typing-")
-    server = driver = None
-    try:
+    with browser_run("bftext-edit-typing-") as run:
+        work = run.work
         make_sample_folder(BIN, work)
-        server, address, _, _ = start_edit(BIN, work)
-        driver = open_chromium(work)
+        server, address, _, _ = run.start_edit(BIN)
+        driver = run.open_chromium()
         load_page(driver, address)
         page = Page(driver)
         last = len(driver.find_elements(By.CSS_SELECTOR, "textarea[data-slot]"))
@@ -140,14 +132,6 @@ def main():
         check(page.area(20).get_attribute("value") == "from the second tab",
               "the first tab does not show the second's text")
         print("ok")
-    except Exception:
-        if driver is not None:
-            for entry in driver.get_log("browser"):
-                print("browser:", entry.get("message"))
-        raise
-    finally:
-        stop(driver, server)
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
