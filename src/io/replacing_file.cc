@@ -166,8 +166,11 @@ Status ReplacingFile::commit_all(const std::vector<ReplacingFile*>& files) {
     std::vector<SetRename> renames;
     for (ReplacingFile* file : files)
       renames.emplace_back(file->temporary_path_, file->path_);
-    record = file_set_record_name(files.front()->path_);
-    status = write_file_set(env, record, renames);
+    status = write_named_file_set(env, renames, &record);
+    if (status.ok() && record.empty()) {
+      record = file_set_record_name(files.front()->path_);
+      status = write_file_set(env, record, renames);
+    }
     if (!status.ok()) return nothing_written(env, paths, status);
     // From here on the temporary files belong to the record.
     for (ReplacingFile* file : files) file->committed_ = true;
