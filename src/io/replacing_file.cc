@@ -119,14 +119,16 @@ ReplacingFile::ReplacingFile(Env& env, const std::string& path,
   created_ = written_.ok();
   if (!created_) return;
   written_ = write(*file);
-  Status closed = file->close();
-  if (written_.ok()) written_ = closed;
+  // Closed, and so synced, by finish(): a set's files are all written before
+  // the first is synced, which lets the disk take them in fewer commits.
+  bytes_file_ = std::move(file);
 }
 
 ReplacingFile::~ReplacingFile() {
   if (committed_) return;
   // Its faults no longer matter: the file is abandoned.
   if (stream_ && stream_->is_open()) static_cast<void>(stream_->close());
+  bytes_file_.reset();  // closed quietly
   // Only a file that this object created: a failed exclusive creation means
   // that something else has the name.
   if (created_) remove_temporary_file(env_, temporary_path_);
@@ -135,7 +137,14 @@ ReplacingFile::~ReplacingFile() {
 Status ReplacingFile::finish() {
   if (closed_) return finished_;
   closed_ = true;
-  if (!stream_) return finished_ = written_;
+  if (!stream_) {
+    if (bytes_file_) {
+      Status closed = bytes_file_->close();
+      bytes_file_.reset();
+      if (written_.ok()) written_ = closed;
+    }
+    return finished_ = written_;
+  }
   bool written = static_cast<bool>(*stream_);
   finished_ = stream_->close();
   if (finished_.ok() && !written)
@@ -157,6 +166,11 @@ Status ReplacingFile::commit_all(const std::vector<ReplacingFile*>& files) {
   Env& env = files.front()->env_;
   std::vector<std::string> paths;
   for (ReplacingFile* file : files) paths.push_back(file->path_);
+  // Every file's bytes go to the system before the first sync, so that the
+  // syncs after it find most of their work done.
+  for (ReplacingFile* file : files) {
+    if (file->stream_ && !file->closed_) file->stream_->flush();
+  }
   for (ReplacingFile* file : files) {
     status = file->finish();
     if (!status.ok()) return nothing_written(env, paths, status);
