@@ -184,18 +184,15 @@ TEST(TemporaryNamesTest, AFolderAtATemporaryNameStopsNoVerb) {
   }
   EXPECT_TRUE(fs::is_directory("part2.txt.bftext-new"));
 
-  // One at the name of a record of files written together refuses the verb
-  // that writes that record, naming it, before any file is put in place.
+  // One at the name of the record that earlier versions wrote for a set is
+  // left as it is too: a set's record now takes a name of its run's own.
   fs::create_directory("part2.txt.bftext-set");
-  const std::string count_file = read_bytes("char_num2.txt");
   ProgramRun run = run_program("bftext", {"format", "--block", "2"});
-  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_HAS(run.err,
-             "bftext: part2.txt.bftext-set: a folder where bftext keeps the "
-             "record of files it writes together (move the folder away and "
-             "run again); nothing was written; part2.txt and char_num2.txt "
-             "are as they were\n");
-  EXPECT_EQ(read_bytes("char_num2.txt"), count_file);
+             "bftext: part2.txt.bftext-set: a folder under a name that bftext gives "
+             "its own files in progress; it is left as it is\n");
+  EXPECT_TRUE(fs::is_directory("part2.txt.bftext-set"));
   EXPECT_EQ(run_program("bftext", {"status"}).exit_status, 0);
 }
 

@@ -1,33 +1,27 @@
 #include "io/crc32.h"
 
-#include <array>
+#include <zlib.h>
+
+#include <algorithm>
 
 namespace bftext {
-namespace {
 
 // The reflected polynomial 0x04C11DB7: it finds every error of up to 3 bits and
 // every burst of up to 32 bits in the record sizes we use, and is the best
 // studied checksum there is. A torn or cut write shows as a mismatch; nobody
-// forges our records, so a cryptographic hash would buy nothing.
-std::array<std::uint32_t, 256> make_table() {
-  std::array<std::uint32_t, 256> table{};
-  for (std::uint32_t i = 0; i < 256; ++i) {
-    std::uint32_t c = i;
-    for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[i] = c;
-  }
-  return table;
-}
-
-}  // namespace
-
+// forges our records, so a cryptographic hash would buy nothing. zlib's
+// computes it several bytes a step (a byte-wise table took half of the CPU
+// time of `reinsert` and `undo`).
 std::uint32_t crc32(const char* data, std::size_t n, std::uint32_t crc) {
-  static const std::array<std::uint32_t, 256> table = make_table();
-  crc = ~crc;
-  for (std::size_t i = 0; i < n; ++i) {
-    crc = table[(crc ^ static_cast<unsigned char>(data[i])) & 0xFF] ^ (crc >> 8);
+  uLong value = crc;
+  while (n > 0) {
+    // zlib takes a length of `uInt`; no record comes near it, but stay exact.
+    const uInt piece = static_cast<uInt>(std::min<std::size_t>(n, 1u << 30));
+    value = ::crc32(value, reinterpret_cast<const Bytef*>(data), piece);
+    data += piece;
+    n -= piece;
   }
-  return ~crc;
+  return static_cast<std::uint32_t>(value);
 }
 
 }  // namespace bftext

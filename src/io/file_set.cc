@@ -12,6 +12,34 @@ namespace {
 
 constexpr const char* kRecordMark = ".bftext-set";
 constexpr const char* kRecordHeader = "bftext file set 1\n";
+constexpr const char* kNamedRecordMark = ".bftext-set-";
+
+// The longest name of a record in its name; a longer set is written out in a
+// record file instead, well within every file system's 255 bytes.
+constexpr std::size_t kLongestNamedRecord = 200;
+
+bool all_digits(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+bool in_working_folder(const std::string& name) {
+  return name.find_first_of("/\\") == std::string::npos;
+}
+
+// Splits "NAME.bftext-new-RUN-N" into NAME, RUN and N; false for any other name.
+bool split_temporary(const std::string& temporary, std::string* target, std::string* run,
+                     std::string* number) {
+  const std::string mark = std::string(kTemporaryMark) + "-";
+  const std::size_t at = temporary.rfind(mark);
+  if (at == std::string::npos || at == 0) return false;
+  const std::string rest = temporary.substr(at + mark.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string::npos) return false;
+  *target = temporary.substr(0, at);
+  *run = rest.substr(0, dash);
+  *number = rest.substr(dash + 1);
+  return all_digits(*run) && all_digits(*number);
+}
 
 // True for a temporary name that write_file_set() records for `final_name`:
 // "`final_name`.bftext-new-PID-N", of a file bftext writes for the translator.
@@ -41,6 +69,45 @@ bool decode_renames(const std::string& bytes, std::vector<SetRename>* renames) {
   return !renames->empty();
 }
 
+// The temporary files in the working folder that the record in its name
+// `record` names, as renames in the record's order; those already renamed
+// are not there. False when the folder shows that no run wrote that record:
+// two temporary files with one number, the first not the record's first
+// file, or one that is not of bftext's own output files. Leaves `*renames`
+// empty when the folder cannot be listed, with `*status` saying so.
+// `loosely`: every temporary file of the record's numbers, nothing checked.
+bool named_renames(Env& env, const std::string& record, std::vector<SetRename>* renames,
+                   Status* status, bool loosely = false) {
+  std::string first, run;
+  std::vector<std::string> numbers;
+  if (!split_named_record(record, &first, &run, &numbers)) return false;
+  std::vector<std::string> names;
+  *status = env.list_dir(".", &names);
+  if (!status->ok()) return true;
+  std::vector<std::string> found(numbers.size());
+  for (const std::string& name : names) {
+    std::string target, name_run, number;
+    if (!split_temporary(name, &target, &name_run, &number) || name_run != run) continue;
+    const auto at = std::find(numbers.begin(), numbers.end(), number);
+    if (at == numbers.end()) continue;
+    if (loosely) {
+      renames->emplace_back(name, temporary_target(name));
+      continue;
+    }
+    std::string& slot = found[static_cast<std::size_t>(at - numbers.begin())];
+    if (!slot.empty()) return false;
+    slot = name;
+  }
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    if (found[i].empty()) continue;
+    const std::string target = temporary_target(found[i]);
+    if (!is_recorded_temporary(found[i], target) || (i == 0 && target != first))
+      return false;
+    renames->emplace_back(found[i], target);
+  }
+  return true;
+}
+
 // Sets `*plain` when every temporary file of `renames` that is there is a
 // regular file of its own: no symbolic link, no second name of another file.
 Status temporaries_are_plain(Env& env, const std::vector<SetRename>& renames,
@@ -60,6 +127,12 @@ Status temporaries_are_plain(Env& env, const std::vector<SetRename>& renames,
 // followed keeps the files it names as they are too.
 std::vector<std::string> names_in_record(Env& env, const std::string& record) {
   std::vector<std::string> names;
+  std::vector<SetRename> renames;
+  Status listed;
+  if (named_renames(env, record, &renames, &listed, true)) {
+    for (const SetRename& rename : renames) names.push_back(rename.first);
+    return names;
+  }
   std::string bytes;
   if (!read_whole_file(env, record, kMaxTextFileSize, &bytes, [&](std::uint64_t) {
          return Status::damaged(record);
@@ -106,9 +179,81 @@ std::string file_set_record_name(const std::string& path) { return path + kRecor
 
 bool is_file_set_record(const std::string& name) {
   const std::string mark = kRecordMark;
-  return name.size() > mark.size() &&
-         name.compare(name.size() - mark.size(), mark.size(), mark) == 0 &&
+  std::string first, run;
+  std::vector<std::string> numbers;
+  return ((name.size() > mark.size() &&
+           name.compare(name.size() - mark.size(), mark.size(), mark) == 0) ||
+          split_named_record(name, &first, &run, &numbers)) &&
          is_own_file(name);
+}
+
+bool split_named_record(const std::string& name, std::string* first, std::string* run,
+                        std::vector<std::string>* numbers) {
+  const std::string mark = kNamedRecordMark;
+  const std::size_t at = name.rfind(mark);
+  if (at == std::string::npos || at == 0 || !in_working_folder(name)) return false;
+  std::vector<std::string> parts;
+  std::size_t from = at + mark.size();
+  while (true) {
+    const std::size_t dash = name.find('-', from);
+    parts.push_back(
+        name.substr(from, dash == std::string::npos ? std::string::npos : dash - from));
+    if (!all_digits(parts.back())) return false;
+    if (dash == std::string::npos) break;
+    from = dash + 1;
+  }
+  if (parts.size() < 3) return false;
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    if (std::find(parts.begin() + 1, parts.begin() + static_cast<long>(i), parts[i]) !=
+        parts.begin() + static_cast<long>(i))
+      return false;
+  }
+  *first = name.substr(0, at);
+  *run = parts.front();
+  numbers->assign(parts.begin() + 1, parts.end());
+  return true;
+}
+
+Status write_named_file_set(Env& env, const std::vector<SetRename>& renames,
+                            std::string* record) {
+  record->clear();
+  if (renames.size() < 2) return Status();
+  std::string run, name;
+  for (const SetRename& rename : renames) {
+    std::string target, this_run, number;
+    if (!in_working_folder(rename.first) ||
+        !split_temporary(rename.first, &target, &this_run, &number) ||
+        target != rename.second || (!run.empty() && this_run != run))
+      return Status();
+    if (run.empty()) {
+      run = this_run;
+      name = rename.second + kNamedRecordMark + run;
+    }
+    name += "-" + number;
+  }
+  std::string first, named_run;
+  std::vector<std::string> numbers;
+  if (name.size() > kLongestNamedRecord || !is_own_output_file(renames.front().second) ||
+      !split_named_record(name, &first, &named_run, &numbers))
+    return Status();
+  if (env.is_folder(name)) {
+    return Status::error(name +
+                         ": a folder where bftext keeps the record of files it writes "
+                         "together (move the folder away and run again)");
+  }
+  // Empty, the record needs no sync of its own: the folder's makes its name
+  // durable, and the temporary files' names with it.
+  std::unique_ptr<File> file;
+  Status status = env.open_file(name, OpenMode::kCreateExclusive, &file);
+  if (!status.ok()) return status;
+  status = file->close();
+  if (status.ok()) status = env.sync_dir(".");
+  if (!status.ok()) {
+    static_cast<void>(env.remove_file(name));
+    return status;
+  }
+  *record = name;
+  return Status();
 }
 
 Status write_file_set(Env& env, const std::string& record,
@@ -136,7 +281,15 @@ Status complete_file_set(Env& env, const std::string& record,
   if (!status.ok()) return status;
   std::vector<SetRename> renames;
   bool plain = false;
-  if (!decode_renames(bytes, &renames)) return not_followed(bytes.size());
+  std::string first, run;
+  std::vector<std::string> numbers;
+  if (split_named_record(record, &first, &run, &numbers)) {
+    if (!bytes.empty() || !named_renames(env, record, &renames, &status))
+      return not_followed(bytes.size());
+    if (!status.ok()) return status;
+  } else if (!decode_renames(bytes, &renames)) {
+    return not_followed(bytes.size());
+  }
   status = temporaries_are_plain(env, renames, &plain);
   if (!status.ok()) return status;
   if (!plain) return not_followed(bytes.size());

@@ -116,6 +116,140 @@ TEST(FileSetTest, ARecordNotOfItsOwnFilesIsNamedAndNotFollowed) {
   }
 }
 
+constexpr const char* kNamedRecord = "part2.txt.bftext-set-9-1-2";
+
+// The set as this version records it: in the name of an empty record, made
+// durable by the folder's sync alone; after a power loss right after it, the
+// next run puts the rest in place, and a temporary file of the same run that
+// the record does not name is cleared away, not put in place.
+TEST(FileSetTest, ARecordInItsNameSurvivesAPowerLossAndPutsTheRestInPlace) {
+  for (bool first_renamed : {false, true}) {
+    MemEnv env;
+    env.files["part2.txt"] = "old pair";
+    env.files["char_num2.txt"] = "old count";
+    env.files[kPairTemporary] = "new pair";
+    env.files[kCountTemporary] = "new count";
+    env.files["org.txt.bftext-new-9-3"] = "a file of no set";
+    env.track_durability();
+    std::string record;
+    ASSERT_TRUE(write_named_file_set(
+                    env,
+                    {{kPairTemporary, "part2.txt"}, {kCountTemporary, "char_num2.txt"}},
+                    &record)
+                    .ok());
+    EXPECT_EQ(record, kNamedRecord);
+    EXPECT_EQ(env.files[record], "");
+    if (first_renamed) {
+      ASSERT_TRUE(env.rename_file(kPairTemporary, "part2.txt").ok());
+      ASSERT_TRUE(env.sync_dir(".").ok());
+    }
+    env.restart(MemEnv::Restart::kDurableOnly);
+    std::vector<std::string> notes;
+    ASSERT_TRUE(clear_interrupted_writes(env, ClearMode::kMustClear, &notes).ok());
+    EXPECT_EQ(env.files, (std::map<std::string, std::string>{
+                             {"part2.txt", "new pair"}, {"char_num2.txt", "new count"}}))
+        << first_renamed;
+    EXPECT_EQ(notes, std::vector<std::string>{
+                         std::string(first_renamed ? "char_num2.txt"
+                                                   : "part2.txt and char_num2.txt") +
+                         ": put in place now, completing what an interrupted run wrote "
+                         "together"});
+  }
+}
+
+// Names that do not fit are written as a record file, as earlier versions did.
+TEST(FileSetTest, OnlyTemporaryNamesOfOneRunGoInARecordsName) {
+  const std::vector<std::vector<SetRename>> others = {
+      {{"part2.txt.bftext-new-9-1", "part2.txt"}},
+      {{"part2.txt.bftext-new-9-1", "part2.txt"},
+       {"char_num2.txt.bftext-new-8-2", "char_num2.txt"}},
+      {{"part2.txt.bftext-new", "part2.txt"},
+       {"char_num2.txt.bftext-new-9-2", "char_num2.txt"}},
+      {{"part2.txt.tmp", "part2.txt"}, {"char_num2.txt.bftext-new-9-2", "char_num2.txt"}},
+      {{"d/part2.txt.bftext-new-9-1", "d/part2.txt"},
+       {"char_num2.txt.bftext-new-9-2", "char_num2.txt"}},
+  };
+  for (const std::vector<SetRename>& renames : others) {
+    MemEnv env;
+    std::string record = "unset";
+    EXPECT_TRUE(write_named_file_set(env, renames, &record).ok());
+    EXPECT_EQ(record, "") << renames.front().first;
+    EXPECT_TRUE(env.files.empty());
+  }
+}
+
+// A record in its name that the folder shows no run wrote is not followed:
+// nothing is renamed and the files it names are kept.
+TEST(FileSetTest, ARecordInItsNameNotOfItsOwnFilesIsNotFollowed) {
+  struct Case {
+    const char* name;
+    const char* record;
+    void (*prepare)(MemEnv* env);
+  } cases[] = {
+      {"with contents", kNamedRecord,
+       [](MemEnv* env) { env->files[kNamedRecord] = "x"; }},
+      {"two files of one number", kNamedRecord,
+       [](MemEnv* env) { env->files["org.txt.bftext-new-9-1"] = "junk"; }},
+      {"another first file", "org.txt.bftext-set-9-1-2", nullptr},
+      {"a user's file", "part2.txt.bftext-set-9-1-2-3",
+       [](MemEnv* env) { env->files["notes.txt.bftext-new-9-3"] = "junk"; }},
+      {"naming a symbolic link", kNamedRecord,
+       [](MemEnv* env) { env->symbolic_links.insert(kPairTemporary); }},
+  };
+  for (const Case& c : cases) {
+    MemEnv env;
+    env.files["part2.txt"] = "old pair";
+    env.files["char_num2.txt"] = "old count";
+    env.files[kPairTemporary] = "new pair";
+    env.files[kCountTemporary] = "new count";
+    env.files["notes.txt"] = "notes";
+    if (!env.files.count(c.record)) env.files[c.record] = "";
+    if (c.prepare) c.prepare(&env);
+    const auto before = env.files;
+    std::vector<std::string> notes;
+    EXPECT_TRUE(clear_interrupted_writes(env, ClearMode::kMustClear, &notes).ok())
+        << c.name;
+    EXPECT_EQ(env.files, before) << c.name;
+    EXPECT_EQ(notes,
+              std::vector<std::string>{
+                  std::string(c.record) +
+                  ": not followed: it is no record of files that bftext wrote "
+                  "together (it must name only temporary files of bftext's own "
+                  "output files, each a regular file); it is left as it is"})
+        << c.name;
+  }
+}
+
+// A folder at the record's name refuses the set before anything is written.
+TEST(FileSetTest, AFolderAtARecordsNameRefusesTheSet) {
+  MemEnv env;
+  env.not_regular[kNamedRecord] = "a directory";
+  std::string record;
+  Status status = write_named_file_set(
+      env, {{kPairTemporary, "part2.txt"}, {kCountTemporary, "char_num2.txt"}}, &record);
+  EXPECT_EQ(status.message(),
+            "part2.txt.bftext-set-9-1-2: a folder where bftext keeps the record of "
+            "files it writes together (move the folder away and run again)");
+  EXPECT_EQ(record, "");
+}
+
+TEST(FileSetTest, ARecordsNameIsSplitIntoItsRunAndNumbers) {
+  std::string first, run;
+  std::vector<std::string> numbers;
+  EXPECT_TRUE(
+      split_named_record("part2.txt.bftext-set-12-3-4-5", &first, &run, &numbers));
+  EXPECT_EQ(first, "part2.txt");
+  EXPECT_EQ(run, "12");
+  EXPECT_EQ(numbers, (std::vector<std::string>{"3", "4", "5"}));
+  for (const char* other : {"part2.txt.bftext-set", "part2.txt.bftext-set-12-3",
+                            "part2.txt.bftext-set-12-3-3", "part2.txt.bftext-set-12-3-x",
+                            "part2.txt.bftext-set-12--3", ".bftext-set-1-2-3",
+                            "d/part2.txt.bftext-set-1-2-3"})
+    EXPECT_FALSE(split_named_record(other, &first, &run, &numbers)) << other;
+  EXPECT_TRUE(is_file_set_record("part2.txt.bftext-set-12-3-4"));
+  EXPECT_FALSE(is_file_set_record("notes.txt.bftext-set-12-3-4"));
+}
+
 // The translator's files that merely look like bftext's are no records and
 // no litter: every run leaves them as they are, and says nothing of them.
 TEST(FileSetTest, TheTranslatorsFilesAreLeftAlone) {

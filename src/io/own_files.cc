@@ -1,6 +1,7 @@
 #include "io/own_files.h"
 
 #include "game/block_table.h"
+#include "io/file_set.h"
 #include "io/replacing_file.h"
 
 namespace bftext {
@@ -47,6 +48,9 @@ bool is_own_file(const std::string& name) {
   const std::string set_mark = kSetMark;
   if (ends_with(name, set_mark))
     return is_own_output_file(name.substr(0, name.size() - set_mark.size()));
+  std::string first, run;
+  std::vector<std::string> numbers;
+  if (split_named_record(name, &first, &run, &numbers)) return is_own_output_file(first);
   for (const char* mark : kRecordMarks) {
     if (name == std::string(kDataFile) + mark) return true;
   }

@@ -19,8 +19,8 @@ constexpr const char kTemporaryMark[] = ".bftext-new";
 bool is_own_output_file(const std::string& name);
 
 // True for any file bftext writes: an output file (is_own_output_file()),
-// the record of a set of them ("NAME.bftext-set"), or a record beside the
-// data file (its journal, undo record, blocks as first found, code page).
+// the record of a set of them ("NAME.bftext-set", "NAME.bftext-set-RUN-N-M"), or a record
+// beside the data file (its journal, undo record, blocks as first found, code page).
 bool is_own_file(const std::string& name);
 
 // True for a temporary file of an own file (is_own_file()) under a name that

@@ -118,14 +118,16 @@ ReplacingFile::ReplacingFile(Env& env, const std::string& path,
   created_ = written_.ok();
   if (!created_) return;
   written_ = write(*file);
-  Status closed = file->close();
-  if (written_.ok()) written_ = closed;
+  // Closed, and so synced, by finish(): a set's files are all written before
+  // the first is synced, which lets the disk take them in fewer commits.
+  bytes_file_ = std::move(file);
 }
 
 ReplacingFile::~ReplacingFile() {
   if (committed_) return;
   // Its faults no longer matter: the file is abandoned.
   if (stream_ && stream_->is_open()) static_cast<void>(stream_->close());
+  bytes_file_.reset();  // closed quietly
   // Only a file that this object created: a failed exclusive creation means
   // that something else has the name.
   if (created_) remove_temporary_file(env_, temporary_path_);
@@ -134,7 +136,14 @@ ReplacingFile::~ReplacingFile() {
 Status ReplacingFile::finish() {
   if (closed_) return finished_;
   closed_ = true;
-  if (!stream_) return finished_ = written_;
+  if (!stream_) {
+    if (bytes_file_) {
+      Status closed = bytes_file_->close();
+      bytes_file_.reset();
+      if (written_.ok()) written_ = closed;
+    }
+    return finished_ = written_;
+  }
   bool written = static_cast<bool>(*stream_);
   finished_ = stream_->close();
   if (finished_.ok() && !written)
@@ -156,6 +165,11 @@ Status ReplacingFile::commit_all(const std::vector<ReplacingFile*>& files) {
   Env& env = files.front()->env_;
   std::vector<std::string> paths;
   for (ReplacingFile* file : files) paths.push_back(file->path_);
+  // Every file's bytes go to the system before the first sync, so that the
+  // syncs after it find most of their work done.
+  for (ReplacingFile* file : files) {
+    if (file->stream_ && !file->closed_) file->stream_->flush();
+  }
   for (ReplacingFile* file : files) {
     status = file->finish();
     if (!status.ok()) return nothing_written(env, paths, status);
@@ -165,8 +179,11 @@ Status ReplacingFile::commit_all(const std::vector<ReplacingFile*>& files) {
     std::vector<SetRename> renames;
     for (ReplacingFile* file : files)
       renames.emplace_back(file->temporary_path_, file->path_);
-    record = file_set_record_name(files.front()->path_);
-    status = write_file_set(env, record, renames);
+    status = write_named_file_set(env, renames, &record);
+    if (status.ok() && record.empty()) {
+      record = file_set_record_name(files.front()->path_);
+      status = write_file_set(env, record, renames);
+    }
     if (!status.ok()) return nothing_written(env, paths, status);
     // From here on the temporary files belong to the record.
     for (ReplacingFile* file : files) file->committed_ = true;

@@ -55,9 +55,9 @@ class ReplacingFile {
   // Where the file's text goes.
   TextStream& stream() { return *stream_; }
 
-  // Closes the stream, making the text durable; returns any fault met while
-  // writing. Lets a caller see that several files are complete before it puts
-  // any of them in place.
+  // Closes the stream (or the file of exact bytes), making the text durable;
+  // returns any fault met while writing. Lets a caller see that several files are
+  // complete before it puts any of them in place.
   Status finish();
 
   // Finishes the file, renames the temporary file over `path` (a symbolic
@@ -80,6 +80,7 @@ class ReplacingFile {
   std::string path_;
   std::string temporary_path_;
   std::unique_ptr<TextStream> stream_;  // null for a file of exact bytes
+  std::unique_ptr<File> bytes_file_;    // a file of exact bytes until finish()
   bool created_ = false;
   Status written_;  // for a file of exact bytes: how writing them went
   Status finished_;

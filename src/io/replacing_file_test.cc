@@ -113,9 +113,10 @@ std::vector<std::string> commit_two(MemEnv& env, long fail_at, Status* status) {
 }
 
 // Two files put in place together: the set is recorded durably before the
-// first rename, the folder is synced once after the last, and then the record
-// goes. When the second rename fails, the record keeps the second file for
-// the next run, which puts it in place even after a power loss.
+// first rename, in the name of an empty record that the folder's sync makes
+// durable, the folder is synced once after the last rename, and then the
+// record goes. When the second rename fails, the record keeps the second file
+// for the next run, which puts it in place even after a power loss.
 TEST(ReplacingFileTest, CommitAllRecordsTheSetAndSyncsTheFolderOnceAfterTheRenames) {
   for (bool refuse_second : {false, true}) {
     MemEnv env;
@@ -124,17 +125,19 @@ TEST(ReplacingFileTest, CommitAllRecordsTheSetAndSyncsTheFolderOnceAfterTheRenam
     env.track_durability();
     Status status;
     const std::vector<std::string> commit_log =
-        commit_two(env, refuse_second ? 7 : 0, &status);
+        commit_two(env, refuse_second ? 5 : 0, &status);
     EXPECT_EQ(status.ok(), !refuse_second) << status.message();
-    ASSERT_EQ(commit_log.size(), refuse_second ? 8u : 9u) << refuse_second;
-    EXPECT_EQ(commit_log[0].rfind("create part2.txt.bftext-set.bftext-new-", 0), 0u);
-    EXPECT_EQ(commit_log[3].rfind("rename part2.txt.bftext-set.bftext-new-", 0), 0u);
-    EXPECT_EQ(commit_log[4], "sync .");
-    EXPECT_EQ(commit_log[5].rfind("rename part2.txt.", 0), 0u) << commit_log[5];
-    EXPECT_EQ(commit_log[6].rfind("rename char_num2.txt.", 0), 0u) << commit_log[6];
-    EXPECT_EQ(commit_log[7], "sync .");
+    ASSERT_EQ(commit_log.size(), refuse_second ? 6u : 7u) << refuse_second;
+    // "part2.txt.bftext-set-4242-N-M": the run and its temporary files' numbers.
+    const std::string record = commit_log[0].substr(std::string("create ").size());
+    EXPECT_EQ(record.rfind("part2.txt.bftext-set-4242-", 0), 0u) << record;
+    EXPECT_EQ(commit_log[1], "close " + record);
+    EXPECT_EQ(commit_log[2], "sync .");
+    EXPECT_EQ(commit_log[3].rfind("rename part2.txt.", 0), 0u) << commit_log[3];
+    EXPECT_EQ(commit_log[4].rfind("rename char_num2.txt.", 0), 0u) << commit_log[4];
+    EXPECT_EQ(commit_log[5], "sync .");
     if (!refuse_second) {
-      EXPECT_EQ(commit_log[8], "remove part2.txt.bftext-set");
+      EXPECT_EQ(commit_log[6], "remove " + record);
     }
     env.restart(MemEnv::Restart::kDurableOnly);
     EXPECT_EQ(env.files["part2.txt"], "new a");
@@ -154,12 +157,13 @@ TEST(ReplacingFileTest, ASetWhoseFirstRenameFailsIsGivenUp) {
   env.files["part2.txt"] = "old a";
   env.files["char_num2.txt"] = "old b";
   Status status;
-  const std::vector<std::string> commit_log = commit_two(env, 6, &status);
+  const std::vector<std::string> commit_log = commit_two(env, 4, &status);
   EXPECT_FALSE(status.ok());
-  ASSERT_EQ(commit_log.size(), 8u);
-  EXPECT_EQ(commit_log[5].rfind("rename part2.txt.bftext-new-", 0), 0u) << commit_log[5];
-  EXPECT_EQ(commit_log[6], "remove part2.txt.bftext-set");
-  EXPECT_EQ(commit_log[7], "sync .");
+  ASSERT_EQ(commit_log.size(), 6u);
+  EXPECT_EQ(commit_log[3].rfind("rename part2.txt.bftext-new-", 0), 0u) << commit_log[3];
+  EXPECT_EQ(commit_log[4].rfind("remove part2.txt.bftext-set-4242-", 0), 0u)
+      << commit_log[4];
+  EXPECT_EQ(commit_log[5], "sync .");
   EXPECT_EQ(env.files["part2.txt"], "old a");
   EXPECT_EQ(env.files["char_num2.txt"], "old b");
   EXPECT_EQ(env.files.size(), 2u) << "no record, no temporary file";

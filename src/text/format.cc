@@ -141,9 +141,13 @@ Status read_pair_file(Env& env, const Block& block, bool* exists, std::string* c
 // The first line of `pair_chars` that holds an entered replacement (the 2nd,
 // 4th, ... line, not empty); 0 when none does.
 long first_replacement_line(const std::string& pair_chars) {
-  Lines lines(pair_chars);
-  for (std::size_t i = 1; i < lines.size(); i += 2) {
-    if (!lines[i].empty()) return static_cast<long>(i + 1);
+  // A scan, not a Lines index: the pair file is only looked at here.
+  long line = 0;
+  for (std::size_t start = 0; start < pair_chars.size(); ++line) {
+    std::size_t end = pair_chars.find('\n', start);
+    if (end == std::string::npos) end = pair_chars.size();
+    if (line % 2 == 1 && end > start) return line + 1;
+    start = end + 1;
   }
   return 0;
 }

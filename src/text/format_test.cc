@@ -91,6 +91,37 @@ TEST(FormatTest, EnteredReplacementsAreNotOverwrittenWithoutForce) {
   EXPECT_EQ(env.files["part1.txt"], "A\r\n\r\nB\r\n");
 }
 
+// The first entered replacement is found on whichever even line it stands,
+// the last line without its line end included; odd lines never count.
+TEST(FormatTest, TheFirstEnteredReplacementIsNamedByItsLine) {
+  const struct {
+    std::string pair_file;
+    long line;  // 0: replaced without --force
+  } cases[] = {
+      {"", 0},
+      {"\r\n", 0},
+      {"A\r\n\r\nB\r\n\r\n", 0},
+      {"A\r\n\r\nB\r\n", 0},
+      {"A\r\nx\r\n", 2},
+      {"\r\nx", 2},
+      {"A\r\n\r\nB\r\ny", 4},
+      {"A\r\n\r\nB\r\n\r\nC\r\nz\r\nD\r\nw\r\n", 6},
+  };
+  for (const auto& c : cases) {
+    MemEnv env;
+    env.files["org.txt"] = "A\0B\0"s;
+    env.files["part1.txt"] = c.pair_file;
+    Status status = format_block(env, kBlock1, false);
+    if (c.line == 0) {
+      EXPECT_TRUE(status.ok()) << c.pair_file << ": " << status.message();
+    } else {
+      EXPECT_EQ(status.message().rfind("part1.txt:" + std::to_string(c.line) + ": ", 0),
+                0u)
+          << c.pair_file << ": " << status.message();
+    }
+  }
+}
+
 TEST(FormatTest, APairFileThatCannotBeReadIsNeverTakenAsAbsent) {
   MemEnv env;
   env.files["org.txt"] = "A\0B\0"s;

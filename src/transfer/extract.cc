@@ -1,6 +1,8 @@
 #include "transfer/extract.h"
 
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/block_table.h"
@@ -28,7 +30,7 @@ Status read_block(Env& env, const Block& block, bool original, std::string* word
 
 }  // namespace
 
-Status extract_blocks(Env& env, bool original) {
+Status extract_blocks(Env& env, bool original, std::vector<std::string>* chars) {
   std::string word;
   std::string word2;
   Status status = check_data_file(env, false);
@@ -43,20 +45,21 @@ Status extract_blocks(Env& env, bool original) {
   ReplacingFile org_text2(env, kBlock2.extracted_image);
   org_text.stream().write(word.data(), static_cast<std::streamsize>(word.size()));
   org_text2.stream().write(word2.data(), static_cast<std::streamsize>(word2.size()));
-  return ReplacingFile::commit_all({&org_text, &org_text2});
+  status = ReplacingFile::commit_all({&org_text, &org_text2});
+  if (status.ok() && chars != nullptr) *chars = {std::move(word), std::move(word2)};
+  return status;
 }
 
-std::string applied_build_note(Env& env) {
+std::string applied_build_note(Env& env, const std::vector<std::string>& chars) {
   std::vector<std::string> images;
-  for (const Block& block : kBlocks) {
-    std::string first, now;
-    if (!read_original_block(env, block, &first).ok()) return "";
-    Status status =
-        read_block_characters(env, kDataFile, block.begin, block, kDataFile, &now);
+  std::vector<std::string> firsts;
+  if (chars.size() != std::size(kBlocks) || !read_original_blocks(env, &firsts).ok())
+    return "";
+  for (std::size_t i = 0; i < std::size(kBlocks); ++i) {
     std::string first_chars;
-    if (!status.ok() || !block_characters(block, first, kOriginalFile, &first_chars).ok())
+    if (!block_characters(kBlocks[i], firsts[i], kOriginalFile, &first_chars).ok())
       return "";
-    if (now != first_chars) images.push_back(block.extracted_image);
+    if (chars[i] != first_chars) images.push_back(kBlocks[i].extracted_image);
   }
   if (images.empty()) return "";
   std::string names = images.size() == 1 ? images[0] : images[0] + " and " + images[1];

@@ -4,6 +4,7 @@
 #define BFTEXT_TRANSFER_EXTRACT_H_
 
 #include <string>
+#include <vector>
 
 #include "platform/env.h"
 #include "platform/status.h"
@@ -19,13 +20,16 @@ namespace bftext {
 // as they were. The data file is only read: a read-only one will do. With
 // `original`, the blocks come from the record of the blocks as first found
 // instead (kOriginalFile); refused likewise when there is none or it does not
-// fit the data file.
-Status extract_blocks(Env& env, bool original = false);
+// fit the data file. On success sets `*chars`, when given, to the characters
+// written to each image, in the order of kBlocks.
+Status extract_blocks(Env& env, bool original = false,
+                      std::vector<std::string>* chars = nullptr);
 
-// When the data file's blocks differ from those first found here, says which
-// images an extraction fills with the translated build and how to get the
-// texts as first found; empty otherwise, or when that cannot be told.
-std::string applied_build_note(Env& env);
+// When the blocks that an extraction read (`chars`, as extract_blocks() sets
+// them) differ from those first found here, says which images it filled with
+// the translated build and how to get the texts as first found; empty
+// otherwise, or when that cannot be told.
+std::string applied_build_note(Env& env, const std::vector<std::string>& chars);
 
 // extract_blocks() in the current directory of the real file system: the
 // extraction stage under its own name (the verbs call extract_blocks()).

@@ -168,9 +168,11 @@ TEST_F(ExtractTest, AnAppliedBuildIsNamedAndOriginalGivesTheBlocksAsFirstFound) 
       ASSERT_TRUE(write_blocks_journaled(env_, c.writes, "reinsertion").ok());
     }
     const std::string data = env_.files[kDataFile];
-    ASSERT_TRUE(extract_blocks(env_).ok());
+    std::vector<std::string> chars;
+    ASSERT_TRUE(extract_blocks(env_, false, &chars).ok());
     EXPECT_TRUE(env_.files["org2.txt"] == data.substr(begain2, key_num2));
-    EXPECT_EQ(applied_build_note(env_), c.note);
+    EXPECT_EQ(chars.size(), 2u);
+    EXPECT_EQ(applied_build_note(env_, chars), c.note);
 
     Status status = extract_blocks(env_, true);
     if (c.writes.empty()) {
@@ -188,7 +190,8 @@ TEST_F(ExtractTest, AnAppliedBuildIsNamedAndOriginalGivesTheBlocksAsFirstFound) 
 
     std::string report;
     ASSERT_TRUE(restore_original_blocks(env_, &report).ok());
-    EXPECT_EQ(applied_build_note(env_), "") << "as first found again";
+    ASSERT_TRUE(extract_blocks(env_, false, &chars).ok());
+    EXPECT_EQ(applied_build_note(env_, chars), "") << "as first found again";
   }
 }
 

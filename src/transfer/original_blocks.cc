@@ -1,6 +1,7 @@
 #include "transfer/original_blocks.h"
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 
 #include "io/input_file.h"
@@ -11,10 +12,13 @@
 
 namespace bftext {
 
-Status read_original_block(Env& env, const Block& block, std::string* bytes) {
-  bytes->clear();
+namespace {
+
+// Reads the record of the blocks as first found into `*record` and checks it
+// against the data file, as read_original_block() says.
+Status read_checked_record(Env& env, BlockRecord* record_read) {
+  BlockRecord& record = *record_read;
   const std::string record_file = record_path(env, kOriginalFile);
-  BlockRecord record;
   Status status = read_record(env, record_file, &record);
   if (status.is_not_found()) {
     return Status::not_found(record_file + ": not found: bftext has not written into " +
@@ -42,6 +46,13 @@ Status read_original_block(Env& env, const Block& block, std::string* bytes) {
                          "around the blocks of " +
                          std::string(kDataFile) + " are not those it was made for");
   }
+  return Status();
+}
+
+// Sets `*bytes` to `block` from `record`; fails when it lacks the block.
+Status block_of(Env& env, const BlockRecord& record, const Block& block,
+                std::string* bytes) {
+  const std::string record_file = record_path(env, kOriginalFile);
   for (const RangeRecord& range : record.ranges) {
     if (range.offset == block.begin &&
         range.old_bytes.size() == static_cast<std::size_t>(block.read_count)) {
@@ -51,6 +62,24 @@ Status read_original_block(Env& env, const Block& block, std::string* bytes) {
   }
   return Status::error(record_file + ": it does not hold block " +
                        std::to_string(block.number) + "; it is incomplete or damaged");
+}
+
+}  // namespace
+
+Status read_original_block(Env& env, const Block& block, std::string* bytes) {
+  bytes->clear();
+  BlockRecord record;
+  Status status = read_checked_record(env, &record);
+  return status.ok() ? block_of(env, record, block, bytes) : status;
+}
+
+Status read_original_blocks(Env& env, std::vector<std::string>* bytes) {
+  bytes->assign(std::size(kBlocks), std::string());
+  BlockRecord record;
+  Status status = read_checked_record(env, &record);
+  for (std::size_t i = 0; status.ok() && i < std::size(kBlocks); ++i)
+    status = block_of(env, record, kBlocks[i], &(*bytes)[i]);
+  return status;
 }
 
 }  // namespace bftext
