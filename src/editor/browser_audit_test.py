@@ -20,7 +20,7 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser_session import (  # noqa: E402
-    browser_run, Page, make_sample_folder, load_page, change_on_disk)
+    browser_run, change_on_disk)
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
 BIN, OUT = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
@@ -69,12 +69,8 @@ def main():
     source = axe_source()
     with browser_run("bftext-edit-audit-") as run:
         work = run.work
-        make_sample_folder(BIN, work)
-        server, address, _, _ = run.start_edit(BIN)
-        driver = run.open_chromium()
+        address, driver, page = run.open_sample_page(BIN)
         driver.set_script_timeout(120)
-        load_page(driver, address)
-        page = Page(driver)
 
         change_on_disk(work, 4, b"from disk")
         page.area(4).send_keys("mine")

@@ -17,7 +17,7 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser_session import (  # noqa: E402
-    browser_run, check, Page, make_sample_folder, load_page)
+    browser_run, check)
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
@@ -34,12 +34,7 @@ return {tag: e.tagName, slot: e.dataset.slot || '', filter: e.dataset.filter || 
 
 def main():
     with browser_run("bftext-edit-keys-") as run:
-        work = run.work
-        make_sample_folder(BIN, work)
-        server, address, _, _ = run.start_edit(BIN)
-        driver = run.open_chromium()
-        load_page(driver, address)
-        page = Page(driver)
+        address, driver, page = run.open_sample_page(BIN)
         keys = ActionChains(driver)
 
         def place():

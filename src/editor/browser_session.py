@@ -176,6 +176,15 @@ class Run:
         self.driver = open_chromium(self.work)
         return self.driver
 
+    def open_sample_page(self, bin_dir):
+        """A sample folder, `bftext edit` serving it and its page loaded in
+        Chromium: returns its address, the browser and the Page."""
+        make_sample_folder(bin_dir, self.work)
+        address = self.start_edit(bin_dir)[1]
+        driver = self.open_chromium()
+        load_page(driver, address)
+        return address, driver, Page(driver)
+
 
 @contextlib.contextmanager
 def browser_run(prefix):

@@ -20,7 +20,7 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser_session import (  # noqa: E402
-    browser_run, check, Page, make_sample_folder, load_page, translation_on_disk, change_on_disk)
+    browser_run, check, load_page, translation_on_disk, change_on_disk)
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 
@@ -31,11 +31,7 @@ DATA = "loc_UK_cmn.bf"
 def main():
     with browser_run("bftext-edit-typing-") as run:
         work = run.work
-        make_sample_folder(BIN, work)
-        server, address, _, _ = run.start_edit(BIN)
-        driver = run.open_chromium()
-        load_page(driver, address)
-        page = Page(driver)
+        address, driver, page = run.open_sample_page(BIN)
         last = len(driver.find_elements(By.CSS_SELECTOR, "textarea[data-slot]"))
         check(last == 2259, "texts listed: %d" % last)
 
