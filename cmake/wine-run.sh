@@ -27,6 +27,15 @@ if [ ! -f "$WINEPREFIX/.ready" ]; then
 fi
 # One server for a whole series of runs, kept 30 seconds after the last: a run
 # that starts while the previous run's server is exiting fails ("Connection
-# reset by peer"). When a server is already running this does nothing.
-"$wineserver" -p30 >/dev/null 2>&1 || true
+# reset by peer"). Runs that start together ask for it one at a time. The
+# server's first program starts Wine's services, which keep that program's
+# standard output open until the server ends: started here with none, they
+# hold no test's output (ctest waited 30 seconds for each test that started a
+# server).
+(
+  flock 9
+  if "$wineserver" -p30 </dev/null >/dev/null 2>&1 9>&-; then  # 0: a new server
+    "$wine" wineboot </dev/null >/dev/null 2>&1 9>&- || true
+  fi
+) 9>"$WINEPREFIX.lock"
 exec "$wine" "$@"
