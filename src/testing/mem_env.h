@@ -6,6 +6,7 @@
 #define BFTEXT_TESTING_MEM_ENV_H_
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -35,6 +36,17 @@ class MemEnv : public Env {
 
   // Paths whose reads fail, as on a bad disk.
   std::set<std::string> read_faults;
+
+  // How often each path was read: the opens of it from which bytes were read
+  // (an open that only sizes the file or tells which it is counts not), and
+  // how many bytes were read from it in all.
+  std::map<std::string, int> reads;
+  std::map<std::string, std::size_t> bytes_read;
+
+  // When set, called with its path each time a file opened to be read is
+  // closed: a test changes the file there, as another program might between
+  // two reads of one run.
+  std::function<void(const std::string& path)> after_read;
 
   // Bytes that writes may still store in all files together before they fail,
   // as on a full disk; negative for no limit.
