@@ -9,11 +9,12 @@
 
 namespace bftext {
 
-Status read_data_file(Env& env, DataFileRead* data) {
+Status read_data_file(Env& env, OpenMode mode, DataFileRead* data) {
   *data = DataFileRead();
-  Status status = open_data_file(env, OpenMode::kReadWriteExisting, &data->file);
+  Status status = open_data_file(env, mode, &data->file);
   if (status.ok()) status = data->file->size(&data->size);
   if (!status.ok()) return status;
+  data->sized = true;
   data->begin = std::max<std::int64_t>(0, begain1 - kIdentityMargin);
   const std::int64_t end = end2 + kIdentityMargin;
   status = read_at(*data->file, static_cast<std::uint64_t>(data->begin),

@@ -15,7 +15,8 @@
 namespace bftext {
 
 struct DataFileRead {
-  std::unique_ptr<File> file;  // open for reading and writing
+  std::unique_ptr<File> file;  // open as read_data_file() was asked
+  bool sized = false;          // the file was opened and `size` is its length
   std::uint64_t size = 0;
   std::uint32_t id = 0;  // data_file_identity() of the bytes read
   // From 4096 bytes before block 1 to 4096 bytes after block 2, fewer where
@@ -24,10 +25,10 @@ struct DataFileRead {
   std::string bytes;
 };
 
-// Opens the data file for reading and writing (open_data_file()) into
-// `data->file`, and reads its size, its identity and the bytes of
-// DataFileRead::bytes in one range. Fails on a fault of the open or a read.
-Status read_data_file(Env& env, DataFileRead* data);
+// Opens the data file in `mode` (open_data_file()) into `data->file`, and
+// reads its size, its identity and the bytes of DataFileRead::bytes in one
+// range. Fails on a fault of the open or a read.
+Status read_data_file(Env& env, OpenMode mode, DataFileRead* data);
 
 // Sets `*bytes` to the `n` bytes at `offset` as `data` read them, fewer where
 // the file ended first, and returns true; returns false, setting nothing,

@@ -328,7 +328,7 @@ Status write_blocks_journaled(Env& env, const std::vector<BlockBytes>& blocks,
                               const std::string& change) {
   // One open of the data file reads what is about to be overwritten and writes.
   DataFileRead data;
-  Status status = read_data_file(env, &data);
+  Status status = read_data_file(env, OpenMode::kReadWriteExisting, &data);
   if (!status.ok()) return status;
   return write_blocks_journaled(env, &data, blocks, change);
 }

@@ -6,8 +6,8 @@
 #include "game/block_table.h"
 #include "io/read_at.h"
 #include "io/sha256.h"
+#include "transfer/blocks_found.h"
 #include "transfer/journal.h"
-#include "transfer/original_blocks.h"
 #include "transfer/package_manifest.h"
 #include "transfer/transfer_checks.h"
 
@@ -69,7 +69,8 @@ Status check_against_manifest(Env& env, const std::string images[2],
     if (hash == hashes.translated_sha256) continue;
     if (hash != hashes.original_sha256) {
       std::string first_found;
-      if (read_original_block(env, block, &first_found).ok() &&
+      BlocksFound found(env);
+      if (found.original_block(block, &first_found).ok() &&
           sha256_hex(first_found) == hashes.original_sha256) {
         return Status::refused(
             std::string("this ") + kDataFile +

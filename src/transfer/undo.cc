@@ -105,7 +105,7 @@ Status write_old_bytes(Env& env, const WayBack& way, BlockRecord* record, bool* 
   Status status = read_existing_record(env, path, way.missing, record);
   // One read of the data file serves the checks and the journal of the write.
   DataFileRead data;
-  if (status.ok()) status = read_data_file(env, &data);
+  if (status.ok()) status = read_data_file(env, OpenMode::kReadWriteExisting, &data);
   if (status.ok()) status = check_data_file_for(data, *record, path, way.as_left);
   if (status.ok() && way.skip_when_held) status = holds_old_bytes(data, *record, held);
   if (!status.ok() || *held) return status.ok() ? data.file->close() : status;
