@@ -52,7 +52,8 @@ AppliedBlock applied_block(const Block& block, const BlockBuild& build) {
 
 }  // namespace
 
-Status apply_blocks(Env& env, ApplyReport* report, int code_page) {
+Status apply_blocks(Env& env, ApplyReport* report, int code_page,
+                    const PairFileAccept& accept) {
   *report = ApplyReport();
   Status status = check_data_file(env);
   if (!status.ok()) return status;
@@ -64,6 +65,11 @@ Status apply_blocks(Env& env, ApplyReport* report, int code_page) {
     BlockBuild& build = builds[block.number - 1];
     status = build_block(env, found, block, &build, code_page);
     if (!status.ok()) return status;
+    if (accept && !accept(block, build.from_pair_file ? &build.pair_bytes : nullptr)) {
+      *report = ApplyReport();
+      report->refused = true;
+      return Status();
+    }
     report->blocks.push_back(applied_block(block, build));
     if (!build.problems.empty()) ++report->problems;
   }

@@ -175,7 +175,8 @@ Status build_block(Env& env, BlocksFound& found, const Block& block, BlockBuild*
                    int code_page) {
   *build = BlockBuild();
   std::string pair_chars, count_chars;
-  Status status = read_characters(env, block.pair_file, &pair_chars);
+  Status status =
+      read_characters(env, block.pair_file, &pair_chars, nullptr, &build->pair_bytes);
   if (status.is_not_found()) return build_from_image(env, block, build);
   if (status.ok()) status = read_characters(env, block.count_file, &count_chars);
   if (status.is_not_found()) {

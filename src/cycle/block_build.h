@@ -23,6 +23,7 @@ struct BlockBuild {
                                       // with no replacement: their slots kept
   bool from_original_record = false;  // the block as first found came from
                                       // kOriginalFile, not the data file now
+  std::string pair_bytes;             // the pair file as read, when from it
   CheckReport report;                 // what checking the pair file found
   std::string bytes;                  // the block's bytes; empty on a problem
   std::vector<std::string> problems;  // why there are no bytes

@@ -293,7 +293,15 @@ EditorReply apply_texts(Env& env, const Block& block, int code_page,
   std::vector<std::string> notes;
   Status status = start_folder_run(env, DataFileUse::kDepends, &lock, &notes);
   if (!status.ok()) return failure(409, status.message());
-  if (!version.empty() && version != pair_file_version(env, block)) {
+  // The version is that of the pair file as apply reads it, so that what is
+  // applied is what the page showed.
+  auto shown = [&](const Block& built, const std::string* pair_bytes) {
+    if (version.empty() || built.number != block.number) return true;
+    return pair_bytes != nullptr && version_of(*pair_bytes) == version;
+  };
+  ApplyReport report;
+  status = apply_blocks(env, &report, code_page, shown);
+  if (report.refused) {
     return reply(409, json{{"applied", false},
                            {"behind", true},
                            {"err", std::string(block.pair_file) +
@@ -303,8 +311,6 @@ EditorReply apply_texts(Env& env, const Block& block, int code_page,
   }
   std::string err;
   for (const std::string& note : notes) err += "bftext: " + note + '\n';
-  ApplyReport report;
-  status = apply_blocks(env, &report, code_page);
   err += apply_findings_text(report);
   if (!status.ok()) err += "bftext: " + status.message() + '\n';
   const bool applied = status.ok() && report.problems == 0;
