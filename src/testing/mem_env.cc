@@ -30,18 +30,15 @@ class MemFileLock : public FileLock {
 
 namespace {
 
-void note_read(const std::string& path) { (void)path; }
-
 Status stopped(const std::string& path) {
   return Status::io_error(path + ": the machine has stopped");
 }
 
 class MemFile : public File {
  public:
-  MemFile(MemEnv* env, std::string path, bool opened_to_read)
-      : env_(env), path_(std::move(path)), opened_to_read_(opened_to_read) {}
+  MemFile(MemEnv* env, std::string path) : env_(env), path_(std::move(path)) {}
   ~MemFile() override {
-    if (!closed_ && opened_to_read_ && env_->after_read) env_->after_read(path_);
+    if (!closed_ && read_ && env_->after_read) env_->after_read(path_);
   }
 
   Status read(char* buffer, std::size_t n, std::size_t* got) override {
@@ -54,7 +51,7 @@ class MemFile : public File {
     *got = std::min(n, available);
     if (*got > 0) std::memcpy(buffer, data.data() + position_, *got);
     position_ += *got;
-    if (!read_) ++env_->reads[path_], note_read(path_);
+    if (!read_) ++env_->reads[path_];
     read_ = true;
     env_->bytes_read[path_] += *got;
     return Status();
@@ -104,7 +101,7 @@ class MemFile : public File {
   Status close() override {
     if (closed_) return Status();
     closed_ = true;
-    if (opened_to_read_ && env_->after_read) env_->after_read(path_);
+    if (read_ && env_->after_read) env_->after_read(path_);
     Status status = env_->begin_operation("close", path_);
     if (!status.ok()) return status;
     if (unsynced_) env_->synced(path_);
@@ -117,7 +114,6 @@ class MemFile : public File {
   MemEnv* env_;
   std::string path_;
   std::size_t position_ = 0;
-  bool opened_to_read_ = false;
   bool read_ = false;  // read() was called
   bool unsynced_ = false;
   bool closed_ = false;
@@ -292,9 +288,7 @@ Status MemEnv::open_file(const std::string& path, OpenMode mode,
       new_file(path);
     }
   }
-  const bool to_read =
-      mode == OpenMode::kReadExisting || mode == OpenMode::kReadWriteExisting;
-  file->reset(new MemFile(this, path, to_read));
+  file->reset(new MemFile(this, path));
   return Status();
 }
 

@@ -43,9 +43,9 @@ class MemEnv : public Env {
   std::map<std::string, int> reads;
   std::map<std::string, std::size_t> bytes_read;
 
-  // When set, called with its path each time a file opened to be read is
-  // closed: a test changes the file there, as another program might between
-  // two reads of one run.
+  // When set, called with its path each time a file that bytes were read
+  // from is closed: a test changes the file there, as another program might
+  // between two reads of one run.
   std::function<void(const std::string& path)> after_read;
 
   // Bytes that writes may still store in all files together before they fail,
