@@ -102,6 +102,17 @@ const Verb kVerbs[] = {
        EXPECT_EQ(run(env, {"unformat", "--block", "1"}), 0);
        EXPECT_EQ(run(env, {"unformat", "--block", "2"}), 0);
      }},
+    // As a player installs a package: its files beside the data file.
+    {{"reinsert"},
+     [](MemEnv& env) {
+       EXPECT_EQ(run(env, {"package"}), 0);
+       EXPECT_EQ(run(env, {"restore"}), 0);
+       for (const char* file :
+            {"unformated01.txt", "unformated02.txt", "bftext-package.txt"}) {
+         EXPECT_EQ(env.files.count(std::string("translation/") + file), 1u) << file;
+         env.files[file] = env.files[std::string("translation/") + file];
+       }
+     }},
     {{"undo"}, nullptr},
     {{"restore"}, nullptr},
     {{"package"}, nullptr},
