@@ -1,17 +1,14 @@
 #include "cycle/block_build.h"
 
 #include <cstdint>
-#include <memory>
 #include <sstream>
 
-#include "io/read_at.h"
 #include "text/format.h"
 #include "text/pair_file.h"
 #include "text/pair_reader.h"
 #include "text/unformat.h"
 #include "transfer/data_file.h"
 #include "transfer/journal.h"
-#include "transfer/original_blocks.h"
 #include "transfer/transfer_checks.h"
 
 namespace bftext {

@@ -9,8 +9,8 @@
 #include "io/sha256.h"
 #include "io/vcdiff_writer.h"
 #include "io/zip_writer.h"
+#include "transfer/blocks_found.h"
 #include "transfer/journal.h"
-#include "transfer/original_blocks.h"
 #include "transfer/package_manifest.h"
 #include "transfer/transfer_checks.h"
 

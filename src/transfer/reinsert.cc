@@ -1,10 +1,8 @@
 #include "transfer/reinsert.h"
 
-#include <memory>
 #include <string>
 
 #include "game/block_table.h"
-#include "io/read_at.h"
 #include "io/sha256.h"
 #include "transfer/blocks_found.h"
 #include "transfer/journal.h"
