@@ -318,8 +318,8 @@ TEST_F(EnvTest, ListsTheNamesInAFolder) {
   EXPECT_FALSE(env_.list_dir("no-such-folder", &names).ok());
 }
 
-// On the disk: a folder of the tool's files goes; a symbolic link to a
-// folder, or a folder that holds anything else, stays whole.
+// On the disk: a folder of the tool's files goes; a folder that holds
+// anything else stays whole.
 TEST_F(EnvTest, AMadeFolderIsRemovedOnlyWithNothingButItsOwnFiles) {
   namespace fs = std::filesystem;
   const auto own = [](const std::string& name) { return name.rfind("own", 0) == 0; };
@@ -351,12 +351,17 @@ TEST_F(EnvTest, AMadeFolderIsRemovedOnlyWithNothingButItsOwnFiles) {
     EXPECT_EQ(read_bytes(std::string(folder) + "/own.a"), "a") << "nothing is removed";
   }
   EXPECT_EQ(read_bytes("foreign/notes.txt"), "mine");
+}
 
-  make("target");
+TEST_F(EnvTest, AMadeFolderIsNeverRemovedThroughASymbolicLink) {
+  namespace fs = std::filesystem;
+  const auto own = [](const std::string& name) { return name.rfind("own", 0) == 0; };
+  fs::create_directory("target");
+  write_bytes("target/own.a", "a");
   std::error_code error;
   fs::create_directory_symlink("target", "to-target", error);
   if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
-  status = env_.remove_made_folder("to-target", own);
+  Status status = env_.remove_made_folder("to-target", own);
   EXPECT_TRUE(status.is_refused()) << status.message();
   EXPECT_EQ(status.message().rfind("to-target: not a folder of its own", 0), 0u)
       << status.message();
