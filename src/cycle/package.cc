@@ -128,8 +128,8 @@ bool is_package_file(const std::string& name) {
   return false;
 }
 
-// Clears away what an interrupted run making the package `path` left: its
-// folder under a temporary name, or its ZIP file's temporary file. A
+// Clears away what an interrupted run making the package of `options` left:
+// its folder under a temporary name, or its ZIP file's temporary file. A
 // folder that holds anything else is left, with a note in `*notes`. Fails
 // when something cannot be cleared away.
 Status clear_interrupted_package(Env& env, const PackageOptions& options,
