@@ -17,8 +17,8 @@
 namespace bftext {
 namespace {
 
-// A problem with `block` in `file` (empty: in no one file) at `line` (0: the
-// file as a whole), about the text `slot` (0: no one text).
+// A problem that leaves the block without bytes: in `file` (empty: in no one
+// file) at `line` (0: the file as a whole), about the text `slot` (0: none).
 Finding problem(const std::string& file, long line, std::string message, long slot = 0) {
   return {file, line, Severity::kError, std::move(message), slot, ""};
 }
