@@ -337,11 +337,17 @@ EditorReply folder_state(Env& env, int code_page) {
   choice.number = code_page;
   Status read = folder_status(env, &status, choice);
   if (!read.ok()) return failure(409, read.message());
+  json problems = json::array();
+  for (const BlockStatus& block : status.blocks) {
+    for (const Finding& problem : block.problems)
+      problems.push_back(finding_json(problem));
+  }
   return reply(200, json{{"undo", undo_word(status)},
                          {"undo_damaged", status.undo_damaged},
                          {"data_blocks", data_blocks_word(status.data_blocks)},
                          {"changes_pending", status.changes_pending},
-                         {"said", status_text(status)}});
+                         {"said", status_text(status)},
+                         {"problems", problems}});
 }
 
 EditorReply undo_change(Env& env) {

@@ -55,8 +55,10 @@ EditorReply apply_texts(Env& env, const Block& block, int code_page,
                         const std::string& body);
 
 // What status says of the folder, for the page: the change undo would take
-// back ("undo", empty if none), why the undo record is unusable, and the
-// whole of what `bftext status` prints ("said"); 409 when a file cannot be read.
+// back ("undo", empty if none), why the undo record is unusable, the whole of
+// what `bftext status` prints ("said") and the problems that stop a block
+// ("problems", findings as list_texts() gives them); 409 when a file cannot
+// be read.
 EditorReply folder_state(Env& env, int code_page);
 
 // Runs undo under the folder lock: 200 with what was done, or 409 with why not.

@@ -184,9 +184,9 @@ TEST_F(EditorHandlersTest, ReportsATextOneBytePastItsLimitAndNotAtIt) {
   EXPECT_TRUE(list()["problems"].contains(key));
 }
 
-// Each finding comes with the number of the text it is about, in the list
-// and in a refused apply, so that the page can point at its row; the one that
-// sums up the block names none.
+// Each finding comes with the number of the text it is about, in the list,
+// in a refused apply and in the status, so that the page can point at its
+// row; the one that sums up the block names none.
 TEST_F(EditorHandlersTest, EachFindingNamesTheTextItIsAbout) {
   // A text of one line, past the first, made one byte too long.
   const json listing = list();
@@ -222,6 +222,9 @@ TEST_F(EditorHandlersTest, EachFindingNamesTheTextItIsAbout) {
                               {"message", "1 error"}};
   EXPECT_EQ(json::parse(applied.body)["findings"],
             json::array({too_long, block_problem}));
+  EditorReply state = folder_state(env_, 0);
+  ASSERT_EQ(state.status, 200) << state.body;
+  EXPECT_EQ(json::parse(state.body)["problems"], json::array({block_problem}));
 }
 
 TEST_F(EditorHandlersTest, RefusesCharactersTheTextsCannotHold) {
