@@ -11,6 +11,7 @@
 #include "platform/env.h"
 #include "platform/status.h"
 #include "text/check.h"
+#include "text/finding.h"
 
 namespace bftext {
 
@@ -24,7 +25,7 @@ struct BlockBuild {
                                       // kOriginalFile, not the data file now
   CheckReport report;                 // what checking the pair file found
   std::string bytes;                  // the block's bytes; empty on a problem
-  std::vector<std::string> problems;  // why there are no bytes
+  std::vector<Finding> problems;      // why there are no bytes, each an error
 };
 
 // Builds the bytes of `block`: from its pair and count files, else, with no
