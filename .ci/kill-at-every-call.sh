@@ -3,22 +3,28 @@
 # rename, close or open, and checks what the next run finds. For each verb
 # that writes (apply, undo, restore, reinsert, import, export --force (PO and workbook),
 # format --force, extract, unformat), in a first run (its files not there
-# yet, or no record of an earlier change) and a later one, strace
+# yet, or no record of an earlier change) and a later one, and for package
+# (a folder, a ZIP file, a folder with a VCDIFF patch), strace
 #   - kills it (SIGKILL) at every such call,
 #   - makes the call fail with EIO at every write, sync and rename, and with
 #     ENOSPC at every write and sync,
 #   (the closes and opens, many of them of files only read, are sampled),
-#   - and, for the verbs that write the data file, makes each write, sync and
-#     rename fail and then kills it at each of the next calls of other kinds:
-#     a fault while the first is being dealt with.
-# After each, `bftext status` runs (it finishes an interrupted write of the
+#   - and, for the verbs that write the data file and for package, makes each
+#     write, sync and rename fail and then kills it at each of the next calls
+#     of other kinds: a fault while the first is being dealt with.
+# After each package run, the folder's files must all be as before, beside
+# them the package whole (as the run without faults made it, its manifest's
+# hashes those of its images) or none, and nothing else but what the next
+# package run clears away; when there is no package, that next run must make
+# it. After each run of another verb, `bftext status` runs (it finishes an interrupted write of the
 # data file and clears away temporary files), and every file of the folder is
 # checked: each wholly as before or wholly as after the verb, no journal or
 # temporary file left, the files the verb changed all as before or all as
 # after (a run that said it succeeded: all as after), and `bftext undo`
 # working whenever there is something to undo.
 #   .ci/kill-at-every-call.sh [BIN_DIR]      (default build/bin)
-# BFTEXT_SWEEP_JOBS runs that many at once (default 2).
+# BFTEXT_SWEEP_JOBS runs that many at once (default 2); BFTEXT_SWEEP_ONLY
+# sweeps only the cases that its pattern matches (package-*).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bin=$(cd "${1:-$here/build/bin}" && pwd)
@@ -115,6 +121,19 @@ cd "$work" && cp -a base x && cd x
 bf export --xlsx --codepage 1252 && translate 2 "Xy" && snap export-xlsx-first export --xlsx --force
 bf export --xlsx --force && translate 4 "Zz" && bf export --xlsx --force
 cp "$work/base/part2.txt" . && snap import-xlsx-first import part2.xlsx
+# Packages of an applied translation, with stand-ins for the programs (the
+# sweep tests how a package is written, and the real ones would be copied in
+# every run): the POSIX ones, and the Windows ones with the patch.
+mkdir "$work/programs" "$work/programs-windows"
+for program in bftext bftext-reinsert; do
+  echo "$program stand-in" >"$work/programs/$program"
+  echo "$program.exe stand-in" >"$work/programs-windows/$program.exe"
+done
+cd "$work" && cp -a base p && cd p
+translate 2 "Xy" && bf apply
+snap package-folder package --programs "$work/programs"
+snap package-zip package --zip --language uk --programs "$work/programs"
+snap package-vcdiff package --vcdiff --programs "$work/programs-windows"
 
 cd "$work"
 calls="write fsync rename close openat"
@@ -128,6 +147,47 @@ for dir in cases/*/; do
     exit 1
   fi
   sed -E 's/^[0-9]+ +//; s/\(.*//' "$dir/trace" | sort | uniq -c >"$dir/counts"
+done
+
+# package_of CASE: the name of the package that CASE's verb makes.
+package_of() { comm -13 <(ls -A "$work/cases/$1/before") <(ls -A "$work/cases/$1/after"); }
+
+# verify_package FOLDER DATA_FOLDER: FOLDER is a package whose manifest holds
+# the hashes of its images as translated and of DATA_FOLDER's extracted
+# images as first found, and whose programs may be run.
+verify_package() {
+  local dir=$1 data=$2 lines number program
+  local -A first_found=([1]=org.txt [2]=org2.txt)
+  [ -f "$dir/bftext-package.txt" ] || return 1
+  # "block N translated sha256 HASH", "block N as first found sha256 HASH"
+  lines=$(tr -d '\r' <"$dir/bftext-package.txt")
+  hash_of() { sha256sum <"$1" | cut -d' ' -f1; }
+  for number in 1 2; do
+    [ "$(awk -v n=$number '$2 == n && $3 == "translated" { print $5 }' <<<"$lines")" = \
+      "$(hash_of "$dir/unformated0$number.txt")" ] || return 1
+    [ "$(awk -v n=$number '$2 == n && $3 == "as" { print $7 }' <<<"$lines")" = \
+      "$(hash_of "$data/${first_found[$number]}")" ] || return 1
+  done
+  for program in "$dir"/bftext*; do
+    case $program in
+      *.txt) ;;
+      *.exe) [ -f "$program" ] || return 1 ;;
+      *) [ -x "$program" ] || return 1 ;;
+    esac
+  done
+}
+
+# The package each case makes without faults: whole and verified.
+for dir in cases/package-*/; do
+  pkg=$(package_of "$(basename "$dir")")
+  if [ "${pkg%.zip}" != "$pkg" ]; then
+    mkdir "$dir/unpacked" && (cd "$dir/unpacked" && unzip -q "../after/$pkg")
+    ref=$dir/unpacked/${pkg%.zip}
+  else
+    ref=$dir/after/$pkg
+  fi
+  verify_package "$ref" "$dir/before" ||
+    { echo "kill-at-every-call: $dir: the package does not verify" >&2; exit 1; }
 done
 
 # --- One run with faults, and its checks --------------------------------------
@@ -207,6 +267,68 @@ check() {
   fi
 }
 
+# same_package PATH REF: PATH is the package REF, a folder (the programs
+# executable, the manifest's hashes right) or a ZIP file, byte for byte.
+same_package() {
+  if [ -d "$2" ]; then
+    [ -d "$1" ] && [ ! -L "$1" ] && diff -rq "$1" "$2" >/dev/null &&
+      verify_package "$1" "$(dirname "$2")/../before"
+  else
+    [ -f "$1" ] && [ ! -L "$1" ] && cmp -s "$1" "$2"
+  fi
+}
+
+# check_package CASE DIR RC WHERE: the checks after a package run with faults
+# in DIR that exited with RC; prints a line per fault found.
+check_package() {
+  local case=$1 d=$2 rc=$3 where=$4
+  local c="$work/cases/$case" pkg name names made=0 bad=0 left=()
+  pkg=$(package_of "$case")
+  names=$(ls -A "$d")
+  for name in $names; do
+    [ -e "$c/before/$name" ] && continue
+    if [ "$name" = "$pkg" ]; then
+      if same_package "$d/$name" "$c/after/$name"; then
+        made=1
+      else
+        echo "$where: $name is there but not whole"
+        bad=1
+      fi
+    elif [ "${name#"$pkg".bftext-new-}" != "$name" ]; then
+      left+=("$name")
+    else
+      echo "$where: $name is left"
+      bad=1
+    fi
+  done
+  if [ "$rc" = 0 ] && [ $made = 0 ]; then
+    echo "$where: the verb said it succeeded, but made no package"
+    bad=1
+  fi
+  if [ $made = 1 ] && [ ${#left[@]} -gt 0 ]; then
+    echo "$where: left beside the package: ${left[*]}"
+    bad=1
+  fi
+  if [ $made = 0 ] && [ $bad = 0 ]; then
+    # The next ordinary run clears away what is left and makes the package.
+    if ! (cd "$d" && "$bin/bftext" $(cat "$c/verb") >/dev/null 2>"$d.next"); then
+      echo "$where: the next package run failed: $(head -c 300 "$d.next")"
+      bad=1
+    elif [ "$(ls -A "$d")" != "$(ls -A "$c/after")" ] ||
+      ! same_package "$d/$pkg" "$c/after/$pkg"; then
+      echo "$where: the next package run left: $(comm -13 <(ls -A "$c/after") <(ls -A "$d"))"
+      bad=1
+    fi
+  fi
+  names=$(ls -A "$c/before")
+  for name in $names; do
+    same "$d/$name" "$c/before/$name" || { echo "$where: $name is not as before"; bad=1; }
+  done
+  if [ $bad = 0 ]; then
+    if [ $made = 1 ]; then echo ok-new; else echo ok-old; fi
+  fi
+}
+
 # run CASE WHERE INJECT...: the verb of CASE in a fresh copy of its folder,
 # with strace's INJECT options; then check. Prints the trace when TRACE is set.
 run() {
@@ -218,7 +340,10 @@ run() {
   local rc
   rc=$(cd "$d" && { strace -f -qq -o "${TRACE:-/dev/null}" "$@" "$bin/bftext" \
     $(cat "$work/cases/$case/verb") >/dev/null 2>"$d.err"; echo $?; } 2>/dev/null) || true
-  check "$case" "$d" "$rc" "$where"
+  case $case in
+    package-*) check_package "$case" "$d" "$rc" "$where" ;;
+    *) check "$case" "$d" "$rc" "$where" ;;
+  esac
   rm -rf "$d" "$d".*
 }
 
@@ -248,7 +373,8 @@ twice() {
     done
   rm -f "$trace"
 }
-export -f count same check run one twice
+export -f count same check package_of verify_package same_package check_package run one \
+  twice
 
 # --- The sweep ------------------------------------------------------------------
 
@@ -258,6 +384,8 @@ export -f count same check run one twice
 every() { [ -n "${BFTEXT_SWEEP_ALL:-}" ] || [ $((($2 - 1) % $1)) = 0 ] || [ "$2" = "$3" ]; }
 for dir in cases/*/; do
   case=$(basename "$dir")
+  # shellcheck disable=SC2254  # the pattern is one
+  case $case in ${BFTEXT_SWEEP_ONLY:-*}) ;; *) continue ;; esac
   for call in $calls; do
     total=$(count "$case" "$call")
     for ((n = 1; n <= ${total:-0}; n++)); do
@@ -269,7 +397,7 @@ for dir in cases/*/; do
         echo "one $case EIO $call $n"
         [ "$call" = rename ] || echo "one $case ENOSPC $call $n"
         case $case in
-          apply-* | undo-* | restore-* | reinsert-*) echo "twice $case $call $n" ;;
+          apply-* | undo-* | restore-* | reinsert-* | package-*) echo "twice $case $call $n" ;;
         esac
       fi
     done

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs a 64-bit Windows program under Wine, quietly and without a display:
-#   wine-run.sh PROGRAM.exe [ARGS...]
+#   wine-run.sh [--retry-start] PROGRAM.exe [ARGS...]
 # The Wine prefix lives in /tmp unless WINEPREFIX names another; it is made on
 # first use, once, even when several runs start together.
 set -e
@@ -38,4 +38,25 @@ fi
     "$wine" wineboot </dev/null >/dev/null 2>&1 9>&- || true
   fi
 ) 9>"$WINEPREFIX.lock"
+# ctest's runs pass --retry-start: now and then (about one run in 3,000 under
+# load) Wine ends within a few milliseconds with a failure and no output,
+# before the program has started; no Windows program starts and ends that
+# fast under Wine, so such a run is run again, twice at most. ctest ends the
+# whole tree of a run that times out, so the shell may stay in between.
+if [ "${1:-}" = --retry-start ]; then
+  shift
+  tries=1
+  while :; do
+    start=$(date +%s%N)
+    status=0
+    "$wine" "$@" || status=$?
+    took_ms=$((($(date +%s%N) - start) / 1000000))
+    if [ "$status" -eq 0 ] || [ "$took_ms" -ge 40 ] || [ "$tries" -ge 3 ]; then
+      exit "$status"
+    fi
+    echo "wine-run.sh: Wine ended with status $status after $took_ms ms, before" \
+      "the program ran; running it again" >&2
+    tries=$((tries + 1))
+  done
+fi
 exec "$wine" "$@"

@@ -124,7 +124,10 @@ int run_bftext(Env& env, const std::vector<std::string>& args, std::ostream& out
                std::ostream& err) {
   const int exit_status = run_command(env, args, out, err);
   err.flush();
-  show_result_in_own_window(env, out, window_result(args, exit_status));
+  const WindowEnding ending = own_window_ending(env, window_result(args, exit_status));
+  out << ending.text;
+  out.flush();
+  if (ending.wait) env.wait_for_key(kCloseWindowPrompt);
   return exit_status;
 }
 

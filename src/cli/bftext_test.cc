@@ -7,6 +7,7 @@
 
 #include "cli/verb_table.h"
 #include "game/block_table.h"
+#include "platform/console_window.h"
 #include "sample/sample_data.h"
 #include "testing/mem_env.h"
 
@@ -104,6 +105,7 @@ TEST(BftextTest, InAWindowOfItsOwnItSaysTheResultAndWaits) {
       std::ostringstream out, err;
       EXPECT_EQ(run_bftext(env, c.args, out, err), c.exit_status);
       EXPECT_EQ(env.key_waits, own ? 1 : 0);
+      EXPECT_EQ(env.prompts, own ? kCloseWindowPrompt : "");
       EXPECT_EQ(out.str().find(c.result) != std::string::npos, own) << out.str();
     }
   }

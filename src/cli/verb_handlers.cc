@@ -279,6 +279,7 @@ int run_package(const VerbCall& call) {
   options.code_page = call.code_page;
   PackageReport made;
   Status status = make_package(call.env, options, &made);
+  for (const std::string& note : made.notes) call.err << "bftext: " << note << '\n';
   if (!status.ok()) return report(status, call.err);
   call.out << made.path << ": the translation for players, with "
            << (made.windows_programs ? "the Windows programs"

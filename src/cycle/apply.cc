@@ -107,8 +107,8 @@ std::string apply_findings_text(const ApplyReport& report) {
   }
   if (report.problems > 0) {
     for (const AppliedBlock& applied : report.blocks) {
-      for (const std::string& problem : applied.problems) {
-        text += "bftext: " + problem + "\n";
+      for (const Finding& problem : applied.problems) {
+        text += "bftext: " + describe_problem(problem) + "\n";
       }
     }
     text += std::string("bftext: nothing was written to ") + kDataFile + "\n";

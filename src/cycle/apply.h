@@ -11,6 +11,7 @@
 #include "platform/env.h"
 #include "platform/status.h"
 #include "text/check_report.h"
+#include "text/finding.h"
 
 namespace bftext {
 
@@ -24,7 +25,7 @@ struct AppliedBlock {
   bool from_original_record = false;  // they were held against the record of
                                       // the blocks as first found
   CheckReport check;                  // what checking the pair file found
-  std::vector<std::string> problems;  // why the block cannot be built
+  std::vector<Finding> problems;      // why the block cannot be built, each an error
 };
 
 struct ApplyReport {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/bftext.h"
+#include "cycle/status_report.h"
 #include "game/block_table.h"
 #include "sample/sample_data.h"
 #include "testing/byte_assertions.h"
@@ -385,16 +386,19 @@ TEST_F(ApplyTest, RefusesWhereUntranslatedSlotsCannotBeKept) {
     const char* name;
     Spoil spoil;  // after extract, format and a first apply
     std::string message;
+    long slot;  // the text the problem is about, to apply and status; 0: none
   } cases[] = {
       {"a slot of the block moved since the files were made", Spoil::kMovedSlot,
-       "bftext: char_num2.txt:1: a slot of "},
+       "bftext: char_num2.txt:1: a slot of ", 1},
       {"an LF that formatting would count as a line break of two bytes",
        Spoil::kLoneLineFeed,
        "bftext: block 2 as loc_UK_cmn.bf holds it holds a 0x1A byte or an LF without "
-       "a CR before it, so its slots cannot be found by their lengths\n"},
+       "a CR before it, so its slots cannot be found by their lengths\n",
+       0},
       {"a damaged record of the blocks as first found", Spoil::kDamagedRecord,
        "bftext: loc_UK_cmn.bf.bftext-original: its last line is missing or its "
-       "checksum does not match; it is incomplete or damaged\n"},
+       "checksum does not match; it is incomplete or damaged\n",
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -424,6 +428,15 @@ TEST_F(ApplyTest, RefusesWhereUntranslatedSlotsCannotBeKept) {
     EXPECT_HAS(err_.str(), c.message);
     EXPECT_HAS(err_.str(), "bftext: nothing was written to loc_UK_cmn.bf");
     EXPECT_SAME_BYTES(env_.files[kDataFile], before);
+    ApplyReport applied;
+    ASSERT_TRUE(apply_blocks(env_, &applied).ok());
+    ASSERT_EQ(applied.blocks.size(), 2u);
+    ASSERT_EQ(applied.blocks[1].problems.size(), 1u);
+    EXPECT_EQ(applied.blocks[1].problems[0].slot, c.slot);
+    FolderStatus status;
+    ASSERT_TRUE(folder_status(env_, &status).ok());
+    ASSERT_EQ(status.blocks[1].problems.size(), 1u);
+    EXPECT_EQ(status.blocks[1].problems[0].slot, c.slot);
   }
 }
 

@@ -14,6 +14,15 @@
 namespace bftext {
 namespace {
 
+// A problem that leaves the block without bytes: in `file` (empty: in no one
+// file) at `line` (0: the file as a whole), about the text `slot` (0: none).
+Finding problem(const std::string& file, long line, std::string message, long slot = 0) {
+  return {file, line, Severity::kError, std::move(message), slot, ""};
+}
+
+// A problem that a fault's message says whole, naming its file itself.
+Finding problem(const Status& status) { return problem("", 0, status.message()); }
+
 // How the block that the slots are kept from is named in messages.
 std::string found_name(const Block& block, const BlockBuild& build) {
   return "block " + std::to_string(block.number) +
@@ -59,28 +68,32 @@ void keep_untranslated_slots(const Block& block, const std::string& found,
       "untranslated texts cannot be kept as they are";
   if (!format_bytes(block, found, &found_pairs, &found_counts)) {
     build->problems.push_back(
-        found_name(block, *build) +
-        " holds a 0x1A byte or an LF without a CR before it, so its "
-        "slots cannot be found by their lengths");
+        problem("", 0,
+                found_name(block, *build) +
+                    " holds a 0x1A byte or an LF without a CR before it, so its "
+                    "slots cannot be found by their lengths"));
     return;
   }
   PairFileLines found_lines(found_pairs);
   if (found_counts.size() != count_lines.size() ||
       found_lines.pairs() != static_cast<long>(found_counts.size())) {
-    build->problems.push_back(std::string(block.count_file) + ": " +
-                              std::to_string(count_lines.size()) + " slots, but " +
-                              found_name(block, *build) + " has " +
-                              std::to_string(found_counts.size()) + why);
+    build->problems.push_back(problem(
+        block.count_file, 0,
+        std::to_string(count_lines.size()) + " slots, but " + found_name(block, *build) +
+            " has " + std::to_string(found_counts.size()) + why));
     return;
   }
   std::vector<std::int64_t> counts;
   for (std::size_t i = 0; i < count_lines.size(); ++i) {
     counts.push_back(parse_count(std::string(count_lines[i])));
     if (counts[i] != found_counts[i]) {
+      const long line = static_cast<long>(i + 1);
       build->problems.push_back(
-          std::string(block.count_file) + ":" + std::to_string(i + 1) + ": a slot of " +
-          std::to_string(counts[i]) + " bytes, but " + found_name(block, *build) +
-          " has one of " + std::to_string(found_counts[i]) + " there" + why);
+          problem(block.count_file, line,
+                  "a slot of " + std::to_string(counts[i]) + " bytes, but " +
+                      found_name(block, *build) + " has one of " +
+                      std::to_string(found_counts[i]) + " there" + why,
+                  line));
       return;
     }
   }
@@ -89,9 +102,9 @@ void keep_untranslated_slots(const Block& block, const std::string& found,
   for (long k = 0; k < pairs.pairs(); ++k) {
     std::size_t slot = static_cast<std::size_t>(counts[static_cast<std::size_t>(k)]);
     if (at + slot > bytes.size() || at + slot > rebuilt.size()) {
-      build->problems.push_back(std::string(block.count_file) +
-                                ": the slots run past the end of block " +
-                                std::to_string(block.number));
+      build->problems.push_back(
+          problem(block.count_file, 0,
+                  "the slots run past the end of block " + std::to_string(block.number)));
       return;
     }
     if (!pairs.replacement(k).empty()) {
@@ -116,9 +129,10 @@ Status build_from_pair_file(Env& env, BlocksFound& found_blocks, const Block& bl
     if (!pairs.replacement(k).empty()) ++build->translated;
   }
   if (build->report.errors() > 0) {
-    build->problems.push_back(std::string(block.pair_file) + ": " +
-                              std::to_string(build->report.errors()) +
-                              (build->report.errors() == 1 ? " error" : " errors"));
+    build->problems.push_back(
+        problem(block.pair_file, 0,
+                std::to_string(build->report.errors()) +
+                    (build->report.errors() == 1 ? " error" : " errors")));
     return Status();
   }
   std::istringstream formated_text(pair_chars), num_text(count_chars);
@@ -138,7 +152,7 @@ Status build_from_pair_file(Env& env, BlocksFound& found_blocks, const Block& bl
   status = build->from_original_record ? found_blocks.original_block(block, &found)
                                        : found_blocks.data_block(block, &found);
   if (!status.ok()) {
-    build->problems.push_back(status.message());
+    build->problems.push_back(problem(status));
     return Status();
   }
   keep_untranslated_slots(block, found, pairs, count_file_lines(count_chars), rebuilt,
@@ -156,12 +170,13 @@ Status build_from_image(Env& env, const Block& block, BlockBuild* build) {
   if (status.ok())
     status = block_bytes(block, block.extracted_image, chars, &build->bytes);
   if (status.is_not_found()) {
-    build->problems.push_back(std::string("block ") + std::to_string(block.number) +
-                              ": no " + block.pair_file + " and " + block.count_file +
-                              ", and no " + block.extracted_image +
-                              " to write back ('bftext extract' makes it)");
+    build->problems.push_back(problem(
+        "", 0,
+        std::string("block ") + std::to_string(block.number) + ": no " + block.pair_file +
+            " and " + block.count_file + ", and no " + block.extracted_image +
+            " to write back ('bftext extract' makes it)"));
   } else if (!status.ok()) {
-    build->problems.push_back(status.message());
+    build->problems.push_back(problem(status));
   }
   return Status();
 }
@@ -179,7 +194,7 @@ Status build_block(Env& env, BlocksFound& found, const Block& block, BlockBuild*
   if (status.is_not_found()) {
     // A pair file without its count file: translations that cannot be
     // placed, never the extracted image written back over them.
-    build->problems.push_back(status.message());
+    build->problems.push_back(problem(status));
     return Status();
   }
   if (!status.ok()) return status;  // there, but not readable

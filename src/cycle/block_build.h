@@ -11,6 +11,7 @@
 #include "platform/env.h"
 #include "platform/status.h"
 #include "text/check.h"
+#include "text/finding.h"
 #include "transfer/blocks_found.h"
 
 namespace bftext {
@@ -26,7 +27,7 @@ struct BlockBuild {
   std::string pair_bytes;             // the pair file as read, when from it
   CheckReport report;                 // what checking the pair file found
   std::string bytes;                  // the block's bytes; empty on a problem
-  std::vector<std::string> problems;  // why there are no bytes
+  std::vector<Finding> problems;      // why there are no bytes, each an error
 };
 
 // Builds the bytes of `block`: from its pair and count files, else, with no

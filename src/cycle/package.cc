@@ -5,6 +5,7 @@
 #include "game/block_table.h"
 #include "io/input_file.h"
 #include "io/input_limits.h"
+#include "io/own_files.h"
 #include "io/replacing_file.h"
 #include "io/sha256.h"
 #include "io/vcdiff_writer.h"
@@ -115,11 +116,63 @@ Status check_image_carries(const Block& block, const std::string& bytes) {
                        "without a carriage return, or a 0x1A byte); no package was made");
 }
 
-// Writes `files` into the new folder `path`, under a temporary name first.
+// True for a name of a file that a package folder holds (for either system's
+// programs).
+bool is_package_file(const std::string& name) {
+  for (const Block& block : kBlocks) {
+    if (name == block.rebuilt_image) return true;
+  }
+  for (const char* file : {kManifestFile, "README.txt", kPatchFile, "bftext",
+                           "bftext-reinsert", "bftext.exe", "bftext-reinsert.exe"}) {
+    if (name == file) return true;
+  }
+  return false;
+}
+
+// Clears away what an interrupted run making the package of `options` left:
+// its folder under a temporary name, or its ZIP file's temporary file. A
+// folder that holds anything else is left, with a note in `*notes`. Fails
+// when something cannot be cleared away.
+Status clear_interrupted_package(Env& env, const PackageOptions& options,
+                                 std::vector<std::string>* notes) {
+  std::vector<std::string> names;
+  Status status = env.list_dir(".", &names);
+  if (!status.ok()) return status;
+  const std::string folder = package_name(options);
+  bool removed = false;
+  for (const std::string& name : names) {
+    const std::string target = temporary_target(name);
+    if (target == folder && env.is_folder(name)) {
+      status = remove_temporary_folder(env, name, is_package_file);
+      if (status.is_refused()) {
+        notes->push_back(status.message());
+        continue;
+      }
+    } else if (target == folder + ".zip") {
+      NameInfo info;
+      status = env.describe_name(name, &info);
+      if (status.ok() && !info.regular_file) continue;
+      if (status.ok()) status = env.remove_file(name);
+    } else {
+      continue;
+    }
+    if (!status.ok()) {
+      return status.with_message(status.message() +
+                                 "; an interrupted 'bftext package' left it; no "
+                                 "package was made");
+    }
+    removed = true;
+  }
+  return removed ? env.sync_dir(".") : Status();
+}
+
+// Writes `files` into the new folder `path`, under a temporary name first,
+// which is removed again when the package cannot be made.
 Status write_folder(Env& env, const std::string& path,
                     const std::vector<PackageFile>& files) {
   const std::string temporary = temporary_name(env, path);
   Status status = env.create_folder(temporary);
+  const bool created = status.ok();
   for (const PackageFile& file : files) {
     if (!status.ok()) break;
     const std::string inside = temporary + "/" + file.name;
@@ -129,8 +182,12 @@ Status write_folder(Env& env, const std::string& path,
   if (status.ok()) status = env.sync_dir(temporary);
   if (status.ok()) status = env.rename_file(temporary, path);
   if (!status.ok()) {
-    return status.with_message(status.message() + "; the package was not made (" +
-                               temporary + " holds what was written)");
+    std::string left;
+    if (created && !remove_temporary_folder(env, temporary, is_package_file).ok()) {
+      left = " (" + temporary +
+             " holds what was written; the next 'bftext package' clears it away)";
+    }
+    return status.with_message(status.message() + "; the package was not made" + left);
   }
   status = env.sync_dir(".");
   if (!status.ok()) {
@@ -215,6 +272,8 @@ Status make_package(Env& env, const PackageOptions& options, PackageReport* repo
   // The blocks the package is made of are those that were checked.
   BlocksFound found(env);
   Status status = check_last_applied_build(env, found, options);
+  if (!status.ok()) return status;
+  status = clear_interrupted_package(env, options, &report->notes);
   if (!status.ok()) return status;
   if (env.name_taken(report->path)) {
     return Status::refused(report->path +

@@ -40,6 +40,9 @@ struct PackageReport {
   std::string path;  // "NAME-LL" or "NAME-LL.zip" (without a language, "NAME")
   std::vector<std::string> files;
   bool windows_programs = false;
+  // What the user should be told besides: a folder an interrupted run left
+  // that holds files not of the package, which is left as it is.
+  std::vector<std::string> notes;
 };
 
 // The package's folder or ZIP file name: "NAME-LL", or "NAME" with no language.
@@ -47,13 +50,16 @@ std::string package_name(const PackageOptions& options);
 
 // Writes the package of the working folder as a new folder package_name()
 // (with `zip`, a file package_name() + ".zip"), which must not exist, under
-// a temporary name renamed into place when complete. Refuses, writing
-// nothing, when the data file does not hold the last applied build (changes
-// are pending, nothing was applied, it was undone), the record of the blocks
-// as first found is missing or damaged, a block holds bytes that a block
-// image cannot carry, or the programs are not in their folder. Fails on a
-// fault of reading or writing; a folder left half written keeps its
-// temporary name.
+// a temporary name renamed into place when complete. First clears away what
+// an interrupted run making a package of that name left (a folder or ZIP
+// file under a temporary name, the folder only when it holds nothing but
+// the package's files). Refuses, writing nothing, when the data file does
+// not hold the last applied build (changes are pending, nothing was
+// applied, it was undone), the record of the blocks as first found is
+// missing or damaged, a block holds bytes that a block image cannot carry,
+// or the programs are not in their folder. Fails on a fault of reading or
+// writing, removing what it wrote; a folder it cannot remove then keeps its
+// temporary name, for the next run to clear away.
 Status make_package(Env& env, const PackageOptions& options, PackageReport* report);
 
 // The README for players of a package of `options`, in CR LF lines.

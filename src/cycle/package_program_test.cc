@@ -148,6 +148,33 @@ TEST_F(PackageProgramTest, TheZipFileUnpacksIntoTheFolder) {
       0);
 }
 
+// The built bftext killed half way through writing the package's folder (by
+// strace, at its third rename) leaves it under a temporary name; the next
+// run clears it away and makes the package whole.
+TEST_F(PackageProgramTest, TheRunAfterAKilledOneClearsItsFolderAndSucceeds) {
+  if (shell("command -v strace >/dev/null", 10) != 0) GTEST_SKIP() << "no strace";
+  translate_and_package(false);
+  ASSERT_FALSE(testing::Test::HasFatalFailure());
+  ASSERT_EQ(shell("mv work/translation-uk made", 10), 0);
+  const std::string package = bin("bftext") + " package --language uk --vcdiff";
+  const std::string left = "ls -d work/translation-uk.bftext-new-* >/dev/null 2>&1";
+  EXPECT_NE(shell("cd work && strace -f -qq -o /dev/null "
+                  "-e inject=rename:signal=SIGKILL:when=3 " +
+                      package + " >/dev/null 2>&1",
+                  60),
+            0);
+  ASSERT_EQ(shell(left, 10), 0) << "the killed run left its folder";
+  ASSERT_FALSE(exists("work/translation-uk"));
+  ASSERT_EQ(shell("cd work && " + package + " >out 2>err", 60), 0)
+      << read_bytes("work/err");
+  EXPECT_EQ(read_bytes("work/err"), "");
+  EXPECT_NE(shell(left, 10), 0) << "the folder the killed run left is cleared away";
+  for (const std::string& file : kPackageFiles) {
+    EXPECT_TRUE(read_bytes("work/translation-uk/" + file) == read_bytes("made/" + file))
+        << file;
+  }
+}
+
 // The patch, applied by Debian's xdelta3 to the data file as first found.
 TEST_F(PackageProgramTest, Xdelta3AppliesThePatchByteForByte) {
   if (shell("command -v xdelta3 >/dev/null", 10) != 0) GTEST_SKIP() << "no xdelta3";

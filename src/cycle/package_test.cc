@@ -12,6 +12,7 @@
 #include "game/block_table.h"
 #include "io/sha256.h"
 #include "sample/sample_data.h"
+#include "testing/byte_assertions.h"
 #include "testing/mem_env.h"
 #include "transfer/journal.h"
 #include "transfer/package_manifest.h"
@@ -195,6 +196,52 @@ TEST_F(PackageTest, AFailureAtAnyWriteLeavesNoPartialPackage) {
       EXPECT_NE(file.first.rfind("translation/", 0), 0u) << file.first;
     }
   }
+}
+
+// A run killed at any operation leaves at most its folder or ZIP file under a
+// temporary name, half written; the next run clears it away and makes the
+// package whole (or finds it complete, when the kill came after its rename).
+TEST_F(PackageTest, TheRunAfterAKilledOneClearsWhatItLeftAndMakesThePackage) {
+  ASSERT_EQ(run({"apply"}), kExitOk) << said_;
+  const MemEnv applied = env_;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"package", "--vcdiff"}, {"package", "--zip"}}) {
+    SCOPED_TRACE(args.back());
+    env_ = applied;
+    const long before = env_.operations;
+    ASSERT_EQ(run(args), kExitOk) << said_;
+    const std::map<std::string, std::string> made = env_.files;
+    const std::map<std::string, std::string> folders = env_.not_regular;
+    const long operations = env_.operations - before;
+    for (long n = 1; n <= operations; ++n) {
+      SCOPED_TRACE("killed at operation " + std::to_string(n));
+      env_ = applied;
+      env_.crash_at = env_.operations + n;
+      run(args);
+      env_.restart(MemEnv::Restart::kAllWritten);
+      const int exit_status = run(args);
+      EXPECT_HAS(said_, exit_status == kExitOk ? ": the translation for players"
+                                               : ": it is there already");
+      EXPECT_EQ(env_.files, made);
+      EXPECT_EQ(env_.not_regular, folders) << "no folder is left under another name";
+    }
+  }
+}
+
+// A folder under the package's temporary name that holds a file of someone
+// else's is never removed: the next run says so and makes the package beside it.
+TEST_F(PackageTest, AFolderThatHoldsOtherFilesIsLeftAndNamed) {
+  ASSERT_EQ(run({"apply"}), kExitOk) << said_;
+  ASSERT_TRUE(env_.create_folder("translation.bftext-new-17-1").ok());
+  env_.files["translation.bftext-new-17-1/README.txt"] = "half written";
+  env_.files["translation.bftext-new-17-1/notes.txt"] = "mine";
+  ASSERT_EQ(run({"package"}), kExitOk) << said_;
+  EXPECT_HAS(said_,
+             "bftext: translation.bftext-new-17-1: it holds notes.txt, which bftext did "
+             "not write there; it is left as it is\n");
+  EXPECT_EQ(env_.files["translation.bftext-new-17-1/notes.txt"], "mine");
+  EXPECT_EQ(env_.files["translation.bftext-new-17-1/README.txt"], "half written");
+  EXPECT_TRUE(env_.is_folder("translation"));
 }
 
 TEST_F(PackageTest, NeverReplacesAPackageThatIsThere) {

@@ -253,7 +253,9 @@ std::string block_status_text(const BlockStatus& block) {
     text += "nothing to write back";
   }
   text += "\n";
-  for (const std::string& problem : block.problems) text += "  " + problem + "\n";
+  for (const Finding& problem : block.problems) {
+    text += "  " + describe_problem(problem) + "\n";
+  }
   return text;
 }
 
@@ -331,6 +333,10 @@ std::string status_json(const FolderStatus& status) {
   using Json = nlohmann::ordered_json;
   Json blocks = Json::array();
   for (const BlockStatus& block : status.blocks) {
+    Json problems = Json::array();
+    for (const Finding& problem : block.problems) {
+      problems.push_back(describe_problem(problem));
+    }
     blocks.push_back({{"block", block.block},
                       {"source", source_word(block.source)},
                       {"texts", block.texts},
@@ -339,7 +345,7 @@ std::string status_json(const FolderStatus& status) {
                       {"too_long", block.too_long},
                       {"errors", block.errors},
                       {"warnings", block.warnings},
-                      {"problems", block.problems}});
+                      {"problems", problems}});
   }
   auto text_or_null = [](const std::string& text) {
     return text.empty() ? Json(nullptr) : Json(text);

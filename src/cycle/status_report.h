@@ -12,6 +12,7 @@
 #include "platform/env.h"
 #include "platform/status.h"
 #include "text/code_page.h"
+#include "text/finding.h"
 #include "transfer/blocks_found.h"
 
 namespace bftext {
@@ -44,7 +45,7 @@ struct BlockStatus {
   TextSource source = TextSource::kNone;
   long texts = 0, translated = 0, untranslated = 0, too_long = 0;
   long errors = 0, warnings = 0;
-  std::vector<std::string> problems;
+  std::vector<Finding> problems;  // why the block cannot be built, each an error
 };
 
 struct FolderStatus {

@@ -22,7 +22,11 @@ TEST(StatusJsonTest, WritesOneObjectScriptsCanRead) {
   status.blocks[1].source = TextSource::kNone;
   // A problem may quote the translator's bytes: a quote, a backslash, a
   // control byte and a byte of a code page that is not UTF-8.
-  status.blocks[1].problems = {"part2.txt:3: \"a\\b\"\x01 caf\xe9"};
+  Finding problem;
+  problem.file = "part2.txt";
+  problem.line = 3;
+  problem.message = "\"a\\b\"\x01 caf\xe9";
+  status.blocks[1].problems = {problem};
   status.data_file = true;
   status.data_blocks = DataBlocks::kLastAppliedBuild;
   // A record's word that bftext does not write is said as it is.

@@ -41,6 +41,16 @@ const CodePage& code_page_of(int number) {
   return found != nullptr ? *found : *find_code_page(kDefaultCodePage);
 }
 
+// `finding` for the page: its file, line, slot (the text's number, 0 when it is
+// about no one text), severity and message.
+json finding_json(const Finding& finding) {
+  return {{"file", finding.file},
+          {"line", finding.line},
+          {"slot", finding.slot},
+          {"severity", finding.severity == Severity::kError ? "error" : "warning"},
+          {"message", finding.message}};
+}
+
 // The findings of `report` at the lines of each slot's texts, by slot number
 // (errors and warnings apart), and those about no one slot.
 void place_findings(const Block& block, const SlotList& list, const CheckReport& report,
@@ -76,6 +86,10 @@ void add_findings(Env& env, const Block& block, const std::string& pair_bytes,
       env, block, text_mode_characters(pair_bytes), list.count_chars, code_page);
   place_findings(block, list, report, &(*body)["problems"], &(*body)["warnings"],
                  &(*body)["file_problems"]);
+  json findings = json::array();
+  for (const Finding& finding : report.findings)
+    findings.push_back(finding_json(finding));
+  (*body)["findings"] = std::move(findings);
   (*body)["summary"] = check_summary(block, report);
 }
 
@@ -314,10 +328,20 @@ EditorReply apply_texts(Env& env, const Block& block, int code_page,
   err += apply_findings_text(report);
   if (!status.ok()) err += "bftext: " + status.message() + '\n';
   const bool applied = status.ok() && report.problems == 0;
+  json findings = json::array();
+  for (const AppliedBlock& block_applied : report.blocks) {
+    for (const Finding& finding : block_applied.check.findings) {
+      findings.push_back(finding_json(finding));
+    }
+    for (const Finding& problem : block_applied.problems) {
+      findings.push_back(finding_json(problem));
+    }
+  }
   return reply(applied ? 200 : 409,
                json{{"applied", applied},
                     {"out", applied ? apply_outcome_text(report) : ""},
-                    {"err", err}});
+                    {"err", err},
+                    {"findings", findings}});
 }
 
 EditorReply folder_state(Env& env, int code_page) {
@@ -326,11 +350,17 @@ EditorReply folder_state(Env& env, int code_page) {
   choice.number = code_page;
   Status read = folder_status(env, &status, choice);
   if (!read.ok()) return failure(409, read.message());
+  json problems = json::array();
+  for (const BlockStatus& block : status.blocks) {
+    for (const Finding& problem : block.problems)
+      problems.push_back(finding_json(problem));
+  }
   return reply(200, json{{"undo", undo_word(status)},
                          {"undo_damaged", status.undo_damaged},
                          {"data_blocks", data_blocks_word(status.data_blocks)},
                          {"changes_pending", status.changes_pending},
-                         {"said", status_text(status)}});
+                         {"said", status_text(status)},
+                         {"problems", problems}});
 }
 
 EditorReply undo_change(Env& env) {

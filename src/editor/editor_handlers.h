@@ -25,8 +25,11 @@ std::string pair_file_version(Env& env, const Block& block);
 // translation as UTF-8 (line breaks as '\n'), limit in bytes (the slot's
 // length less its zero byte) and the findings of check at its lines; with
 // the code page's table, the version of the pair file and the file-wide
-// findings; errors ("problems") and warnings ("warnings") by text apart. `code_page` is
-// the chosen one, 0 for the default. 409 when the pair or count file cannot be read.
+// findings; errors ("problems") and warnings ("warnings") by text apart; and
+// every finding as data in "findings", each {"file", "line" (0: the file as a
+// whole), "slot" (the number of the text it is about, 0: none), "severity"
+// ("error" or "warning"), "message"}. `code_page` is the chosen one, 0 for
+// the default. 409 when the pair or count file cannot be read.
 EditorReply list_texts(Env& env, const Block& block, int code_page);
 
 // Takes `body`, {"version": V, "changes": {"N": TRANSLATION, ...}, "bases":
@@ -39,19 +42,23 @@ EditorReply list_texts(Env& env, const Block& block, int code_page);
 // hold; 409, changing nothing, when another run holds the lock ("busy": true)
 // or a file cannot be read. On success the new version, the version before
 // ("version_before"), the texts saved ("saved_texts"), the conflicts and the
-// findings of check.
+// findings of check, as list_texts() gives them.
 EditorReply save_texts(Env& env, const Block& block, int code_page,
                        const std::string& body);
 
 // Runs apply under the folder lock: 200 with its report, or 409 with the
-// refusal as the console shows it. When `body` is {"version": V} and the
-// pair file is no longer at V, 409 with "behind": true, writing nothing.
+// refusal as the console shows it; either way with what it found in the
+// blocks' files in "findings", as list_texts() gives them. When `body` is
+// {"version": V} and the pair file is no longer at V, 409 with "behind":
+// true, writing nothing.
 EditorReply apply_texts(Env& env, const Block& block, int code_page,
                         const std::string& body);
 
 // What status says of the folder, for the page: the change undo would take
-// back ("undo", empty if none), why the undo record is unusable, and the
-// whole of what `bftext status` prints ("said"); 409 when a file cannot be read.
+// back ("undo", empty if none), why the undo record is unusable, the whole of
+// what `bftext status` prints ("said") and the problems that stop a block
+// ("problems", findings as list_texts() gives them); 409 when a file cannot
+// be read.
 EditorReply folder_state(Env& env, int code_page);
 
 // Runs undo under the folder lock: 200 with what was done, or 409 with why not.

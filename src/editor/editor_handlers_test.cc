@@ -184,6 +184,49 @@ TEST_F(EditorHandlersTest, ReportsATextOneBytePastItsLimitAndNotAtIt) {
   EXPECT_TRUE(list()["problems"].contains(key));
 }
 
+// Each finding comes with the number of the text it is about, in the list,
+// in a refused apply and in the status, so that the page can point at its
+// row; the one that sums up the block names none.
+TEST_F(EditorHandlersTest, EachFindingNamesTheTextItIsAbout) {
+  // A text of one line, past the first, made one byte too long.
+  const json listing = list();
+  long n = 0, limit = 0;
+  for (const json& text : listing["texts"]) {
+    if (text["n"] > 1 &&
+        text["original"].get<std::string>().find('\n') == std::string::npos) {
+      n = text["n"];
+      limit = text["limit"];
+      break;
+    }
+  }
+  ASSERT_GT(n, 0);
+  ASSERT_EQ(
+      save({{std::to_string(n), std::string(static_cast<std::size_t>(limit + 1), 'x')}})
+          .status,
+      200);
+  const json too_long = {{"file", "part2.txt"},
+                         {"line", 2 * n},
+                         {"slot", n},
+                         {"severity", "error"},
+                         {"message", std::to_string(limit + 1) + " bytes in a slot of " +
+                                         std::to_string(limit + 1) + " (at most " +
+                                         std::to_string(limit) + " fit)"}};
+  EXPECT_EQ(list()["findings"], json::array({too_long}));
+
+  EditorReply applied = apply_texts(env_, kBlock2, 0, "{}");
+  EXPECT_EQ(applied.status, 409);
+  const json block_problem = {{"file", "part2.txt"},
+                              {"line", 0},
+                              {"slot", 0},
+                              {"severity", "error"},
+                              {"message", "1 error"}};
+  EXPECT_EQ(json::parse(applied.body)["findings"],
+            json::array({too_long, block_problem}));
+  EditorReply state = folder_state(env_, 0);
+  ASSERT_EQ(state.status, 200) << state.body;
+  EXPECT_EQ(json::parse(state.body)["problems"], json::array({block_problem}));
+}
+
 TEST_F(EditorHandlersTest, RefusesCharactersTheTextsCannotHold) {
   const std::string before = pairs();
   struct Case {

@@ -35,6 +35,15 @@ Status nothing_written(Env& env, const std::vector<std::string>& paths,
   return Status::error(text);
 }
 
+// The run that the temporary name `name` ("NAME.bftext-new-RUN-N") is of;
+// empty for any other name, one of earlier versions ("NAME.bftext-new") too.
+std::string temporary_run(const std::string& name) {
+  if (!is_temporary_name(name)) return "";
+  const std::size_t run = name.rfind(kTemporaryMark) + std::string(kTemporaryMark).size();
+  if (run == name.size()) return "";
+  return name.substr(run + 1, name.rfind('-') - run - 1);
+}
+
 }  // namespace
 
 std::string temporary_name(Env& env, const std::string& path) {
@@ -74,6 +83,23 @@ bool is_temporary_name(const std::string& name) {
     if (at == digits) return false;
   }
   return at == name.size();
+}
+
+Status remove_temporary_folder(
+    Env& env, const std::string& path,
+    const std::function<bool(const std::string& name)>& own_file) {
+  const std::string folder_name = path.substr(path.find_last_of("/\\") + 1);
+  const std::string run = temporary_run(folder_name);
+  if (run.empty()) {
+    return Status::refused(path +
+                           ": not a name that bftext gives a folder it writes; it is "
+                           "left as it is");
+  }
+  return env.remove_made_folder(path, [&](const std::string& name) {
+    if (own_file(name)) return true;
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    return temporary_run(name) == run && own_file(name.substr(0, mark));
+  });
 }
 
 std::string folder_of(const std::string& path) {

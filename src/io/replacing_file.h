@@ -28,6 +28,15 @@ Status create_temporary_file(Env& env, const std::string& path,
 // True for a name that temporary_name() gives (or gave in earlier versions).
 bool is_temporary_name(const std::string& name);
 
+// Removes the folder `path` that a run of bftext made under a name that
+// temporary_name() gives, with what that run wrote in it: files that
+// `own_file` accepts and their temporary files of the same run. Refuses,
+// naming `path` and removing nothing, when it has no such name, is no folder
+// of its own (a symbolic link) or holds anything else; fails on a fault.
+Status remove_temporary_folder(
+    Env& env, const std::string& path,
+    const std::function<bool(const std::string& name)>& own_file);
+
 // Replaces `path` by `bytes`, as ReplacingFile does. On failure returns it and
 // leaves `path` as it was.
 Status replace_file_bytes(Env& env, const std::string& path, const std::string& bytes);

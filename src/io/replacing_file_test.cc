@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "io/backup_file.h"
 #include "io/file_set.h"
@@ -209,6 +211,71 @@ TEST(ReplacingFileTest, ABackupThatCannotBeCopiedChangesNothing) {
     EXPECT_EQ(env.files["a.po"], "translations");
     EXPECT_EQ(env.files["a.po.bak"], "an older backup");
     EXPECT_EQ(env.files.size(), 2u) << "no temporary file is left";
+  }
+}
+
+// A folder a run made under a temporary name goes with the files it wrote
+// there and their temporary files of that run; anything else keeps it whole.
+TEST(ReplacingFileTest, ATemporaryFolderIsRemovedOnlyWithWhatItsRunWrote) {
+  const auto own = [](const std::string& name) { return name == "a.txt" || name == "b"; };
+  const std::string run = "pack.bftext-new-7-1";
+  struct Case {
+    const char* name;
+    std::string folder;
+    std::vector<std::string> files;  // in the folder
+    bool link;                       // the folder is a symbolic link
+    const char* refusal;             // empty when it is removed
+  } cases[] = {
+      {"what its run wrote", run, {"a.txt", "b.bftext-new-7-3"}, false, ""},
+      {"not a temporary name",
+       "pack",
+       {"a.txt"},
+       false,
+       "pack: not a name that bftext gives a folder it writes"},
+      {"a name of earlier versions",
+       "pack.bftext-new",
+       {"a.txt"},
+       false,
+       "pack.bftext-new: not a name that"},
+      {"a symbolic link",
+       run,
+       {"a.txt"},
+       true,
+       "pack.bftext-new-7-1: not a folder of its own"},
+      {"a foreign file",
+       run,
+       {"a.txt", "notes.txt"},
+       false,
+       "pack.bftext-new-7-1: it holds notes.txt, which bftext did not write there"},
+      {"a temporary file of another run",
+       run,
+       {"a.txt", "b.bftext-new-8-2"},
+       false,
+       "pack.bftext-new-7-1: it holds b.bftext-new-8-2, which"},
+      {"a temporary file of a foreign file",
+       run,
+       {"c.bftext-new-7-2"},
+       false,
+       "pack.bftext-new-7-1: it holds c.bftext-new-7-2, which"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemEnv env;
+    ASSERT_TRUE(env.create_folder(c.folder).ok());
+    for (const std::string& file : c.files) env.files[c.folder + "/" + file] = file;
+    if (c.link) env.symbolic_links.insert(c.folder);
+    const std::map<std::string, std::string> files = env.files;
+    Status status = remove_temporary_folder(env, c.folder, own);
+    if (*c.refusal == '\0') {
+      EXPECT_TRUE(status.ok()) << status.message();
+      EXPECT_FALSE(env.file_exists(c.folder));
+      EXPECT_TRUE(env.files.empty());
+      continue;
+    }
+    EXPECT_TRUE(status.is_refused()) << status.message();
+    EXPECT_EQ(status.message().rfind(c.refusal, 0), 0u) << status.message();
+    EXPECT_TRUE(env.is_folder(c.folder));
+    EXPECT_EQ(env.files, files) << "nothing is removed";
   }
 }
 

@@ -5,7 +5,6 @@
 #ifndef BFTEXT_PLATFORM_CONSOLE_WINDOW_H_
 #define BFTEXT_PLATFORM_CONSOLE_WINDOW_H_
 
-#include <ostream>
 #include <string>
 
 #include "platform/env.h"
@@ -24,10 +23,16 @@ bool is_console_of_its_own(unsigned long console_processes, bool streams_on_cons
 // The prompt of the wait before the window closes.
 constexpr const char* kCloseWindowPrompt = "Press any key to close this window.";
 
-// When `env` says the program runs in a console window of its own, writes
-// `result` as one line on `out` and waits for a key; otherwise does nothing.
-// Returns whether it waited.
-bool show_result_in_own_window(Env& env, std::ostream& out, const std::string& result);
+// How a run ends: the text it writes last on standard output, and whether it
+// then waits for a key with kCloseWindowPrompt.
+struct WindowEnding {
+  std::string text;
+  bool wait = false;
+};
+
+// When `env` says the program runs in a console window of its own, `result`
+// as one line after an empty one, and a wait; otherwise no text and no wait.
+WindowEnding own_window_ending(Env& env, const std::string& result);
 
 }  // namespace bftext
 

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "testing/mem_env.h"
 
 namespace bftext {
@@ -36,11 +34,10 @@ TEST(ConsoleWindowTest, ShowsTheResultAndWaitsOnlyInAWindowOfItsOwn) {
   for (bool own : {true, false}) {
     MemEnv env;
     env.own_console = own;
-    std::ostringstream out;
-    EXPECT_EQ(show_result_in_own_window(env, out, "Installed."), own);
-    EXPECT_EQ(out.str(), own ? "\nInstalled.\n" : "");
-    EXPECT_EQ(env.key_waits, own ? 1 : 0);
-    EXPECT_EQ(env.prompts, own ? kCloseWindowPrompt : "");
+    const WindowEnding ending = own_window_ending(env, "Installed.");
+    EXPECT_EQ(ending.text, own ? "\nInstalled.\n" : "");
+    EXPECT_EQ(ending.wait, own);
+    EXPECT_EQ(env.key_waits, 0);  // the front end waits, once it has said the text
   }
 }
 

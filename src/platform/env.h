@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +171,16 @@ class Env {
   // Creates the folder `path`; fails, changing nothing, when anything has the
   // name already or it cannot be made.
   virtual Status create_folder(const std::string& path) = 0;
+
+  // Removes the folder `path` that this program made, with the files in it,
+  // when `path` is a folder itself (a symbolic link or reparse point is never
+  // followed) holding only regular files of one link each whose names
+  // `made_here` accepts. Otherwise refuses, naming `path` and the first thing
+  // in it that it may not remove, and removes nothing. Fails on a fault; the
+  // files removed before it stay removed.
+  virtual Status remove_made_folder(
+      const std::string& path,
+      const std::function<bool(const std::string& name)>& made_here) = 0;
 
   // Lets the file `path` be run as a program by whoever may read it; does
   // nothing where files carry no such mark (Windows). Fails when refused.

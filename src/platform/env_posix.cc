@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/env.h"
 #include "platform/errno_status.h"
@@ -300,6 +302,55 @@ class PosixEnv : public Env {
   Status create_folder(const std::string& path) override {
     if (::mkdir(path.c_str(), 0777) != 0) return errno_error(path, "cannot create");
     return Status();
+  }
+
+  // The folder stays open while its names are looked at and removed, each
+  // relative to it, so that a folder put in its place meanwhile is never
+  // touched.
+  Status remove_made_folder(
+      const std::string& path,
+      const std::function<bool(const std::string& name)>& made_here) override {
+    const int folder =
+        ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) {
+      if (errno == ELOOP || errno == ENOTDIR) {
+        return Status::refused(path + ": not a folder of its own (a symbolic link or a " +
+                               "file); it is left as it is");
+      }
+      return errno_error(path, "cannot open the folder");
+    }
+    std::vector<std::string> names;
+    Status status;
+    const int listed = ::dup(folder);
+    DIR* d = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (d == nullptr) {
+      status = errno_error(path, "cannot list the folder");
+      if (listed >= 0) ::close(listed);
+    } else {
+      while (struct dirent* entry = ::readdir(d)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+      }
+      ::closedir(d);
+    }
+    for (std::size_t i = 0; status.ok() && i < names.size(); ++i) {
+      struct stat st;
+      if (::fstatat(folder, names[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        status = errno_error(path + "/" + names[i], "cannot look at it");
+      } else if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || !made_here(names[i])) {
+        status = Status::refused(path + ": it holds " + names[i] +
+                                 ", which bftext did not write there; it is left as "
+                                 "it is");
+      }
+    }
+    for (std::size_t i = 0; status.ok() && i < names.size(); ++i) {
+      if (::unlinkat(folder, names[i].c_str(), 0) != 0)
+        status = errno_error(path + "/" + names[i], "cannot remove");
+    }
+    ::close(folder);
+    if (status.ok() && ::rmdir(path.c_str()) != 0)
+      status = errno_error(path, "cannot remove the folder");
+    return status;
   }
 
   Status mark_executable(const std::string& path) override {

@@ -318,5 +318,56 @@ TEST_F(EnvTest, ListsTheNamesInAFolder) {
   EXPECT_FALSE(env_.list_dir("no-such-folder", &names).ok());
 }
 
+// On the disk: a folder of the tool's files goes; a folder that holds
+// anything else stays whole.
+TEST_F(EnvTest, AMadeFolderIsRemovedOnlyWithNothingButItsOwnFiles) {
+  namespace fs = std::filesystem;
+  const auto own = [](const std::string& name) { return name.rfind("own", 0) == 0; };
+  const auto make = [](const std::string& folder) {
+    fs::create_directory(folder);
+    write_bytes(folder + "/own.a", "a");
+    write_bytes(folder + "/own.b", "b");
+  };
+  make("made");
+  Status status = env_.remove_made_folder("made", own);
+  EXPECT_TRUE(status.ok()) << status.message();
+  EXPECT_FALSE(exists("made"));
+
+  make("foreign");
+  write_bytes("foreign/notes.txt", "mine");
+  make("inner");
+  fs::create_directory("inner/own.d");
+  make("linked");
+  write_bytes("elsewhere.txt", "mine");
+  std::error_code no_links;
+  fs::create_hard_link("elsewhere.txt", "linked/own.c", no_links);
+  for (const char* folder : {"foreign", "inner", "linked"}) {
+    if (no_links && std::string(folder) == "linked") continue;
+    SCOPED_TRACE(folder);
+    status = env_.remove_made_folder(folder, own);
+    EXPECT_TRUE(status.is_refused()) << status.message();
+    EXPECT_EQ(status.message().rfind(std::string(folder) + ": it holds ", 0), 0u)
+        << status.message();
+    EXPECT_EQ(read_bytes(std::string(folder) + "/own.a"), "a") << "nothing is removed";
+  }
+  EXPECT_EQ(read_bytes("foreign/notes.txt"), "mine");
+}
+
+TEST_F(EnvTest, AMadeFolderIsNeverRemovedThroughASymbolicLink) {
+  namespace fs = std::filesystem;
+  const auto own = [](const std::string& name) { return name.rfind("own", 0) == 0; };
+  fs::create_directory("target");
+  write_bytes("target/own.a", "a");
+  std::error_code error;
+  fs::create_directory_symlink("target", "to-target", error);
+  if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+  Status status = env_.remove_made_folder("to-target", own);
+  EXPECT_TRUE(status.is_refused()) << status.message();
+  EXPECT_EQ(status.message().rfind("to-target: not a folder of its own", 0), 0u)
+      << status.message();
+  EXPECT_EQ(read_bytes("target/own.a"), "a") << "a link is never followed";
+  EXPECT_TRUE(fs::is_symlink("to-target"));
+}
+
 }  // namespace
 }  // namespace bftext

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/console_window.h"
 #include "platform/env.h"
@@ -484,6 +485,66 @@ class WindowsEnv : public Env {
       return windows_error(path, "cannot create");
     }
     return Status();
+  }
+
+  // The folder stays open, shared for reading and writing but not deleting,
+  // while its names are looked at and removed: no one can rename it or put
+  // another folder under its name meanwhile.
+  Status remove_made_folder(
+      const std::string& path,
+      const std::function<bool(const std::string& name)>& made_here) override {
+    const std::string refused_whole = path +
+                                      ": not a folder of its own (a symbolic link or a "
+                                      "file); it is left as it is";
+    HANDLE folder =
+        CreateFileA(path.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (folder == INVALID_HANDLE_VALUE)
+      return windows_error(path, "cannot open the folder");
+    BY_HANDLE_FILE_INFORMATION folder_info;
+    Status status;
+    if (!GetFileInformationByHandle(folder, &folder_info)) {
+      status = windows_error(path, "cannot look at it");
+    } else if ((folder_info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
+               (folder_info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      status = Status::refused(refused_whole);
+    }
+    std::vector<std::string> names;
+    if (status.ok()) status = list_dir(path, &names);
+    for (std::size_t i = 0; status.ok() && i < names.size(); ++i) {
+      const std::string inside = path + "\\" + names[i];
+      // Opened as itself, a link never followed, to read its kind and links.
+      HANDLE file = CreateFileA(
+          inside.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+          nullptr, OPEN_EXISTING,
+          FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+      if (file == INVALID_HANDLE_VALUE) {
+        status = windows_error(inside, "cannot look at it");
+        break;
+      }
+      BY_HANDLE_FILE_INFORMATION info;
+      const bool known = GetFileInformationByHandle(file, &info) != 0 &&
+                         GetFileType(file) == FILE_TYPE_DISK;
+      CloseHandle(file);
+      if (!known) {
+        status = windows_error(inside, "cannot look at it");
+      } else if ((info.dwFileAttributes &
+                  (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+                 info.nNumberOfLinks != 1 || !made_here(names[i])) {
+        status = Status::refused(path + ": it holds " + names[i] +
+                                 ", which bftext did not write there; it is left as "
+                                 "it is");
+      }
+    }
+    for (std::size_t i = 0; status.ok() && i < names.size(); ++i) {
+      const std::string inside = path + "\\" + names[i];
+      if (!DeleteFileA(inside.c_str())) status = windows_error(inside, "cannot remove");
+    }
+    CloseHandle(folder);
+    if (status.ok() && !RemoveDirectoryA(path.c_str()))
+      status = windows_error(path, "cannot remove the folder");
+    return status;
   }
 
   // Windows runs a file by its name's ending.

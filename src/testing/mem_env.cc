@@ -345,6 +345,46 @@ Status MemEnv::create_folder(const std::string& path) {
   return Status();
 }
 
+Status MemEnv::remove_made_folder(
+    const std::string& path,
+    const std::function<bool(const std::string& name)>& made_here) {
+  if (dead_) return stopped(path);
+  if (!file_exists(path)) return Status::not_found(path + ": cannot open the folder");
+  if (!is_folder(path) || symbolic_links.count(path)) {
+    return Status::refused(path +
+                           ": not a folder of its own (a symbolic link or a file); it "
+                           "is left as it is");
+  }
+  const std::string prefix = path + "/";
+  std::vector<std::string> inside;
+  for (const auto* names : {&files, &not_regular}) {
+    for (auto it = names->lower_bound(prefix);
+         it != names->end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
+      const std::string name = it->first.substr(prefix.size());
+      const bool regular = names == &files && !symbolic_links.count(it->first) &&
+                           !hard_links.count(it->first) &&
+                           name.find('/') == std::string::npos;
+      if (!regular || !made_here(name)) {
+        return Status::refused(path + ": it holds " + name.substr(0, name.find('/')) +
+                               ", which bftext did not write there; it is left as it "
+                               "is");
+      }
+      inside.push_back(it->first);
+    }
+  }
+  for (const std::string& file : inside) {
+    Status status = remove_file(file);
+    if (!status.ok()) return status;
+    executable.erase(file);
+  }
+  Status status = begin_operation("rmdir", path);
+  if (!status.ok()) return status;
+  if (read_only_folder)
+    return Status::refused(path + ": cannot remove: Permission denied");
+  not_regular.erase(path);
+  return Status();
+}
+
 Status MemEnv::mark_executable(const std::string& path) {
   Status status = begin_operation("chmod", path);
   if (!status.ok()) return status;

@@ -138,6 +138,11 @@ class MemEnv : public Env {
   // Folders are names in `not_regular` ("a directory"); files in them are
   // named "FOLDER/NAME", and a rename of a folder moves them.
   Status create_folder(const std::string& path) override;
+  // Each file removed and the folder itself are an operation ("remove
+  // FOLDER/NAME", then "rmdir FOLDER"); a folder in `symbolic_links` is a link.
+  Status remove_made_folder(
+      const std::string& path,
+      const std::function<bool(const std::string& name)>& made_here) override;
   Status mark_executable(const std::string& path) override;
   std::string program_folder() override { return program_dir; }
 

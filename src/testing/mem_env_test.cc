@@ -218,5 +218,56 @@ TEST(MemEnvTest, FailuresHaveTheirKinds) {
       << "a stopped machine finds no file, but that is no proof that it is missing";
 }
 
+// A folder that the tool made goes with its files; one that is a symbolic
+// link, or holds anything but the files it accepts, stays whole.
+TEST(MemEnvTest, AMadeFolderIsRemovedOnlyWithNothingButItsOwnFiles) {
+  const auto own = [](const std::string& name) { return name.rfind("own", 0) == 0; };
+  struct Case {
+    const char* name;
+    void (*change)(MemEnv& env);  // the folder "made" as the case finds it
+    const char* refusal;          // empty when it is removed
+  } cases[] = {
+      {"its own files", [](MemEnv&) {}, ""},
+      {"a symbolic link", [](MemEnv& env) { env.symbolic_links.insert("made"); },
+       "made: not a folder of its own (a symbolic link or a file)"},
+      {"a foreign file", [](MemEnv& env) { env.files["made/notes.txt"] = "mine"; },
+       "made: it holds notes.txt, which bftext did not write there"},
+      {"a folder inside",
+       [](MemEnv& env) { env.not_regular["made/own.d"] = "a directory"; },
+       "made: it holds own.d, which"},
+      {"a file in a folder inside",
+       [](MemEnv& env) { env.files["made/own.d/own.txt"] = "x"; },
+       "made: it holds own.d,"},
+      {"a file of two links", [](MemEnv& env) { env.hard_links["made/own.b"] = 2; },
+       "made: it holds own.b, which"},
+      {"a link of the accepted name",
+       [](MemEnv& env) { env.symbolic_links.insert("made/own.b"); },
+       "made: it holds own.b, which"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemEnv env;
+    ASSERT_TRUE(env.create_folder("made").ok());
+    env.files["made/own.a"] = "a";
+    env.files["made/own.b"] = "b";
+    env.files["beside"] = "stays";
+    c.change(env);
+    const std::map<std::string, std::string> files = env.files;
+    Status status = env.remove_made_folder("made", own);
+    if (*c.refusal == '\0') {
+      EXPECT_TRUE(status.ok()) << status.message();
+      EXPECT_FALSE(env.file_exists("made"));
+      EXPECT_EQ(env.files, (std::map<std::string, std::string>{{"beside", "stays"}}));
+      continue;
+    }
+    EXPECT_TRUE(status.is_refused()) << status.message();
+    EXPECT_EQ(status.message().rfind(c.refusal, 0), 0u) << status.message();
+    EXPECT_TRUE(env.is_folder("made"));
+    EXPECT_EQ(env.files, files) << "nothing is removed";
+  }
+  MemEnv env;
+  EXPECT_TRUE(env.remove_made_folder("missing", own).is_not_found());
+}
+
 }  // namespace
 }  // namespace bftext

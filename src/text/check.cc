@@ -105,10 +105,12 @@ class Checker {
 
  private:
   // Keeps the first kMaxListedFindings findings and counts the rest, so that a
-  // file of nothing but faults cannot take memory without bound.
-  void add(const std::string& file, long line, Severity severity, std::string message) {
+  // file of nothing but faults cannot take memory without bound. `slot` is
+  // the number of the text the finding is about, 0 when it is about no one.
+  void add(const std::string& file, long line, Severity severity, std::string message,
+           long slot = 0) {
     if (report_.findings.size() < kMaxListedFindings) {
-      report_.findings.push_back({file, line, severity, std::move(message), ""});
+      report_.findings.push_back({file, line, severity, std::move(message), slot, ""});
     } else if (severity == Severity::kError) {
       ++report_.unlisted_errors;
     } else {
@@ -175,10 +177,11 @@ class Checker {
       if (!parse_slot_length(counts_[i], &length)) {
         all_lengths_valid_ = false;
         add(block_.count_file, line, Severity::kError,
-            not_a_slot_length_message(counts_[i]));
+            not_a_slot_length_message(counts_[i]), line);
       } else if (!possible_slot_length(length)) {
         all_lengths_valid_ = false;
-        add(block_.count_file, line, Severity::kError, impossible_slot_message(length));
+        add(block_.count_file, line, Severity::kError, impossible_slot_message(length),
+            line);
       } else {
         lengths_[i] = length;
       }
@@ -223,8 +226,9 @@ class Checker {
   void say_empty_original() {
     if (empty_original_line_ == 0) return;
     if (image_apart_line_ == 0 || empty_original_line_ < image_apart_line_) {
+      // Told at the first text whose line moved: the line is missing just above.
       add(block_.pair_file, empty_original_line_, Severity::kError,
-          empty_original_message(more_empty_originals_));
+          empty_original_message(more_empty_originals_), (empty_original_line_ + 1) / 2);
     }
     moved_from((empty_original_line_ - 1) / 2);
   }
@@ -267,7 +271,7 @@ class Checker {
       image_apart_line_ = PairFileLines::original_line(first_mismatch);
       moved_from(first_mismatch);
       add(block_.pair_file, image_apart_line_, Severity::kError,
-          lines_apart_from_image_message(block_));
+          lines_apart_from_image_message(block_), first_mismatch + 1);
     }
   }
 
@@ -278,7 +282,7 @@ class Checker {
       std::string_view wanted = expected.original(k);
       if (text == wanted) continue;
       add(block_.pair_file, PairFileLines::original_line(k), Severity::kWarning,
-          original_changed_message(text, wanted, k, block_));
+          original_changed_message(text, wanted, k, block_), k + 1);
     }
   }
 
@@ -297,8 +301,9 @@ class Checker {
       }
     }
     if (changed > 0) {
+      // Of several lines, the first is named, but the finding is about them all.
       add(block_.count_file, first, Severity::kError,
-          count_changed_message(got, wanted, changed, block_));
+          count_changed_message(got, wanted, changed, block_), changed == 1 ? first : 0);
     }
   }
 
@@ -337,16 +342,16 @@ class Checker {
       if (replacement.empty()) continue;
       long line = PairFileLines::original_line(k) + 1;
       if (replacement.find_first_not_of(' ') == std::string::npos) {
-        add(block_.pair_file, line, Severity::kWarning, only_spaces_message());
+        add(block_.pair_file, line, Severity::kWarning, only_spaces_message(), k + 1);
       }
       std::size_t markers = count_line_breaks(replacement);
       std::size_t original_markers = count_line_breaks(pairs_.original(k));
       if (markers != original_markers) {
         add(block_.pair_file, line, Severity::kWarning,
-            line_breaks_message(markers, original_markers));
+            line_breaks_message(markers, original_markers), k + 1);
       }
       if (has_broken_marker(replacement)) {
-        add(block_.pair_file, line, Severity::kWarning, broken_marker_message());
+        add(block_.pair_file, line, Severity::kWarning, broken_marker_message(), k + 1);
       }
     }
   }
@@ -378,7 +383,7 @@ class Checker {
         continue;
       }
       add(block_.pair_file, pair.text_line, Severity::kError,
-          too_long_message(size, count));
+          too_long_message(size, count), k + 1);
       if (report_.overflows.size() < kMaxListedFindings) {
         report_.overflows.push_back(std::move(pair));
       }
@@ -425,7 +430,8 @@ CheckReport check_with_image(Env& env, const Block& block, const std::string& pa
   if (!image_status.ok()) {
     report.findings.push_back(
         {block.extracted_image, 0, Severity::kWarning,
-         image_status.message() + "; the original texts were not compared with it", ""});
+         image_status.message() + "; the original texts were not compared with it", 0,
+         ""});
   }
   return report;
 }

@@ -177,6 +177,74 @@ TEST_F(CheckTest, FilesThatNoLongerBelongTogether) {
   }
 }
 
+// A finding about one text names it by its number, so that the editor can
+// point at its row: the text's own line, or the count line of its slot; a
+// missing line is told at the first text it moved. Findings about a file
+// as a whole name none.
+TEST_F(CheckTest, AFindingAboutOneTextNamesItsSlot) {
+  struct Case {
+    const char* name;
+    std::function<void(CheckTest&)> edit;
+    const char* places;  // each finding as FILE:LINE>SLOT
+  } cases[] = {
+      {"a text too long", [](CheckTest& t) { t.set_line(6, "1234567890"); },
+       "part1.txt:6>3"},
+      {"its line break dropped", [](CheckTest& t) { t.set_line(4, "Two lines"); },
+       "part1.txt:4>2"},
+      {"only spaces", [](CheckTest& t) { t.set_line(8, "  "); }, "part1.txt:8>4"},
+      {"a broken marker", [](CheckTest& t) { t.set_line(10, "F\x01"); },
+       "part1.txt:10>5"},
+      {"an original text changed",
+       [](CheckTest& t) {
+         t.lines_[4] = "Third";
+         t.save();
+       },
+       "part1.txt:5>3"},
+      {"a line missing",
+       [](CheckTest& t) {
+         t.lines_.erase(t.lines_.begin() + 5);
+         t.save();
+       },
+       "part1.txt:7>4 char_num1.txt:0>0"},
+      {"a line missing, no image",
+       [](CheckTest& t) {
+         t.lines_.erase(t.lines_.begin() + 5);
+         t.save();
+         t.env_.files.erase("org.txt");
+       },
+       "part1.txt:7>4 char_num1.txt:0>0"},
+      {"a count that is no number",
+       [](CheckTest& t) {
+         t.env_.files["char_num1.txt"] = "8\r\n13\r\nten\r\n8\r\n2598";
+       },
+       "char_num1.txt:3>3 char_num1.txt:3>3"},
+      {"a slot length changed",
+       [](CheckTest& t) { t.env_.files["char_num1.txt"] = "8\r\n15\r\n10\r\n8\r\n2598"; },
+       "char_num1.txt:0>0 char_num1.txt:2>2"},
+      {"a count line removed",
+       [](CheckTest& t) { t.env_.files["char_num1.txt"] = "8\r\n13\r\n8\r\n2598"; },
+       "char_num1.txt:0>0 char_num1.txt:3>0"},
+      {"a byte order mark",
+       [](CheckTest& t) {
+         t.lines_[0] = "\xEF\xBB\xBF" + t.lines_[0];
+         t.save();
+       },
+       "part1.txt:1>0"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    c.edit(*this);
+    CheckReport report;
+    ASSERT_TRUE(check_block_files(env_, kBlock1, &report).ok()) << c.name;
+    std::string places;
+    for (const Finding& finding : report.findings) {
+      places += (places.empty() ? "" : " ") + finding.file + ":" +
+                std::to_string(finding.line) + ">" + std::to_string(finding.slot);
+    }
+    EXPECT_EQ(places, c.places) << c.name << "\n" << check_listing(kBlock1, report);
+  }
+}
+
 TEST_F(CheckTest, EncodingsThatEditorsSave) {
   auto utf16 = [](const std::string& text, bool bom) {
     std::string wide = bom ? "\xFF\xFE" : "";

@@ -10,5 +10,9 @@ int main() {
   bftext::Env& env = *bftext::Env::Default();
   env.open_closed_standard_streams();
   env.use_utf8_console();
-  return bftext::run_reinsert_program(env, std::cout, std::cerr);
+  const bftext::ReinsertProgramRun run = bftext::run_reinsert_program(env);
+  std::cerr << run.err << std::flush;
+  std::cout << run.out << run.ending.text << std::flush;
+  if (run.ending.wait) env.wait_for_key(bftext::kCloseWindowPrompt);
+  return run.exit_status;
 }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "game/block_table.h"
@@ -59,11 +58,11 @@ TEST(ReinsertProgramOutputTest, SaysTheResultInAWindowOfItsOwnOnly) {
       env.files["unformated01.txt"] = translated.substr(begain1, key_num1);
       env.files["unformated02.txt"] = translated.substr(begain2, key_num2);
       if (c.manifest) env.files[kManifestFile] = encode_manifest(manifest);
-      std::ostringstream out, err;
-      EXPECT_EQ(run_reinsert_program(env, out, err), c.exit_status);
-      EXPECT_EQ(out.str(), c.said + (own ? "\n" + c.window + "\n" : ""));
-      EXPECT_EQ(err.str().empty(), c.exit_status == 0 || own) << err.str();
-      EXPECT_EQ(env.key_waits, own ? 1 : 0);
+      const ReinsertProgramRun run = run_reinsert_program(env);
+      EXPECT_EQ(run.exit_status, c.exit_status);
+      EXPECT_EQ(run.out + run.ending.text, c.said + (own ? "\n" + c.window + "\n" : ""));
+      EXPECT_EQ(run.err.empty(), c.exit_status == 0 || own) << run.err;
+      EXPECT_EQ(run.ending.wait, own);
     }
   }
 }

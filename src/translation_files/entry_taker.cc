@@ -47,24 +47,28 @@ EntryTaker::EntryTaker(const SlotList& list, const Block& block, bool use_fuzzy,
   entry_line_.assign(list.slots.size(), 0);
 }
 
-void EntryTaker::take(const PoEntry& entry) {
-  if (entry.is_header()) return;
+long EntryTaker::take(const PoEntry& entry) {
+  if (entry.is_header()) return 0;
   const Slot* slot = matcher_.find(entry);
   if (slot == nullptr) {
-    problem(entry.line, entry.has_msgctxt && entry.msgctxt.find('@') != std::string::npos
-                            ? "no slot " + excerpt(entry.msgctxt) + " in " +
-                                  block_.pair_file +
-                                  "; the file is from another extraction"
-                            : "an entry that names no slot (no msgctxt of bftext, and no "
-                              "reference '#: " +
-                                  std::string(block_.pair_file) + ":LINE')");
-    return;
+    problem(entry.line,
+            entry.has_msgctxt && entry.msgctxt.find('@') != std::string::npos
+                ? "no slot " + excerpt(entry.msgctxt) + " in " + block_.pair_file +
+                      "; the file is from another extraction"
+                : "an entry that names no slot (no msgctxt of bftext, and no "
+                  "reference '#: " +
+                      std::string(block_.pair_file) + ":LINE')",
+            0);
+    return 0;
   }
-  const std::size_t index = static_cast<std::size_t>(slot->number - 1);
+  const long number = slot->number;
+  const std::size_t index = static_cast<std::size_t>(number - 1);
   if (entry_line_[index] != 0) {
-    problem(entry.line, "a second entry for slot " + slot->id() + " (the first is " +
-                            where(entry_line_[index]) + ")");
-    return;
+    problem(entry.line,
+            "a second entry for slot " + slot->id() + " (the first is " +
+                where(entry_line_[index]) + ")",
+            number);
+    return number;
   }
   entry_line_[index] = entry.line;
   const std::string original = pair_text_to_po(slot->original, *code_page_);
@@ -72,23 +76,26 @@ void EntryTaker::take(const PoEntry& entry) {
     std::string found;
     const std::string what = "slot " + slot->id() + ": the original text";
     if (escape_read_as_text(original, entry.msgid, &found)) {
-      problem(entry.msgid_line, escape_message(what, found));
+      problem(entry.msgid_line, escape_message(what, found), number);
     } else if (letters_lost_as_question_marks(original, entry.msgid, &found)) {
-      problem(entry.msgid_line, question_mark_message(what, found));
+      problem(entry.msgid_line, question_mark_message(what, found), number);
     } else {
       problem(entry.msgid_line,
               "the original text of slot " + slot->id() + " is not the one on line " +
                   std::to_string(slot->original_line_number()) + " of " +
-                  block_.pair_file + "; the file is from another extraction");
+                  block_.pair_file + "; the file is from another extraction",
+              number);
     }
-    return;
+    return number;
   }
-  if (entry.plural) return problem(entry.line, "plural forms, which bftext does not use");
-  if (entry.has_flag("fuzzy") && !use_fuzzy_) {
+  if (entry.plural) {
+    problem(entry.line, "plural forms, which bftext does not use", number);
+  } else if (entry.has_flag("fuzzy") && !use_fuzzy_) {
     ++*fuzzy_skipped_;
-    return;
+  } else {
+    take_translation(entry, *slot, index);
   }
-  take_translation(entry, *slot, index);
+  return number;
 }
 
 namespace {
@@ -120,9 +127,9 @@ std::string EntryTaker::where(long line) const {
   return "on line " + std::to_string(line);
 }
 
-void EntryTaker::problem(long line, const std::string& what) {
+void EntryTaker::problem(long line, const std::string& what, long slot) {
   if (++count_ <= kMaxListedProblems) {
-    problems_->push_back({path_, line, Severity::kError, what, ""});
+    problems_->push_back({path_, line, Severity::kError, what, slot, ""});
   }
 }
 
@@ -132,10 +139,10 @@ void EntryTaker::take_translation(const PoEntry& entry, const Slot& slot,
   const std::string what = "slot " + slot.id() + ": the translation";
   std::string found;
   if (escape_read_as_text(before, entry.msgstr, &found)) {
-    return problem(entry.msgstr_line, escape_message(what, found));
+    return problem(entry.msgstr_line, escape_message(what, found), slot.number);
   }
   if (letters_lost_as_question_marks(before, entry.msgstr, &found)) {
-    return problem(entry.msgstr_line, question_mark_message(what, found));
+    return problem(entry.msgstr_line, question_mark_message(what, found), slot.number);
   }
   const std::size_t carriage_return = entry.msgstr.find('\r');
   if (carriage_return != std::string::npos &&
@@ -143,19 +150,21 @@ void EntryTaker::take_translation(const PoEntry& entry, const Slot& slot,
     return problem(entry.line_of_msgstr_offset(carriage_return),
                    what +
                        " holds a carriage return (\\r), which would go into the "
-                       "slot as the byte 0x0D; a line break is a line feed (\\n)");
+                       "slot as the byte 0x0D; a line break is a line feed (\\n)",
+                   slot.number);
   }
   RefusedCharacter refused;
   std::string& text = taken_.replacements[index];
   if (!po_to_pair_text(entry.msgstr, *code_page_, &text, &refused)) {
     text.clear();
     return problem(entry.line_of_msgstr_offset(refused.offset),
-                   "slot " + slot.id() + ": " + refused.message);
+                   "slot " + slot.id() + ": " + refused.message, slot.number);
   }
   if (text.size() >= static_cast<std::size_t>(block_.read_count)) {
     problem(entry.msgstr_line,
             "slot " + slot.id() + ": a translation of " + std::to_string(text.size()) +
-                " bytes cannot fit a block of " + std::to_string(block_.read_count));
+                " bytes cannot fit a block of " + std::to_string(block_.read_count),
+            slot.number);
     text.clear();
     return;
   }

@@ -41,8 +41,9 @@ class EntryTaker {
   void set_code_page(const CodePage& code_page) { code_page_ = &code_page; }
 
   // Takes the translation of `entry` for its slot; adds to `problems`, at
-  // the line of the file, why it cannot. The header is passed over.
-  void take(const PoEntry& entry);
+  // the line of the file, why it cannot. The header is passed over. Returns
+  // the number of the entry's slot, 0 when it names none of the list.
+  long take(const PoEntry& entry);
 
   // The problems found so far, added or not (past kMaxListedProblems).
   long problem_count() const { return count_; }
@@ -50,7 +51,8 @@ class EntryTaker {
   const Taken& taken() const { return taken_; }
 
  private:
-  void problem(long line, const std::string& what);
+  // A problem at `line` of the file, about the text `slot` (0: no one text).
+  void problem(long line, const std::string& what, long slot);
   // True when the file's `file_original` stands for the slot's `original`.
   bool originals_match(const std::string& file_original,
                        const std::string& original) const;

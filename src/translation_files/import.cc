@@ -38,7 +38,8 @@ void point_at_file(const Taken& taken, const SlotList& list, const Block& block,
       finding.file = path;
       finding.line = taken.line[index];
     }
-    finding.slot = list.slots[index].id();
+    finding.slot = list.slots[index].number;
+    finding.slot_id = list.slots[index].id();
   }
 }
 
@@ -129,12 +130,13 @@ Status take_file(Env& env, const Block& block, const ImportOptions& options,
                                           std::to_string(header_line) + ")"
                                     : ": the header entry must come first"));
         }
-        taker->take(entry);
+        const long slot = taker->take(entry);
         if (!entry.warning.empty()) {
           Finding finding;
           finding.file = translation_file_place(path, entry.msgstr_line);  // the cell
           finding.severity = Severity::kWarning;
-          finding.slot = entry.msgctxt;
+          finding.slot = slot;
+          finding.slot_id = entry.msgctxt;
           finding.message = entry.warning;
           report->read_warnings.push_back(finding);
         }
@@ -220,7 +222,8 @@ void enter_translations(const Taken& taken, const CodePage& code_page, SlotList*
         Finding finding;
         finding.file = report->path;
         finding.line = taken.line[i];
-        finding.slot = slot.id();
+        finding.slot = slot.number;
+        finding.slot_id = slot.id();
         finding.severity = Severity::kWarning;
         finding.message = std::move(message);
         converted->push_back(std::move(finding));

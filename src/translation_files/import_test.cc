@@ -599,6 +599,45 @@ TEST_F(ImportTest, NoTranslationChangesWithoutAWord) {
   }
 }
 
+// An import's finding about one entry names its slot, as a number for the
+// editor and as its identifier in the words; one about no slot names none.
+TEST_F(ImportTest, AFindingAboutOneEntryNamesItsSlot) {
+  const struct {
+    const char* name;
+    const char* po;
+    bool refused;      // a problem of the file, not a finding of check
+    long slot;         // of the first finding
+    const char* said;  // its words
+  } cases[] = {
+      {"a character the code page cannot hold",
+       "msgctxt \"3@15\"\nmsgid \"Say \\\"hi\\\" \\\\ now\"\nmsgstr \"\xD0\x96\"\n", true,
+       3, "part2.po:3: slot 3@15: '\xD0\x96' (U+0416) is not in code page 1252"},
+      {"a second entry",
+       "msgctxt \"5@51\"\nmsgid \"\\nLead\"\nmsgstr \"\"\n\n"
+       "msgctxt \"5@51\"\nmsgid \"\\nLead\"\nmsgstr \"\"\n",
+       true, 5, "part2.po:5: a second entry for slot 5@51"},
+      {"an unknown slot", "msgctxt \"9@99\"\nmsgid \"Nine\"\nmsgstr \"Neuf\"\n", true, 0,
+       "part2.po:1: no slot"},
+      {"a translation too long",
+       "msgctxt \"4@35\"\nmsgid \"Dots  end \"\nmsgstr \"Points de suspension\"\n", false,
+       4, "part2.po:3: slot 4@35: 20 bytes in a slot of 16"},
+      {"its line break dropped",
+       "msgctxt \"2@3\"\nmsgid \"Two\\nlines\"\nmsgstr \"Deux lignes\"\n", false, 2,
+       "part2.po:3: slot 2@3: warning: 0 line breaks"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    env_.files["part2.po"] = c.po;
+    EXPECT_EQ(import_po().ok(), !c.refused) << c.name << ": " << problems();
+    const std::vector<Finding>& findings =
+        c.refused ? report_.problems : report_.check.findings;
+    ASSERT_FALSE(findings.empty()) << c.name;
+    EXPECT_EQ(findings[0].slot, c.slot) << c.name;
+    const std::string said = c.refused ? problems() : describe(findings[0]);
+    EXPECT_EQ(said.find(c.said), 0u) << c.name << ": " << said;
+  }
+}
+
 // Translations emptied by an import are counted and named.
 TEST_F(ImportTest, NamesTheTranslationsItEmpties) {
   env_.files["part2.po"] =
