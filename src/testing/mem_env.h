@@ -1,7 +1,8 @@
 // An Env held in memory, for tests: files are strings by name, and faults can
 // be injected (files that refuse writing, a disk that fills up, a refused
 // rename, any one operation failing, and the machine stopping dead at any
-// operation, after which only what was made durable remains).
+// operation, after which only what was made durable remains); the reads of
+// each file are counted, and a file can be changed once a run has read it.
 #ifndef BFTEXT_TESTING_MEM_ENV_H_
 #define BFTEXT_TESTING_MEM_ENV_H_
 

@@ -44,10 +44,6 @@ bool next_line(const std::string& bytes, std::size_t* at, std::string* line) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The ranges of a data file of `size` bytes that its identity takes.
 std::vector<std::pair<std::int64_t, std::int64_t>> identity_spans(std::uint64_t size) {
   const std::int64_t end = static_cast<std::int64_t>(size);
