@@ -32,13 +32,14 @@ int report(const Status& status, std::ostream& err) {
 int run_extract(const VerbCall& call) {
   bool original = call.line.original;
   std::vector<std::string> chars;
-  Status status = extract_blocks(call.env, original, &chars);
+  BlocksFound found(call.env);  // read once for the images and the note
+  Status status = extract_blocks(call.env, found, original, &chars);
   if (!status.ok()) return report(status, call.err);
   call.out << kBlock1.extracted_image << ", " << kBlock2.extracted_image
            << ": the blocks of "
            << (original ? "loc_UK_cmn.bf as first found" : "loc_UK_cmn.bf")
            << "; next: 'bftext format --block 2'\n";
-  std::string note = original ? "" : applied_build_note(call.env, chars);
+  std::string note = original ? "" : applied_build_note(found, chars);
   if (!note.empty()) call.err << "bftext: note: " << note << '\n';
   return kExitOk;
 }

@@ -52,15 +52,24 @@ AppliedBlock applied_block(const Block& block, const BlockBuild& build) {
 
 }  // namespace
 
-Status apply_blocks(Env& env, ApplyReport* report, int code_page) {
+Status apply_blocks(Env& env, ApplyReport* report, int code_page,
+                    const PairFileAccept& accept) {
   *report = ApplyReport();
   Status status = check_data_file(env);
   if (!status.ok()) return status;
+  // One read of the data file and of the record of its blocks as first found
+  // serves every block's build, the look at what it holds, and the write.
+  BlocksFound found(env, OpenMode::kReadWriteExisting);
   BlockBuild builds[2];
   for (const Block& block : kBlocks) {
     BlockBuild& build = builds[block.number - 1];
-    status = build_block(env, block, &build, code_page);
+    status = build_block(env, found, block, &build, code_page);
     if (!status.ok()) return status;
+    if (accept && !accept(block, build.from_pair_file ? &build.pair_bytes : nullptr)) {
+      *report = ApplyReport();
+      report->refused = true;
+      return Status();
+    }
     report->blocks.push_back(applied_block(block, build));
     if (!build.problems.empty()) ++report->problems;
   }
@@ -70,14 +79,16 @@ Status apply_blocks(Env& env, ApplyReport* report, int code_page) {
   std::vector<BlockBytes> writes;
   for (const Block& block : kBlocks) {
     std::string now;
-    status = read_data_block(env, block, &now);
+    status = found.data_block(block, &now);
     if (!status.ok()) return status;
     const BlockBuild& build = builds[block.number - 1];
     same = same && holds_build(now, build);
     writes.push_back({block.begin, build.bytes});
   }
   if (same) return Status();
-  status = write_blocks_journaled(env, writes, "reinsertion");
+  DataFileRead* data = found.data_file(&status);
+  if (data == nullptr) return status;
+  status = write_blocks_journaled(env, data, writes, "reinsertion");
   if (!status.ok()) return status;
   report->written = true;
   return Status();

@@ -3,9 +3,11 @@
 #ifndef BFTEXT_CYCLE_APPLY_H_
 #define BFTEXT_CYCLE_APPLY_H_
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "game/block_table.h"
 #include "platform/env.h"
 #include "platform/status.h"
 #include "text/check_report.h"
@@ -30,6 +32,7 @@ struct ApplyReport {
   std::vector<AppliedBlock> blocks;  // in order, those built before any fault
   int problems = 0;                  // blocks with a problem: nothing written
   bool written = false;              // false when the data file held them already
+  bool refused = false;              // the `accept` of apply_blocks() said no
 };
 
 // Builds both blocks (build_block()) and writes them into the data file
@@ -38,7 +41,14 @@ struct ApplyReport {
 // Returns a fault when a file cannot be read or the data file cannot be
 // written, with what was found until then in `*report`. Messages name
 // `code_page`, the code page of the texts (0 when none was chosen).
-Status apply_blocks(Env& env, ApplyReport* report, int code_page = 0);
+//
+// When `accept` is given, it is asked before anything is written whether the
+// pair file of each block, as its bytes were read (null when it has none),
+// is the one to apply; on a no, writes nothing and sets `report->refused`.
+using PairFileAccept =
+    std::function<bool(const Block& block, const std::string* pair_bytes)>;
+Status apply_blocks(Env& env, ApplyReport* report, int code_page = 0,
+                    const PairFileAccept& accept = nullptr);
 
 // What apply found, for the error stream: every finding as `check` lists it,
 // a warning per block of original texts changed in a pair file with no

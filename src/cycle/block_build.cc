@@ -1,17 +1,14 @@
 #include "cycle/block_build.h"
 
 #include <cstdint>
-#include <memory>
 #include <sstream>
 
-#include "io/read_at.h"
 #include "text/format.h"
 #include "text/pair_file.h"
 #include "text/pair_reader.h"
 #include "text/unformat.h"
 #include "transfer/data_file.h"
 #include "transfer/journal.h"
-#include "transfer/original_blocks.h"
 #include "transfer/transfer_checks.h"
 
 namespace bftext {
@@ -120,9 +117,9 @@ void keep_untranslated_slots(const Block& block, const std::string& found,
   build->bytes = std::move(bytes);
 }
 
-Status build_from_pair_file(Env& env, const Block& block, const std::string& pair_chars,
-                            const std::string& count_chars, BlockBuild* build,
-                            int code_page) {
+Status build_from_pair_file(Env& env, BlocksFound& found_blocks, const Block& block,
+                            const std::string& pair_chars, const std::string& count_chars,
+                            BlockBuild* build, int code_page) {
   build->from_pair_file = true;
   build->report = check_with_image(env, block, pair_chars, count_chars, code_page);
   PairFileLines pairs(pair_chars);
@@ -152,8 +149,8 @@ Status build_from_pair_file(Env& env, const Block& block, const std::string& pai
   }
   build->from_original_record = env.file_exists(original);
   std::string found;
-  status = build->from_original_record ? read_original_block(env, block, &found)
-                                       : read_data_block(env, block, &found);
+  status = build->from_original_record ? found_blocks.original_block(block, &found)
+                                       : found_blocks.data_block(block, &found);
   if (!status.ok()) {
     build->problems.push_back(problem(status));
     return Status();
@@ -186,10 +183,12 @@ Status build_from_image(Env& env, const Block& block, BlockBuild* build) {
 
 }  // namespace
 
-Status build_block(Env& env, const Block& block, BlockBuild* build, int code_page) {
+Status build_block(Env& env, BlocksFound& found, const Block& block, BlockBuild* build,
+                   int code_page) {
   *build = BlockBuild();
   std::string pair_chars, count_chars;
-  Status status = read_characters(env, block.pair_file, &pair_chars);
+  Status status =
+      read_characters(env, block.pair_file, &pair_chars, nullptr, &build->pair_bytes);
   if (status.is_not_found()) return build_from_image(env, block, build);
   if (status.ok()) status = read_characters(env, block.count_file, &count_chars);
   if (status.is_not_found()) {
@@ -199,22 +198,8 @@ Status build_block(Env& env, const Block& block, BlockBuild* build, int code_pag
     return Status();
   }
   if (!status.ok()) return status;  // there, but not readable
-  return build_from_pair_file(env, block, pair_chars, count_chars, build, code_page);
-}
-
-Status read_data_block(Env& env, const Block& block, std::string* bytes) {
-  std::unique_ptr<File> file;
-  Status status = open_data_file(env, OpenMode::kReadExisting, &file);
-  if (!status.ok()) return status;
-  const auto size = static_cast<std::size_t>(block.read_count);
-  status = read_at(*file, static_cast<std::uint64_t>(block.begin), size, bytes);
-  Status closed = file->close();
-  if (!status.ok()) return status;
-  if (bytes->size() < size) {
-    return Status::damaged(std::string(kDataFile) + ": it ends inside block " +
-                           std::to_string(block.number));
-  }
-  return closed;
+  return build_from_pair_file(env, found, block, pair_chars, count_chars, build,
+                              code_page);
 }
 
 bool holds_build(const std::string& now, const BlockBuild& build) {

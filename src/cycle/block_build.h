@@ -12,6 +12,7 @@
 #include "platform/status.h"
 #include "text/check.h"
 #include "text/finding.h"
+#include "transfer/blocks_found.h"
 
 namespace bftext {
 
@@ -23,6 +24,7 @@ struct BlockBuild {
                                       // with no replacement: their slots kept
   bool from_original_record = false;  // the block as first found came from
                                       // kOriginalFile, not the data file now
+  std::string pair_bytes;             // the pair file as read, when from it
   CheckReport report;                 // what checking the pair file found
   std::string bytes;                  // the block's bytes; empty on a problem
   std::vector<Finding> problems;      // why there are no bytes, each an error
@@ -36,12 +38,11 @@ struct BlockBuild {
 // into it (kOriginalFile), or as the data file holds them now before that.
 // With neither record nor data file the slots are rebuilt as `unformat` does.
 // Never waits. Returns a fault only when a pair, count or image file that is
-// there cannot be read; what is wrong goes to `problems`.
+// there cannot be read; what is wrong goes to `problems`. The blocks as first
+// found and as the data file holds them come from `found`.
 // Messages name `code_page`, the code page of the texts (0 when none was chosen).
-Status build_block(Env& env, const Block& block, BlockBuild* build, int code_page = 0);
-
-// Reads the bytes of `block` as the data file holds them now.
-Status read_data_block(Env& env, const Block& block, std::string* bytes);
+Status build_block(Env& env, BlocksFound& found, const Block& block, BlockBuild* build,
+                   int code_page = 0);
 
 // True when `now`, the bytes of a block as the data file holds them, hold
 // `build` already (a shorter image leaves the rest of its block as it is).

@@ -10,8 +10,8 @@
 #include "io/sha256.h"
 #include "io/vcdiff_writer.h"
 #include "io/zip_writer.h"
+#include "transfer/blocks_found.h"
 #include "transfer/journal.h"
-#include "transfer/original_blocks.h"
 #include "transfer/package_manifest.h"
 #include "transfer/transfer_checks.h"
 
@@ -24,9 +24,10 @@ constexpr std::uint64_t kMaxProgramSize = 256 << 20;
 
 // Refuses unless the data file holds what `bftext apply` last wrote and the
 // folder's files build it still.
-Status check_last_applied_build(Env& env, const PackageOptions& options) {
+Status check_last_applied_build(Env& env, BlocksFound& found,
+                                const PackageOptions& options) {
   FolderStatus folder;
-  Status status = folder_status(env, &folder, options.code_page);
+  Status status = folder_status(env, found, &folder, options.code_page);
   if (!status.ok()) return status;
   const std::string refused = "nothing was written: ";
   if (!folder.data_file) {
@@ -268,7 +269,9 @@ std::string players_readme(const PackageOptions& options, bool windows_programs)
 Status make_package(Env& env, const PackageOptions& options, PackageReport* report) {
   *report = PackageReport();
   report->path = package_name(options) + (options.zip ? ".zip" : "");
-  Status status = check_last_applied_build(env, options);
+  // The blocks the package is made of are those that were checked.
+  BlocksFound found(env);
+  Status status = check_last_applied_build(env, found, options);
   if (!status.ok()) return status;
   status = clear_interrupted_package(env, options, &report->notes);
   if (!status.ok()) return status;
@@ -288,8 +291,8 @@ Status make_package(Env& env, const PackageOptions& options, PackageReport* repo
   std::vector<ChangedRange> changes;
   for (const Block& block : kBlocks) {
     std::string original, translated;
-    status = read_original_block(env, block, &original);
-    if (status.ok()) status = read_data_block(env, block, &translated);
+    status = found.original_block(block, &original);
+    if (status.ok()) status = found.data_block(block, &translated);
     if (status.ok()) status = check_image_carries(block, translated);
     if (!status.ok()) return status;
     manifest.blocks.push_back({block.number, block.begin, block.read_count,

@@ -32,10 +32,10 @@ RecordedChange recorded_change(const std::string& word) {
   return RecordedChange::kOther;
 }
 
-Status block_status(Env& env, const Block& block, BlockStatus* out, BlockBuild* built,
-                    int code_page) {
+Status block_status(Env& env, BlocksFound& found, const Block& block, BlockStatus* out,
+                    BlockBuild* built, int code_page) {
   BlockBuild& build = *built;
-  Status status = build_block(env, block, &build, code_page);
+  Status status = build_block(env, found, block, &build, code_page);
   if (!status.ok()) return status;
   out->block = block.number;
   out->source = build.from_pair_file  ? TextSource::kPairFile
@@ -53,12 +53,12 @@ Status block_status(Env& env, const Block& block, BlockStatus* out, BlockBuild* 
 
 // True when the data file's ranges of `record` hold what the record says:
 // their old bytes (`old_bytes`), or else the bytes its change wrote.
-bool data_matches(Env& env, const BlockRecord& record, bool old_bytes) {
+bool data_matches(BlocksFound& found, const BlockRecord& record, bool old_bytes) {
   for (const RangeRecord& range : record.ranges) {
     for (const Block& block : kBlocks) {
       if (block.begin != range.offset) continue;
       std::string now;
-      if (!read_data_block(env, block, &now).ok()) return false;
+      if (!found.data_block(block, &now).ok()) return false;
       now.resize(range.old_bytes.size());
       if (old_bytes ? now != range.old_bytes : crc32(now) != range.new_crc) return false;
     }
@@ -66,12 +66,10 @@ bool data_matches(Env& env, const BlockRecord& record, bool old_bytes) {
   return !record.ranges.empty();
 }
 
-// Reads the record `path` when it is there: `*have` says whether it is whole,
-// `*damaged` why it is not. Fails only when it cannot be read at all.
-Status look_at_record(Env& env, const std::string& path, BlockRecord* record, bool* have,
-                      std::string* damaged) {
+// Tells of a record that reading gave as `status`: `*have` says whether it is
+// whole, `*damaged` why it is not. Fails only when it could not be read at all.
+Status look_at_record_read(const Status& status, bool* have, std::string* damaged) {
   *have = false;
-  Status status = read_record(env, path, record);
   if (status.is_not_found()) return Status();
   if (status.is_damaged()) {
     *damaged = status.message();
@@ -81,16 +79,24 @@ Status look_at_record(Env& env, const std::string& path, BlockRecord* record, bo
   return status;
 }
 
+// Reads the record `path` when it is there: `*have` says whether it is whole,
+// `*damaged` why it is not. Fails only when it cannot be read at all.
+Status look_at_record(Env& env, const std::string& path, BlockRecord* record, bool* have,
+                      std::string* damaged) {
+  return look_at_record_read(read_record(env, path, record), have, damaged);
+}
+
 // Sets what the data file's blocks hold, held against what the folder's
 // files `builds` build and against the records: `undo` (null when there is
 // none) and `original`, kept when status->original_kept.
-void look_at_data_file(Env& env, const BlockBuild builds[2], const BlockRecord* undo,
-                       const BlockRecord& original, FolderStatus* status) {
+void look_at_data_file(BlocksFound& found, const BlockBuild builds[2],
+                       const BlockRecord* undo, const BlockRecord& original,
+                       FolderStatus* status) {
   bool all_built = true;
   for (const Block& block : kBlocks) {
     const BlockBuild& build = builds[block.number - 1];
     std::string now;
-    if (build.bytes.empty() || !read_data_block(env, block, &now).ok()) {
+    if (build.bytes.empty() || !found.data_block(block, &now).ok()) {
       all_built = false;
     } else if (!holds_build(now, build)) {
       status->changes_pending = true;
@@ -100,9 +106,9 @@ void look_at_data_file(Env& env, const BlockBuild builds[2], const BlockRecord* 
                        !status->original_damaged.empty() || !status->undo_damaged.empty();
   if (!kept_anything) {
     status->data_blocks = DataBlocks::kAsFirstFound;  // bftext never wrote them here
-  } else if (status->original_kept && data_matches(env, original, true)) {
+  } else if (status->original_kept && data_matches(found, original, true)) {
     status->data_blocks = DataBlocks::kAsFirstFound;
-  } else if (undo != nullptr && data_matches(env, *undo, false)) {
+  } else if (undo != nullptr && data_matches(found, *undo, false)) {
     // After a redo (an undo of an undo) the blocks hold the build again.
     if (all_built && !status->changes_pending) {
       status->data_blocks = DataBlocks::kLastAppliedBuild;
@@ -117,9 +123,9 @@ void look_at_data_file(Env& env, const BlockBuild builds[2], const BlockRecord* 
 }
 
 // Why what the data file's blocks hold cannot be told here; empty when it can.
-std::string why_blocks_unknown(Env& env) {
+std::string why_blocks_unknown(Env& env, BlocksFound& found) {
   std::string bytes;
-  Status readable = read_data_block(env, kBlock1, &bytes);
+  Status readable = found.data_block(kBlock1, &bytes);
   if (!readable.ok()) {
     std::string reason = readable.message();
     const std::string named = std::string(kDataFile) + ": ";
@@ -180,22 +186,31 @@ std::string undo_word(const FolderStatus& status) {
 }
 
 Status folder_status(Env& env, FolderStatus* status, const CodePageChoice& code_page) {
+  BlocksFound found(env);
+  return folder_status(env, found, status, code_page);
+}
+
+Status folder_status(Env& env, BlocksFound& found, FolderStatus* status,
+                     const CodePageChoice& code_page) {
   *status = FolderStatus();
   status->code_page = code_page;
+  // Every look at the data file's blocks and at the record of them as first
+  // found sees one read of each.
   BlockBuild builds[2];
   for (const Block& block : kBlocks) {
-    Status read = block_status(env, block, &status->blocks[block.number - 1],
+    Status read = block_status(env, found, block, &status->blocks[block.number - 1],
                                &builds[block.number - 1], code_page.number);
     if (!read.ok()) return read;
   }
   status->data_file = env.file_exists(kDataFile);
-  BlockRecord undo, original;
+  BlockRecord undo;
+  const BlockRecord* original = nullptr;
   bool have_undo = false;
   Status read = look_at_record(env, record_path(env, kUndoFile), &undo, &have_undo,
                                &status->undo_damaged);
   if (read.ok()) {
-    read = look_at_record(env, record_path(env, kOriginalFile), &original,
-                          &status->original_kept, &status->original_damaged);
+    read = look_at_record_read(found.original_record(&original), &status->original_kept,
+                               &status->original_damaged);
   }
   if (!read.ok()) return read;
   if (have_undo) {
@@ -203,9 +218,9 @@ Status folder_status(Env& env, FolderStatus* status, const CodePageChoice& code_
     if (status->undo == RecordedChange::kOther) status->other_change = undo.change;
   }
   if (status->data_file) {
-    status->data_blocks_unknown = why_blocks_unknown(env);
+    status->data_blocks_unknown = why_blocks_unknown(env, found);
     if (status->data_blocks_unknown.empty())
-      look_at_data_file(env, builds, have_undo ? &undo : nullptr, original, status);
+      look_at_data_file(found, builds, have_undo ? &undo : nullptr, *original, status);
   }
   return Status();
 }

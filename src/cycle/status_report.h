@@ -13,6 +13,7 @@
 #include "platform/status.h"
 #include "text/code_page.h"
 #include "text/finding.h"
+#include "transfer/blocks_found.h"
 
 namespace bftext {
 
@@ -74,6 +75,12 @@ std::string undo_word(const FolderStatus& status);
 // damaged record is said in `*status`.
 Status folder_status(Env& env, FolderStatus* status,
                      const CodePageChoice& code_page = CodePageChoice());
+
+// Like folder_status() above, with the blocks as first found and as the data
+// file holds them from `found`, so that a caller that goes on to use them
+// works on the same bytes.
+Status folder_status(Env& env, BlocksFound& found, FolderStatus* status,
+                     const CodePageChoice& code_page);
 
 // The status as lines of text, or as one JSON object.
 std::string status_text(const FolderStatus& status);

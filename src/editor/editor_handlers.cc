@@ -78,12 +78,12 @@ void place_findings(const Block& block, const SlotList& list, const CheckReport&
   }
 }
 
-// The findings of check on the block's files as they are now, into `*body`.
-Status add_findings(Env& env, const Block& block, const SlotList& list, int code_page,
-                    json* body) {
-  CheckReport report;
-  Status status = check_block_files(env, block, &report, code_page);
-  if (!status.ok()) return status;
+// The findings of check on the block's files, `pair_bytes` the pair file's
+// and `list` read from it, into `*body`.
+void add_findings(Env& env, const Block& block, const std::string& pair_bytes,
+                  const SlotList& list, int code_page, json* body) {
+  const CheckReport report = check_with_image(
+      env, block, text_mode_characters(pair_bytes), list.count_chars, code_page);
   place_findings(block, list, report, &(*body)["problems"], &(*body)["warnings"],
                  &(*body)["file_problems"]);
   json findings = json::array();
@@ -91,7 +91,6 @@ Status add_findings(Env& env, const Block& block, const SlotList& list, int code
     findings.push_back(finding_json(finding));
   (*body)["findings"] = std::move(findings);
   (*body)["summary"] = check_summary(block, report);
-  return Status();
 }
 
 // The page sends objects two deep; a body nested deeper is refused before
@@ -188,25 +187,30 @@ Status read_changes(const std::string& body, const SlotList& list,
   return Status();
 }
 
-}  // namespace
-
-std::string pair_file_version(Env& env, const Block& block) {
-  std::string bytes;
-  if (!read_whole_file(env, block.pair_file, kMaxTextFileSize, &bytes).ok()) return "";
+// The version of `bytes`, a pair file's bytes (pair_file_version()).
+std::string version_of(const std::string& bytes) {
   char text[40];
   std::snprintf(text, sizeof text, "%zu-%08x", bytes.size(),
                 static_cast<unsigned>(crc32(bytes)));
   return text;
 }
 
+}  // namespace
+
+std::string pair_file_version(Env& env, const Block& block) {
+  std::string bytes;
+  if (!read_whole_file(env, block.pair_file, kMaxTextFileSize, &bytes).ok()) return "";
+  return version_of(bytes);
+}
+
 EditorReply list_texts(Env& env, const Block& block, int code_page) {
-  // The version first: should the file change while it is read, a save
+  // The version of the bytes listed: should the file change since, a save
   // against this version is refused rather than overwriting the change.
   json body;
-  body["version"] = pair_file_version(env, block);
   SlotList list;
   Status status = read_slot_list(env, block, &list);
   if (!status.ok()) return failure(409, status.message());
+  body["version"] = version_of(list.pair_file_bytes);
   const CodePage& page = code_page_of(code_page);
   body["block"] = block.number;
   body["pair_file"] = block.pair_file;
@@ -224,8 +228,7 @@ EditorReply list_texts(Env& env, const Block& block, int code_page) {
                      {"limit", slot.length - 1}});
   }
   body["texts"] = std::move(texts);
-  status = add_findings(env, block, list, code_page, &body);
-  if (!status.ok()) return failure(409, status.message());
+  add_findings(env, block, list.pair_file_bytes, list, code_page, &body);
   return reply(200, body);
 }
 
@@ -238,10 +241,13 @@ EditorReply save_texts(Env& env, const Block& block, int code_page,
     return reply(409, json{{"error", status.message()}, {"busy", true}});
   }
   if (!status.ok()) return failure(409, status.message());
-  const std::string version_now = pair_file_version(env, block);
+  // One read of the pair file gives the texts, their version and what check
+  // looks at.
   SlotList list;
   status = read_slot_list(env, block, &list);
   if (!status.ok()) return failure(409, status.message());
+  const std::string version_now = version_of(list.pair_file_bytes);
+  std::string bytes_now = list.pair_file_bytes;
   std::string version;
   std::map<long, std::string> changes, bases;
   const CodePage& page = code_page_of(code_page);
@@ -272,20 +278,21 @@ EditorReply save_texts(Env& env, const Block& block, int code_page,
                               std::to_string(kMaxTextFileSize) +
                               " bytes); nothing was saved");
     }
-    ReplacingFile file(env, block.pair_file);
-    file.stream().write(chars.data(), static_cast<std::streamsize>(chars.size()));
+    // Exact bytes, as a text-mode write gives them, so that the version and
+    // the check below are of what was written.
+    bytes_now = text_mode_bytes(chars);
+    ReplacingFile file(env, block.pair_file, bytes_now);
     status = file.commit();
     if (!status.ok()) return failure(500, status.message());
   }
   json answer;
-  answer["version"] = pair_file_version(env, block);
+  answer["version"] = version_of(bytes_now);
   answer["version_before"] = version_now;
   answer["saved"] = saved_texts.size();
   answer["saved_texts"] = saved_texts;
   answer["conflicts"] = conflicts;
   answer["notes"] = notes;
-  status = add_findings(env, block, list, code_page, &answer);
-  if (!status.ok()) return failure(500, status.message());
+  add_findings(env, block, bytes_now, list, code_page, &answer);
   return reply(200, answer);
 }
 
@@ -300,7 +307,15 @@ EditorReply apply_texts(Env& env, const Block& block, int code_page,
   std::vector<std::string> notes;
   Status status = start_folder_run(env, DataFileUse::kDepends, &lock, &notes);
   if (!status.ok()) return failure(409, status.message());
-  if (!version.empty() && version != pair_file_version(env, block)) {
+  // The version is that of the pair file as apply reads it, so that what is
+  // applied is what the page showed.
+  auto shown = [&](const Block& built, const std::string* pair_bytes) {
+    if (version.empty() || built.number != block.number) return true;
+    return pair_bytes != nullptr && version_of(*pair_bytes) == version;
+  };
+  ApplyReport report;
+  status = apply_blocks(env, &report, code_page, shown);
+  if (report.refused) {
     return reply(409, json{{"applied", false},
                            {"behind", true},
                            {"err", std::string(block.pair_file) +
@@ -310,8 +325,6 @@ EditorReply apply_texts(Env& env, const Block& block, int code_page,
   }
   std::string err;
   for (const std::string& note : notes) err += "bftext: " + note + '\n';
-  ApplyReport report;
-  status = apply_blocks(env, &report, code_page);
   err += apply_findings_text(report);
   if (!status.ok()) err += "bftext: " + status.message() + '\n';
   const bool applied = status.ok() && report.problems == 0;

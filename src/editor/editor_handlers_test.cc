@@ -302,6 +302,38 @@ TEST_F(EditorHandlersTest, AppliesAndUndoesAsTheVerbsDo) {
   EXPECT_EQ(env_.files[kDataFile], original);
 }
 
+// The page's version, its texts and their check come from one read of the
+// pair file; another editor's save after apply read it is not applied unseen.
+TEST_F(EditorHandlersTest, ListsSavesAndAppliesFromOneReadOfThePairFile) {
+  env_.reads.clear();
+  const std::string version = list()["version"];
+  EXPECT_EQ(env_.reads[kBlock2.pair_file], 1);
+  env_.reads.clear();
+  EditorReply saved = save({{"1", "Hi"}}, version);
+  ASSERT_EQ(saved.status, 200) << saved.body;
+  EXPECT_EQ(env_.reads[kBlock2.pair_file], 1);
+  const std::string shown = json::parse(saved.body)["version"];
+  EXPECT_EQ(shown, pair_file_version(env_, kBlock2));
+
+  bool changed = false;
+  env_.after_read = [&](const std::string& path) {
+    if (path != kBlock2.pair_file || changed) return;
+    changed = true;
+    pairs().replace(pairs().find("Hi"), 2, "Yo");
+  };
+  EditorReply applied = apply_texts(env_, kBlock2, 0, json{{"version", shown}}.dump());
+  ASSERT_EQ(applied.status, 200) << applied.body;
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(env_.files[kDataFile].substr(static_cast<std::size_t>(kBlock2.begin), 3),
+            std::string("Hi\0", 3));
+  env_.after_read = nullptr;
+
+  // Changed before the read, the pair file is behind the page: nothing applied.
+  EditorReply behind = apply_texts(env_, kBlock2, 0, json{{"version", shown}}.dump());
+  EXPECT_EQ(behind.status, 409);
+  EXPECT_TRUE(json::parse(behind.body)["behind"]);
+}
+
 TEST_F(EditorHandlersTest, ShowsARefusedApplyAndUndoAsTheConsoleDoes) {
   EditorReply undone = undo_change(env_);
   EXPECT_EQ(undone.status, 409);

@@ -36,4 +36,13 @@ Status start_backup(Env& env, const std::string& path,
   return status;
 }
 
+Status start_backup_of(Env& env, const std::string& path, const std::string& bytes,
+                       std::unique_ptr<ReplacingFile>* backup) {
+  backup->reset();
+  std::unique_ptr<ReplacingFile> copy(new ReplacingFile(env, backup_name(path), bytes));
+  Status status = copy->finish();
+  if (status.ok()) *backup = std::move(copy);
+  return status;
+}
+
 }  // namespace bftext

@@ -24,6 +24,12 @@ std::string backup_name(const std::string& path);
 Status start_backup(Env& env, const std::string& path,
                     std::unique_ptr<ReplacingFile>* backup);
 
+// Like start_backup(), but the backup holds `bytes`, what this run read of
+// `path`, so that it is the file the run checked even when `path` has changed
+// since. Fails, naming the backup, when it cannot be written.
+Status start_backup_of(Env& env, const std::string& path, const std::string& bytes,
+                       std::unique_ptr<ReplacingFile>* backup);
+
 }  // namespace bftext
 
 #endif  // BFTEXT_IO_BACKUP_FILE_H_

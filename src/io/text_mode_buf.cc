@@ -78,6 +78,12 @@ std::size_t translate_write(const char* chars, std::size_t n, char* out) {
 
 }  // namespace
 
+std::string text_mode_bytes(const std::string& chars) {
+  std::string bytes(2 * chars.size(), '\0');
+  bytes.resize(translate_write(chars.data(), chars.size(), &bytes[0]));
+  return bytes;
+}
+
 std::string text_mode_characters(const std::string& bytes, bool* hit_end_marker) {
   std::string chars(bytes.size(), '\0');
   std::size_t consumed = 0;

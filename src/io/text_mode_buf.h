@@ -24,6 +24,10 @@ namespace bftext {
 std::string text_mode_characters(const std::string& bytes,
                                  bool* hit_end_marker = nullptr);
 
+// The bytes that a text-mode write of `chars` puts in a file, as TextModeBuf
+// writes them: each LF as CR LF.
+std::string text_mode_bytes(const std::string& chars);
+
 class TextModeBuf : public std::streambuf {
  public:
   // Takes over `file`, positioned at byte 0. A null file gives a buffer on

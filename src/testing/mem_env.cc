@@ -37,6 +37,9 @@ Status stopped(const std::string& path) {
 class MemFile : public File {
  public:
   MemFile(MemEnv* env, std::string path) : env_(env), path_(std::move(path)) {}
+  ~MemFile() override {
+    if (!closed_ && read_ && env_->after_read) env_->after_read(path_);
+  }
 
   Status read(char* buffer, std::size_t n, std::size_t* got) override {
     *got = 0;
@@ -48,6 +51,9 @@ class MemFile : public File {
     *got = std::min(n, available);
     if (*got > 0) std::memcpy(buffer, data.data() + position_, *got);
     position_ += *got;
+    if (!read_) ++env_->reads[path_];
+    read_ = true;
+    env_->bytes_read[path_] += *got;
     return Status();
   }
 
@@ -95,6 +101,7 @@ class MemFile : public File {
   Status close() override {
     if (closed_) return Status();
     closed_ = true;
+    if (read_ && env_->after_read) env_->after_read(path_);
     Status status = env_->begin_operation("close", path_);
     if (!status.ok()) return status;
     if (unsynced_) env_->synced(path_);
@@ -107,6 +114,7 @@ class MemFile : public File {
   MemEnv* env_;
   std::string path_;
   std::size_t position_ = 0;
+  bool read_ = false;  // read() was called
   bool unsynced_ = false;
   bool closed_ = false;
 };

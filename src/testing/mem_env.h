@@ -1,7 +1,8 @@
 // An Env held in memory, for tests: files are strings by name, and faults can
 // be injected (files that refuse writing, a disk that fills up, a refused
 // rename, any one operation failing, and the machine stopping dead at any
-// operation, after which only what was made durable remains).
+// operation, after which only what was made durable remains); the reads of
+// each file are counted, and a file can be changed once a run has read it.
 #ifndef BFTEXT_TESTING_MEM_ENV_H_
 #define BFTEXT_TESTING_MEM_ENV_H_
 
@@ -36,6 +37,17 @@ class MemEnv : public Env {
 
   // Paths whose reads fail, as on a bad disk.
   std::set<std::string> read_faults;
+
+  // How often each path was read: the opens of it from which bytes were read
+  // (an open that only sizes the file or tells which it is counts not), and
+  // how many bytes were read from it in all.
+  std::map<std::string, int> reads;
+  std::map<std::string, std::size_t> bytes_read;
+
+  // When set, called with its path each time a file that bytes were read
+  // from is closed: a test changes the file there, as another program might
+  // between two reads of one run.
+  std::function<void(const std::string& path)> after_read;
 
   // Bytes that writes may still store in all files together before they fail,
   // as on a full disk; negative for no limit.

@@ -130,10 +130,12 @@ void format_stream(std::istream& org_text, std::ostream& formated_text,
 namespace {
 
 // Reads the pair file of `block` when it is there. Sets `*chars` to its
-// characters, or `*exists` to false when there is no such file; fails on any
-// other fault, so that a file that cannot be read is never taken as absent.
-Status read_pair_file(Env& env, const Block& block, bool* exists, std::string* chars) {
-  Status status = read_characters(env, block.pair_file, chars);
+// characters and `*bytes` to its bytes, or `*exists` to false when there is no
+// such file; fails on any other fault, so that a file that cannot be read is
+// never taken as absent.
+Status read_pair_file(Env& env, const Block& block, bool* exists, std::string* chars,
+                      std::string* bytes) {
+  Status status = read_characters(env, block.pair_file, chars, nullptr, bytes);
   *exists = !status.is_not_found();
   return *exists ? status : Status();
 }
@@ -160,8 +162,9 @@ Status format_block(Env& env, const Block& block, bool force) {
   TextStream org_text(env, block.extracted_image, OpenMode::kReadExisting);
   if (!org_text.is_open()) return org_text.status();
   bool pair_file_exists = false;
-  std::string old_pairs;
-  Status status = read_pair_file(env, block, &pair_file_exists, &old_pairs);
+  std::string old_pairs, old_pair_bytes;
+  Status status =
+      read_pair_file(env, block, &pair_file_exists, &old_pairs, &old_pair_bytes);
   if (!status.ok()) return status;
   long replaced_line = first_replacement_line(old_pairs);
   if (replaced_line > 0 && !force) {
@@ -173,11 +176,11 @@ Status format_block(Env& env, const Block& block, bool force) {
         backup_name(block.pair_file));
   }
 
-  // The translator's work is kept byte for byte, put in place together with
-  // the new files.
+  // The translator's work is kept byte for byte as it was read and looked at,
+  // put in place together with the new files.
   std::unique_ptr<ReplacingFile> backup;
   if (replaced_line > 0) {
-    status = start_backup(env, block.pair_file, &backup);
+    status = start_backup_of(env, block.pair_file, old_pair_bytes, &backup);
     if (!status.ok()) return status;
   }
   ReplacingFile formated_text(env, block.pair_file);

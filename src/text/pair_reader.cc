@@ -24,10 +24,11 @@ std::int64_t parse_count(const std::string& line) {
 }
 
 Status read_characters(Env& env, const std::string& path, std::string* chars,
-                       bool* hit_end_marker) {
-  std::string bytes;
-  Status status = read_whole_file(env, path, kMaxTextFileSize, &bytes);
-  *chars = text_mode_characters(bytes, hit_end_marker);
+                       bool* hit_end_marker, std::string* bytes) {
+  std::string read;
+  Status status = read_whole_file(env, path, kMaxTextFileSize, &read);
+  *chars = text_mode_characters(read, hit_end_marker);
+  if (bytes != nullptr) *bytes = std::move(read);
   return status;
 }
 

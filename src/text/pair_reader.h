@@ -30,10 +30,11 @@ struct Pair {
 std::int64_t parse_count(const std::string& line);
 
 // Reads the whole of `path` into `*chars`, as text-mode reads deliver it, and
-// says in `*hit_end_marker` (when not null) whether a 0x1A byte ended it.
-// Fails, naming the file, when it cannot be opened or read whole.
+// says in `*hit_end_marker` (when not null) whether a 0x1A byte ended it;
+// `*bytes` (when not null) gets the file's bytes as read, for a backup of
+// what was checked. Fails, naming the file, when it cannot be opened or read whole.
 Status read_characters(Env& env, const std::string& path, std::string* chars,
-                       bool* hit_end_marker = nullptr);
+                       bool* hit_end_marker = nullptr, std::string* bytes = nullptr);
 
 // Reads the whole pair file and count file of `block` into `*pair_chars` and
 // `*count_chars`, as text-mode reads deliver them, so that they can be gone

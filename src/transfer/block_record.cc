@@ -44,17 +44,31 @@ bool next_line(const std::string& bytes, std::size_t* at, std::string* line) {
   return true;
 }
 
+// The ranges of a data file of `size` bytes that its identity takes.
+std::vector<std::pair<std::int64_t, std::int64_t>> identity_spans(std::uint64_t size) {
+  const std::int64_t end = static_cast<std::int64_t>(size);
+  return {{std::max<std::int64_t>(0, begain1 - kIdentityMargin), begain1},
+          {end1, begain2},
+          {end2, std::min<std::int64_t>(end, end2 + kIdentityMargin)}};
+}
+
 }  // namespace
 
+std::uint32_t identity_of_bytes(const std::string& bytes, std::int64_t begin,
+                                std::uint64_t size) {
+  std::string taken;
+  for (const auto& span : identity_spans(size)) {
+    if (span.second <= span.first) continue;
+    const std::size_t from = static_cast<std::size_t>(span.first - begin);
+    if (from >= bytes.size()) continue;
+    taken += bytes.substr(from, static_cast<std::size_t>(span.second - span.first));
+  }
+  return crc32(taken);
+}
+
 Status data_file_identity(File& data, std::uint64_t size, std::uint32_t* id) {
-  constexpr std::int64_t kAround = 4096;
-  const std::int64_t end = static_cast<std::int64_t>(size);
-  const std::pair<std::int64_t, std::int64_t> spans[] = {
-      {std::max<std::int64_t>(0, begain1 - kAround), begain1},
-      {end1, begain2},
-      {end2, std::min<std::int64_t>(end, end2 + kAround)}};
   std::string bytes;
-  for (const auto& span : spans) {
+  for (const auto& span : identity_spans(size)) {
     if (span.second <= span.first) continue;
     std::string part;
     Status status = read_at(data, static_cast<std::uint64_t>(span.first),

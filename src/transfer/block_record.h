@@ -44,6 +44,14 @@ constexpr std::uint64_t kMaxRecordSize = 1 << 20;
 // and which differ between data files. Fails when they cannot be read.
 Status data_file_identity(File& data, std::uint64_t size, std::uint32_t* id);
 
+// How many bytes before block 1 and after block 2 the identity takes.
+constexpr std::int64_t kIdentityMargin = 4096;
+
+// The identity (data_file_identity()) of a data file of `size` bytes whose
+// bytes from `begin` on are `bytes`, which hold every byte the identity takes.
+std::uint32_t identity_of_bytes(const std::string& bytes, std::int64_t begin,
+                                std::uint64_t size);
+
 // True when every range of `record` lies wholly within one block of the
 // block table (block_table.h).
 bool ranges_within_blocks(const BlockRecord& record);

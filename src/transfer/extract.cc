@@ -8,7 +8,6 @@
 #include "game/block_table.h"
 #include "io/replacing_file.h"
 #include "transfer/journal.h"
-#include "transfer/original_blocks.h"
 #include "transfer/transfer_checks.h"
 
 namespace bftext {
@@ -16,26 +15,31 @@ namespace {
 
 // The characters of `block` as the data file holds it now or, with
 // `original`, as the first change in this folder found it.
-Status read_block(Env& env, const Block& block, bool original, std::string* word) {
+Status read_block(BlocksFound& found, const Block& block, bool original,
+                  std::string* word) {
   const std::string name = ": block " + std::to_string(block.number);
-  if (original) {
-    std::string bytes;
-    Status status = read_original_block(env, block, &bytes);
-    if (!status.ok()) return status;
-    return block_characters(block, bytes, kOriginalFile + name, word);
-  }
-  return read_block_characters(env, kDataFile, block.begin, block, kDataFile + name,
-                               word);
+  std::string bytes;
+  Status status =
+      original ? found.original_block(block, &bytes) : found.data_bytes(block, &bytes);
+  if (!status.ok()) return status;
+  if (!original) return characters_of_block_read(block, bytes, kDataFile + name, word);
+  return block_characters(block, bytes, kOriginalFile + name, word);
 }
 
 }  // namespace
 
 Status extract_blocks(Env& env, bool original, std::vector<std::string>* chars) {
+  BlocksFound found(env);
+  return extract_blocks(env, found, original, chars);
+}
+
+Status extract_blocks(Env& env, BlocksFound& found, bool original,
+                      std::vector<std::string>* chars) {
   std::string word;
   std::string word2;
   Status status = check_data_file(env, false);
-  if (status.ok()) status = read_block(env, kBlock1, original, &word);
-  if (status.ok()) status = read_block(env, kBlock2, original, &word2);
+  if (status.ok()) status = read_block(found, kBlock1, original, &word);
+  if (status.ok()) status = read_block(found, kBlock2, original, &word2);
   if (!status.ok()) return status;
 
   // Both images are written whole before either is put in place. An image
@@ -51,13 +55,18 @@ Status extract_blocks(Env& env, bool original, std::vector<std::string>* chars) 
 }
 
 std::string applied_build_note(Env& env, const std::vector<std::string>& chars) {
+  BlocksFound found(env);
+  return applied_build_note(found, chars);
+}
+
+std::string applied_build_note(BlocksFound& found,
+                               const std::vector<std::string>& chars) {
   std::vector<std::string> images;
-  std::vector<std::string> firsts;
-  if (chars.size() != std::size(kBlocks) || !read_original_blocks(env, &firsts).ok())
-    return "";
+  if (chars.size() != std::size(kBlocks)) return "";
   for (std::size_t i = 0; i < std::size(kBlocks); ++i) {
-    std::string first_chars;
-    if (!block_characters(kBlocks[i], firsts[i], kOriginalFile, &first_chars).ok())
+    std::string first, first_chars;
+    if (!found.original_block(kBlocks[i], &first).ok() ||
+        !block_characters(kBlocks[i], first, kOriginalFile, &first_chars).ok())
       return "";
     if (chars[i] != first_chars) images.push_back(kBlocks[i].extracted_image);
   }

@@ -8,6 +8,7 @@
 
 #include "platform/env.h"
 #include "platform/status.h"
+#include "transfer/blocks_found.h"
 
 namespace bftext {
 
@@ -25,11 +26,19 @@ namespace bftext {
 Status extract_blocks(Env& env, bool original = false,
                       std::vector<std::string>* chars = nullptr);
 
+// Like extract_blocks() above, with the blocks from `found`, which a note
+// after it (applied_build_note()) can use again.
+Status extract_blocks(Env& env, BlocksFound& found, bool original,
+                      std::vector<std::string>* chars);
+
 // When the blocks that an extraction read (`chars`, as extract_blocks() sets
 // them) differ from those first found here, says which images it filled with
 // the translated build and how to get the texts as first found; empty
 // otherwise, or when that cannot be told.
 std::string applied_build_note(Env& env, const std::vector<std::string>& chars);
+
+// Like applied_build_note() above, with the blocks as first found from `found`.
+std::string applied_build_note(BlocksFound& found, const std::vector<std::string>& chars);
 
 // extract_blocks() in the current directory of the real file system: the
 // extraction stage under its own name (the verbs call extract_blocks()).

@@ -212,16 +212,23 @@ std::string what_to_do_with_kept_journal() {
          "file, remove it. Then run bftext again";
 }
 
-// Reads both whole blocks into `*before`, and sets `*after` to them as
-// `blocks` leave them.
-Status read_whole_blocks(File& data, const std::vector<BlockBytes>& blocks,
-                         std::vector<std::string>* before,
-                         std::vector<std::string>* after) {
+// Sets `*bytes` to the `n` bytes at `offset` of the data file as `data` read
+// them; fails as damaged when the file ended first.
+Status range_read(const DataFileRead& data, std::int64_t offset, std::size_t n,
+                  std::string* bytes) {
+  if (bytes_read_at(data, offset, n, bytes) && bytes->size() == n) return Status();
+  return Status::damaged(std::string(kDataFile) + ": cannot read: it ends early");
+}
+
+// Sets `*before` to both whole blocks as `data` read them, and `*after` to
+// them as `blocks` leave them.
+Status whole_blocks(const DataFileRead& data, const std::vector<BlockBytes>& blocks,
+                    std::vector<std::string>* before, std::vector<std::string>* after) {
   before->clear();
   after->clear();
   for (const Block& block : kBlocks) {
     before->emplace_back();
-    Status status = read_range(
+    Status status = range_read(
         data, block.begin, static_cast<std::size_t>(block.read_count), &before->back());
     if (!status.ok()) return status;
     std::string bytes = before->back();
@@ -320,16 +327,23 @@ std::vector<BlockBytes> old_blocks(const BlockRecord& record) {
 Status write_blocks_journaled(Env& env, const std::vector<BlockBytes>& blocks,
                               const std::string& change) {
   // One open of the data file reads what is about to be overwritten and writes.
-  std::unique_ptr<File> data;
-  Status status = open_data_file(env, OpenMode::kReadWriteExisting, &data);
+  DataFileRead data;
+  Status status = read_data_file(env, OpenMode::kReadWriteExisting, &data);
   if (!status.ok()) return status;
+  return write_blocks_journaled(env, &data, blocks, change);
+}
+
+Status write_blocks_journaled(Env& env, DataFileRead* data_read,
+                              const std::vector<BlockBytes>& blocks,
+                              const std::string& change) {
+  DataFileRead& read = *data_read;
+  File* data = read.file.get();
   BlockRecord record;
   record.change = change;
-  status = data->size(&record.data_file_size);
-  if (status.ok())
-    status = data_file_identity(*data, record.data_file_size, &record.data_file_id);
-  if (!status.ok()) return status;
+  record.data_file_size = read.size;
+  record.data_file_id = read.id;
   record.has_data_file_id = true;
+  Status status;
   for (const BlockBytes& block : blocks) {
     if (block.offset < 0 ||
         static_cast<std::uint64_t>(block.offset) + block.bytes.size() >
@@ -353,12 +367,12 @@ Status write_blocks_journaled(Env& env, const std::vector<BlockBytes>& blocks,
     range.offset = block.offset;
     range.new_crc = crc32(block.bytes);
     range.new_bytes = block.bytes;
-    status = read_range(*data, block.offset, block.bytes.size(), &range.old_bytes);
+    status = range_read(read, block.offset, block.bytes.size(), &range.old_bytes);
     if (!status.ok()) return status;
     record.ranges.push_back(range);
   }
   std::vector<std::string> before, after;
-  status = read_whole_blocks(*data, blocks, &before, &after);
+  status = whole_blocks(read, blocks, &before, &after);
   if (!status.ok()) return status;
   for (const std::string& block : after) record.blocks_after.push_back(crc32(block));
   status = keep_original(env, record, before, after);

@@ -15,6 +15,7 @@
 #include "platform/env.h"
 #include "platform/status.h"
 #include "transfer/block_record.h"
+#include "transfer/data_file_read.h"
 
 namespace bftext {
 
@@ -42,6 +43,13 @@ std::vector<BlockBytes> old_blocks(const BlockRecord& record);
 // fail too, that the next run puts them back from the journal; on a failure
 // after it, the message says that the change is made and may not be durable.
 Status write_blocks_journaled(Env& env, const std::vector<BlockBytes>& blocks,
+                              const std::string& change);
+
+// Like write_blocks_journaled() above, but through the data file as `*data`
+// read it earlier in the run: the journal keeps the bytes that were read
+// (and checked), and the write goes through the same open.
+Status write_blocks_journaled(Env& env, DataFileRead* data,
+                              const std::vector<BlockBytes>& blocks,
                               const std::string& change);
 
 // Finishes what an interrupted write left. A journal that belongs to the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "sample/sample_data.h"
 #include "testing/mem_env.h"
 #include "transfer/block_record.h"
+#include "transfer/data_file_read.h"
 #include "transfer/undo.h"
 
 namespace bftext {
@@ -30,6 +32,24 @@ BlockRecord two_ranges() {
       {begain1 + 10, std::string("old\r\nbytes\0\x1a", 12), 0x12345678u, ""});
   record.ranges.push_back({begain2 + 500, "second range", 0xfedcba98u, ""});
   return record;
+}
+
+// Records made from one read of the data file name it as records made from
+// reads of the bytes around its blocks did, also for a file that ends within
+// those bytes.
+TEST(BlockRecordTest, OneReadTellsTheDataFileAsItsSpansDo) {
+  for (std::size_t size : {sample().size(), static_cast<std::size_t>(end2) + 100}) {
+    MemEnv env;
+    env.files[kDataFile] = sample().substr(0, size);
+    DataFileRead read;
+    ASSERT_TRUE(read_data_file(env, OpenMode::kReadExisting, &read).ok());
+    std::unique_ptr<File> file;
+    ASSERT_TRUE(env.open_file(kDataFile, OpenMode::kReadExisting, &file).ok());
+    std::uint32_t id = 0;
+    ASSERT_TRUE(data_file_identity(*file, size, &id).ok());
+    EXPECT_EQ(read.size, size);
+    EXPECT_EQ(read.id, id) << size;
+  }
 }
 
 TEST(BlockRecordTest, DecodesWhatItEncodes) {

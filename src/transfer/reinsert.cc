@@ -1,13 +1,11 @@
 #include "transfer/reinsert.h"
 
-#include <memory>
 #include <string>
 
 #include "game/block_table.h"
-#include "io/read_at.h"
 #include "io/sha256.h"
+#include "transfer/blocks_found.h"
 #include "transfer/journal.h"
-#include "transfer/original_blocks.h"
 #include "transfer/package_manifest.h"
 #include "transfer/transfer_checks.h"
 
@@ -36,7 +34,7 @@ Status other_game_version(const std::string& why) {
 // Checks `images`, the bytes of both blocks as read from their images, and
 // the data file against the package manifest beside them; sets
 // `*already_installed` when every block holds the translation already.
-Status check_against_manifest(Env& env, const std::string images[2],
+Status check_against_manifest(Env& env, BlocksFound& found, const std::string images[2],
                               bool* already_installed) {
   PackageManifest manifest;
   Status status = read_manifest(env, kManifestFile, &manifest);
@@ -49,11 +47,9 @@ Status check_against_manifest(Env& env, const std::string images[2],
                              " names (a damaged download?); nothing was written");
     }
   }
-  std::unique_ptr<File> file;
-  status = env.open_file(kDataFile, OpenMode::kReadExisting, &file);
-  std::uint64_t size = 0;
-  if (status.ok()) status = file->size(&size);
-  if (!status.ok()) return status;
+  DataFileRead* data = found.data_file(&status);
+  if (data == nullptr) return status;
+  const std::uint64_t size = data->size;
   if (size != manifest.data_file_size) {
     return other_game_version("it is " + std::to_string(size) + " bytes long, not " +
                               std::to_string(manifest.data_file_size));
@@ -61,15 +57,16 @@ Status check_against_manifest(Env& env, const std::string images[2],
   *already_installed = true;
   for (const Block& block : kBlocks) {
     std::string now;
-    status = read_exactly_at(*file, kDataFile, static_cast<std::uint64_t>(block.begin),
-                             static_cast<std::size_t>(block.read_count), &now);
+    status = found.data_bytes(block, &now);
+    if (status.ok() && now.size() < static_cast<std::size_t>(block.read_count))
+      status = Status::damaged(std::string(kDataFile) + ": cannot read: it ends early");
     if (!status.ok()) return status;
     const PackageManifest::BlockHashes& hashes = manifest.blocks[block.number - 1];
     const std::string hash = sha256_hex(now);
     if (hash == hashes.translated_sha256) continue;
     if (hash != hashes.original_sha256) {
       std::string first_found;
-      if (read_original_block(env, block, &first_found).ok() &&
+      if (found.original_block(block, &first_found).ok() &&
           sha256_hex(first_found) == hashes.original_sha256) {
         return Status::refused(
             std::string("this ") + kDataFile +
@@ -82,7 +79,7 @@ Status check_against_manifest(Env& env, const std::string images[2],
     }
     *already_installed = false;
   }
-  return file->close();
+  return Status();
 }
 
 }  // namespace
@@ -97,15 +94,18 @@ Status reinsert_blocks(Env& env, ReinsertOutcome* outcome) {
   Status status = read_image(env, kBlock1, &word);
   if (status.ok()) status = read_image(env, kBlock2, &word2);
   if (status.ok()) status = check_data_file(env);
+  // One read of the data file serves the manifest's check and the write.
+  BlocksFound found(env, OpenMode::kReadWriteExisting);
   if (status.ok() && env.file_exists(kManifestFile)) {
     outcome->manifest_checked = true;
-    status = check_against_manifest(env, images, &outcome->already_installed);
+    status = check_against_manifest(env, found, images, &outcome->already_installed);
     if (status.ok() && outcome->already_installed) return Status();
   }
   if (!status.ok()) return status;
-
-  return write_blocks_journaled(env, {{kBlock1.begin, word}, {kBlock2.begin, word2}},
-                                "reinsertion");
+  DataFileRead* data = found.data_file(&status);
+  if (data == nullptr) return status;
+  return write_blocks_journaled(
+      env, data, {{kBlock1.begin, word}, {kBlock2.begin, word2}}, "reinsertion");
 }
 
 Status write_file(ReinsertOutcome* outcome) {

@@ -25,6 +25,11 @@ Status read_block_characters(Env& env, const std::string& path, std::int64_t off
   Status closed = file->close();
   if (!status.ok()) return status;
   if (!closed.ok()) return closed;
+  return characters_of_block_read(block, bytes, source, chars);
+}
+
+Status characters_of_block_read(const Block& block, const std::string& bytes,
+                                const std::string& source, std::string* chars) {
   bool hit_end_marker = false;
   *chars = text_mode_characters(bytes, &hit_end_marker);
   if (chars->size() < static_cast<std::size_t>(block.write_count)) {

@@ -20,6 +20,12 @@ Status read_block_characters(Env& env, const std::string& path, std::int64_t off
                              const Block& block, const std::string& source,
                              std::string* chars);
 
+// Sets `*chars` to the characters that `bytes`, read as read_block_characters()
+// reads them, deliver, checked as it checks them. Returns ok, or a fault
+// naming `source`.
+Status characters_of_block_read(const Block& block, const std::string& bytes,
+                                const std::string& source, std::string* chars);
+
 // Sets `*chars` to the characters that a text-mode read of `bytes`, a block's
 // bytes held in memory, delivers (CR LF as LF, up to a 0x1A byte), checked as
 // read_block_characters() checks them. Returns ok, or a fault naming `source`.

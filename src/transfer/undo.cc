@@ -13,11 +13,14 @@
 namespace bftext {
 namespace {
 
-// Sets `*now` to the bytes of `data` where `range` lies, fewer where the file
-// ends first. Fails on a fault of the seek or a read.
-Status read_range(File& data, const RangeRecord& range, std::string* now) {
-  return read_at(data, static_cast<std::uint64_t>(range.offset), range.old_bytes.size(),
-                 now);
+// Sets `*now` to the bytes of the data file where `range` lies, fewer where
+// the file ends first: as `data` read them, or, for a range outside what it
+// read (a record not made by bftext), read now. Fails on a fault of the seek
+// or a read.
+Status read_range(DataFileRead& data, const RangeRecord& range, std::string* now) {
+  if (bytes_read_at(data, range.offset, range.old_bytes.size(), now)) return Status();
+  return read_at(*data.file, static_cast<std::uint64_t>(range.offset),
+                 range.old_bytes.size(), now);
 }
 
 // Reads `path`, saying `missing` when there is none.
@@ -27,35 +30,29 @@ Status read_existing_record(Env& env, const std::string& path, const std::string
   return status.is_not_found() ? Status::not_found(path + ": " + missing) : status;
 }
 
-// Checks that the data file has the size that `record` was made for and, when
-// `as_left` is set, that its ranges hold what the change of `record` wrote.
-Status check_data_file_for(Env& env, const BlockRecord& record, const std::string& path,
-                           bool as_left) {
-  std::unique_ptr<File> data;
-  Status status = open_data_file(env, OpenMode::kReadWriteExisting, &data);
-  if (!status.ok()) return status;
-  std::uint64_t size = 0;
-  status = data->size(&size);
-  if (!status.ok()) return status;
+// Checks that the data file, as `data` read it, has the size that `record`
+// was made for and, when `as_left` is set, that its ranges hold what the
+// change of `record` wrote.
+Status check_data_file_for(DataFileRead& data, const BlockRecord& record,
+                           const std::string& path, bool as_left) {
+  const std::uint64_t size = data.size;
+  Status status;
   if (size != record.data_file_size) {
     return Status::error(std::string(kDataFile) + ": it is " + std::to_string(size) +
                          " bytes long, but " + path + " was made when it was " +
                          std::to_string(record.data_file_size) + "; nothing was written");
   }
-  std::uint32_t id = 0;
-  status = data_file_identity(*data, size, &id);
-  if (!status.ok()) return status;
-  if (record.has_data_file_id && record.data_file_id != id) {
+  if (record.has_data_file_id && record.data_file_id != data.id) {
     return Status::error(path +
                          ": it was made for another data file: the bytes around "
                          "the blocks of " +
                          std::string(kDataFile) +
                          " are not those it was made for; nothing was written");
   }
-  if (!as_left) return data->close();
+  if (!as_left) return Status();
   for (const RangeRecord& range : record.ranges) {
     std::string now;
-    status = read_range(*data, range, &now);
+    status = read_range(data, range, &now);
     if (!status.ok()) return status;
     if (now.size() != range.old_bytes.size() || crc32(now) != range.new_crc) {
       return Status::error(std::string(kDataFile) + ": the blocks are not as the last " +
@@ -63,24 +60,22 @@ Status check_data_file_for(Env& env, const BlockRecord& record, const std::strin
                            path + " no longer fits them; nothing was written");
     }
   }
-  return data->close();
+  return Status();
 }
 
-// Sets `*holds` when every range of `record` holds its old bytes already.
-Status holds_old_bytes(Env& env, const BlockRecord& record, bool* holds) {
+// Sets `*holds` when every range of `record` holds its old bytes already in
+// the data file as `data` read it.
+Status holds_old_bytes(DataFileRead& data, const BlockRecord& record, bool* holds) {
   *holds = false;
-  std::unique_ptr<File> data;
-  Status status = open_data_file(env, OpenMode::kReadWriteExisting, &data);
-  if (!status.ok()) return status;
   bool all = true;
   for (const RangeRecord& range : record.ranges) {
     std::string now;
-    status = read_range(*data, range, &now);
+    Status status = read_range(data, range, &now);
     if (!status.ok()) return status;
     all = all && now == range.old_bytes;
   }
   *holds = all;
-  return data->close();
+  return Status();
 }
 
 // What `undo` would take back now, for a message; empty when there is no
@@ -108,13 +103,17 @@ Status write_old_bytes(Env& env, const WayBack& way, BlockRecord* record, bool* 
   *held = false;
   const std::string path = record_path(env, way.record_file);
   Status status = read_existing_record(env, path, way.missing, record);
-  if (status.ok()) status = check_data_file_for(env, *record, path, way.as_left);
-  if (status.ok() && way.skip_when_held) status = holds_old_bytes(env, *record, held);
-  if (!status.ok() || *held) return status;
+  // One read of the data file serves the checks and the journal of the write.
+  DataFileRead data;
+  if (status.ok()) status = read_data_file(env, OpenMode::kReadWriteExisting, &data);
+  if (status.ok()) status = check_data_file_for(data, *record, path, way.as_left);
+  if (status.ok() && way.skip_when_held) status = holds_old_bytes(data, *record, held);
+  if (!status.ok() || *held) return status.ok() ? data.file->close() : status;
   // An undo of an undo is a redo: so recorded, status tells it from an undo
   // whatever the pair files hold since.
   const bool redo = std::string(way.change) == "undo" && record->change == "undo";
-  return write_blocks_journaled(env, old_blocks(*record), redo ? "redo" : way.change);
+  return write_blocks_journaled(env, &data, old_blocks(*record),
+                                redo ? "redo" : way.change);
 }
 
 }  // namespace

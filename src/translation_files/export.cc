@@ -81,18 +81,33 @@ int recorded_code_page(const PoEntry& header, int fallback) {
   return fallback;
 }
 
-// Fails when the PO or CSV file `path` holds a translation that the pair
-// file of `list` does not: work done in a translator's tool and not yet
-// imported. The translations are compared as the bytes they stand for, in
-// the code page the file was made in.
-Status check_no_lost_translations(Env& env, const Block& block, const std::string& path,
-                                  const SlotList& list, int code_page_number) {
+// The file an export replaces, as it read it: `read` fails as not found
+// when there is none.
+struct PreviousFile {
+  Status read;
+  std::string bytes;
+};
+
+// Fails when the PO or CSV file `path`, as read into `previous`, holds a
+// translation that the pair file of `list` does not: work done in a
+// translator's tool and not yet imported. The translations are compared as
+// the bytes they stand for, in the code page the file was made in.
+Status check_no_lost_translations(const Block& block, const std::string& path,
+                                  const PreviousFile& previous, const SlotList& list,
+                                  int code_page_number) {
+  if (!previous.read.ok()) {
+    return previous.read.is_not_found()
+               ? previous.read
+               : previous.read.with_message(previous.read.message() + "; " + path +
+                                            " is kept, as it may hold translations "
+                                            "('--force' replaces it)");
+  }
   const SlotMatcher matcher(list, block);
   const CodePage* code_page = find_code_page(code_page_number);
   PoEntry header;
   bool lost = false;  // a translation not in the pair file was found
-  Status status =
-      visit_translation_file(env, block, path, *code_page, &header, [&](PoEntry& entry) {
+  Status status = visit_translation_entries(
+      previous.bytes, path, *code_page, &header, [&](PoEntry& entry) {
         if (entry.is_header()) {
           code_page = find_code_page(recorded_code_page(entry, code_page_number));
           return Status();
@@ -122,14 +137,17 @@ Status check_no_lost_translations(Env& env, const Block& block, const std::strin
   return status;
 }
 
-// The Language of the PO file `path`, when it is there and names a valid one.
-std::string previous_language(Env& env, const Block& block, const std::string& path) {
+// The Language of the PO file `path`, as read into `previous`, when it was
+// there and names a valid one.
+std::string previous_language(const std::string& path, const PreviousFile& previous) {
   PoEntry header;
   std::string language;
   // Stops after the header, or finds no file and leaves `header` empty.
-  static_cast<void>(
-      visit_translation_file(env, block, path, *find_code_page(kDefaultCodePage), &header,
-                             [](PoEntry&) { return Status::error("only the header"); }));
+  if (previous.read.ok()) {
+    static_cast<void>(visit_translation_entries(
+        previous.bytes, path, *find_code_page(kDefaultCodePage), &header,
+        [](PoEntry&) { return Status::error("only the header"); }));
+  }
   if (!header_field(header.msgstr, "Language", &language) ||
       !is_language_code(language)) {
     return "";
@@ -141,13 +159,16 @@ std::string previous_language(Env& env, const Block& block, const std::string& p
 // `list` lacks, unless `options.force`, which keeps it as `*backup`, to be
 // committed with the new file.
 Status keep_translations(Env& env, const Block& block, const std::string& path,
-                         const SlotList& list, const ExportOptions& options,
+                         const PreviousFile& previous, const SlotList& list,
+                         const ExportOptions& options,
                          std::unique_ptr<ReplacingFile>* backup) {
-  Status status = check_no_lost_translations(env, block, path, list, options.code_page);
+  Status status =
+      check_no_lost_translations(block, path, previous, list, options.code_page);
   if (status.is_not_found()) return Status();  // nothing there to lose
   if (status.ok() || !options.force) return status;
-  // Copied byte for byte, however large: a file import would refuse is
-  // never parsed, only kept.
+  // Kept byte for byte as it was read and looked at; a file too large for
+  // import was not read, and is copied however large, never parsed.
+  if (previous.read.ok()) return start_backup_of(env, path, previous.bytes, backup);
   return start_backup(env, path, backup);
 }
 
@@ -209,10 +230,16 @@ Status export_block(Env& env, const Block& block, const ExportOptions& options) 
     status = check_po_bytes(list, block);
     if (!status.ok()) return status;
   }
-  ExportOptions chosen = options;
-  if (chosen.language.empty() && options.format == ExportFormat::kPo) {
-    chosen.language = previous_language(env, block, path);
+  // Read once, for its language, its translations and its backup.
+  PreviousFile previous;
+  const bool replaces_translations = options.format != ExportFormat::kTemplate;
+  const bool needs_language =
+      options.language.empty() && options.format == ExportFormat::kPo;
+  if (replaces_translations || needs_language) {
+    previous.read = read_translation_file(env, block, path, &previous.bytes);
   }
+  ExportOptions chosen = options;
+  if (needs_language) chosen.language = previous_language(path, previous);
   std::string text;
   status = translation_format(options.format).write(list, block, chosen, &text);
   if (!status.ok()) return status;
@@ -226,7 +253,7 @@ Status export_block(Env& env, const Block& block, const ExportOptions& options) 
 
   std::unique_ptr<ReplacingFile> backup;
   if (options.format != ExportFormat::kTemplate) {
-    status = keep_translations(env, block, path, list, options, &backup);
+    status = keep_translations(env, block, path, previous, list, options, &backup);
     if (!status.ok()) return status;
   }
   // Exact bytes: PO files end their lines in LF, as gettext's tools write

@@ -43,17 +43,17 @@ void point_at_file(const Taken& taken, const SlotList& list, const Block& block,
   }
 }
 
-// How many entries of the CSV file `path`, read as `charset` says, stand for
-// a slot of `list` with another original text; -1 when the file cannot be
-// read so.
-long mismatched_originals(Env& env, const Block& block, const std::string& path,
-                          const SlotList& list, const CodePage& code_page,
-                          CsvCharset charset) {
+// How many entries of `bytes`, the CSV file `path`, read as `charset` says,
+// stand for a slot of `list` with another original text; -1 when the file
+// cannot be read so.
+long mismatched_originals(const Block& block, const std::string& path,
+                          const std::string& bytes, const SlotList& list,
+                          const CodePage& code_page, CsvCharset charset) {
   const SlotMatcher matcher(list, block);
   long mismatched = 0;
   PoEntry header;
-  Status status = visit_translation_file(
-      env, block, path, code_page, &header,
+  Status status = visit_translation_entries(
+      bytes, path, code_page, &header,
       [&](PoEntry& entry) {
         const Slot* slot = matcher.find(entry);
         if (slot != nullptr &&
@@ -66,17 +66,18 @@ long mismatched_originals(Env& env, const Block& block, const std::string& path,
   return status.ok() ? mismatched : -1;
 }
 
-// How the CSV file `path` is to be read: of a file that may be UTF-8 or in
-// `code_page`, the reading whose originals match those of `list` better, or
-// when they match as well, the judgement of its characters. The whole file
-// decides, as for a pair file: a text in 1251 often looks like UTF-8.
-CsvCharset csv_charset(Env& env, const Block& block, const std::string& path,
-                       const SlotList& list, const CodePage& code_page) {
-  if (!csv_file_may_be_in_code_page(env, block, path)) return CsvCharset::kJudge;
+// How `bytes`, the CSV file `path`, are to be read: of a file that may be
+// UTF-8 or in `code_page`, the reading whose originals match those of `list`
+// better, or when they match as well, the judgement of its characters. The
+// whole file decides, as for a pair file: a text in 1251 often looks like UTF-8.
+CsvCharset csv_charset(const Block& block, const std::string& path,
+                       const std::string& bytes, const SlotList& list,
+                       const CodePage& code_page) {
+  if (!csv_file_may_be_in_code_page(path, bytes)) return CsvCharset::kJudge;
   const long as_utf8 =
-      mismatched_originals(env, block, path, list, code_page, CsvCharset::kUtf8);
+      mismatched_originals(block, path, bytes, list, code_page, CsvCharset::kUtf8);
   const long as_code_page =
-      mismatched_originals(env, block, path, list, code_page, CsvCharset::kCodePage);
+      mismatched_originals(block, path, bytes, list, code_page, CsvCharset::kCodePage);
   if (as_utf8 == as_code_page || as_utf8 < 0 || as_code_page < 0)
     return CsvCharset::kJudge;
   return as_code_page < as_utf8 ? CsvCharset::kCodePage : CsvCharset::kUtf8;
@@ -104,14 +105,18 @@ Status take_file(Env& env, const Block& block, const ImportOptions& options,
     code_page_known = true;
     return Status();
   };
+  // Read once: each look at the file below sees the same bytes.
+  std::string bytes;
+  Status status = read_translation_file(env, block, path, &bytes);
+  if (!status.ok()) return status;
   PoEntry header;
   const int assumed = csv ? options.code_page.number : kDefaultCodePage;
   const CodePage& assumed_code_page = *find_code_page(assumed);
   const CsvCharset charset =
-      csv ? csv_charset(env, block, path, list, assumed_code_page) : CsvCharset::kJudge;
+      csv ? csv_charset(block, path, bytes, list, assumed_code_page) : CsvCharset::kJudge;
   long header_line = 0;
-  Status status = visit_translation_file(
-      env, block, path, assumed_code_page, &header,
+  status = visit_translation_entries(
+      bytes, path, assumed_code_page, &header,
       [&](PoEntry& entry) {
         if (!code_page_known) {
           Status chosen = choose(entry.is_header() ? &entry : nullptr);
@@ -228,13 +233,14 @@ void enter_translations(const Taken& taken, const CodePage& code_page, SlotList*
   }
 }
 
-// Replaces the pair file by `chars`, with its backup when `keep_backup`.
+// Replaces the pair file by `chars`, with its backup, the pair file of `list`
+// as read, when `keep_backup`.
 Status write_pair_file(Env& env, const Block& block, const std::string& chars,
-                       bool keep_backup, ImportReport* report) {
+                       const SlotList& list, bool keep_backup, ImportReport* report) {
   const std::string pair_file = block.pair_file;
   std::unique_ptr<ReplacingFile> backup;
   if (keep_backup) {
-    Status status = start_backup(env, pair_file, &backup);
+    Status status = start_backup_of(env, pair_file, list.pair_file_bytes, &backup);
     if (!status.ok()) return status;
   }
   ReplacingFile formated_text(env, pair_file);
@@ -260,13 +266,11 @@ Status write_and_check(Env& env, const Block& block, const std::string& chars,
                          std::to_string(kMaxTextFileSize) + " bytes)" + unchanged);
   }
   if (report->changed > 0) {
-    Status status = write_pair_file(env, block, chars, held_replacements, report);
+    Status status = write_pair_file(env, block, chars, list, held_replacements, report);
     if (!status.ok()) return status;
   }
-  std::string count_chars;
-  Status status = read_characters(env, block.count_file, &count_chars);
-  if (!status.ok()) return status;
-  report->check = check_with_image(env, block, chars, count_chars, report->code_page);
+  report->check =
+      check_with_image(env, block, chars, list.count_chars, report->code_page);
   point_at_file(taken, list, block, report->path, &report->check);
   report->check.findings.insert(report->check.findings.begin(),
                                 report->read_warnings.begin(),

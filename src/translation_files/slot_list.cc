@@ -72,14 +72,17 @@ std::string Slot::id() const {
 
 Status read_slot_list(Env& env, const Block& block, SlotList* list, int code_page) {
   const std::string pair_file = block.pair_file, count_file = block.count_file;
-  std::string pair_chars, count_chars;
+  std::string pair_chars, count_chars, pair_bytes;
   bool pair_end_marker = false, count_end_marker = false;
-  Status status = read_characters(env, pair_file, &pair_chars, &pair_end_marker);
+  Status status =
+      read_characters(env, pair_file, &pair_chars, &pair_end_marker, &pair_bytes);
   if (status.ok())
     status = read_characters(env, count_file, &count_chars, &count_end_marker);
   if (!status.ok()) return status;
 
   *list = SlotList();
+  list->pair_file_bytes = std::move(pair_bytes);
+  list->count_chars = count_chars;
   const PairFileLines pairs_of(pair_chars);
   list->lines = pairs_of.lines();
   list->ends_with_line_end = pair_chars.empty() || pair_chars.back() == '\n';

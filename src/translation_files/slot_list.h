@@ -35,6 +35,8 @@ struct SlotList {
   Lines lines;                     // of the pair file, as text-mode reads deliver them
   bool ends_with_line_end = true;  // the last line is followed by a line end
   std::vector<Slot> slots;         // one per count, in order
+  std::string pair_file_bytes;     // the pair file as read, for its backup
+  std::string count_chars;         // the count file as read, for its check
 };
 
 // Reads the pair file and count file of `block` into `*list`. Fails, naming

@@ -99,10 +99,8 @@ std::uint64_t max_translation_file_size(const Block& block) {
   return 32 * static_cast<std::uint64_t>(block.read_count) + 64 * 1024;
 }
 
-namespace {
-
-Status read_translation_bytes(Env& env, const Block& block, const std::string& path,
-                              std::string* bytes) {
+Status read_translation_file(Env& env, const Block& block, const std::string& path,
+                             std::string* bytes) {
   const TranslationFormat& format = translation_format_of(path);
   Status status = read_whole_file(
       env, path, max_translation_file_size(block), bytes, [&](std::uint64_t size) {
@@ -121,21 +119,14 @@ Status read_translation_bytes(Env& env, const Block& block, const std::string& p
   return status;
 }
 
-}  // namespace
-
-bool csv_file_may_be_in_code_page(Env& env, const Block& block, const std::string& path) {
-  std::string bytes;
+bool csv_file_may_be_in_code_page(const std::string& path, const std::string& bytes) {
   return translation_format_of(path).format == ExportFormat::kCsv &&
-         read_translation_bytes(env, block, path, &bytes).ok() &&
          csv_may_be_in_code_page(bytes);
 }
 
-Status visit_translation_file(Env& env, const Block& block, const std::string& path,
-                              const CodePage& code_page, PoEntry* header,
-                              const PoEntryVisitor& visit, CsvCharset csv_charset) {
-  std::string bytes;
-  Status status = read_translation_bytes(env, block, path, &bytes);
-  if (!status.ok()) return status;
+Status visit_translation_entries(const std::string& bytes, const std::string& path,
+                                 const CodePage& code_page, PoEntry* header,
+                                 const PoEntryVisitor& visit, CsvCharset csv_charset) {
   const TranslationFormat& format = translation_format_of(path);
   *header = PoEntry();
   bool first = true;

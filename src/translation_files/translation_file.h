@@ -62,23 +62,27 @@ std::string po_file_name(const Block& block);
 // is some 550 KB), so that memory stays bounded whatever a file holds.
 std::uint64_t max_translation_file_size(const Block& block);
 
-// Reads the translation file `path` of `block` (in translation_format_of())
-// and hands each entry to `visit` as it is read, keeping none; `*header` is
-// set to the PO file's header when it is its first entry, else left empty. A
-// CSV file is read as `csv_charset` says, in `code_page` when not UTF-8. The file's bytes
-// are read whole (they are bounded), the entries never held. Fails, naming the file, when
-// it is missing (with the command that writes it), is larger than
-// max_translation_file_size() (refused unread), cannot be read, or is
-// malformed (its line named), and returns the first fault of `visit`.
-Status visit_translation_file(Env& env, const Block& block, const std::string& path,
-                              const CodePage& code_page, PoEntry* header,
-                              const PoEntryVisitor& visit,
-                              CsvCharset csv_charset = CsvCharset::kJudge);
+// Sets `*bytes` to the whole translation file `path` of `block` (they are
+// bounded). Fails, naming the file, when it is missing (with the command that
+// writes it), is larger than max_translation_file_size() (refused unread) or
+// cannot be read.
+Status read_translation_file(Env& env, const Block& block, const std::string& path,
+                             std::string* bytes);
 
-// True when the translation file `path` is a CSV file that could be in a
-// code page though it is valid UTF-8 (csv_may_be_in_code_page()); false
-// when it cannot be read.
-bool csv_file_may_be_in_code_page(Env& env, const Block& block, const std::string& path);
+// Hands each entry of `bytes`, the translation file `path` as read (in
+// translation_format_of()), to `visit` as it is found, keeping none; `*header`
+// is set to the PO file's header when it is its first entry, else left empty.
+// A CSV file is read as `csv_charset` says, in `code_page` when not UTF-8.
+// Fails, naming the file, when it is malformed (its line named), and returns
+// the first fault of `visit`.
+Status visit_translation_entries(const std::string& bytes, const std::string& path,
+                                 const CodePage& code_page, PoEntry* header,
+                                 const PoEntryVisitor& visit,
+                                 CsvCharset csv_charset = CsvCharset::kJudge);
+
+// True when `bytes`, the translation file `path`, are a CSV file that could
+// be in a code page though they are valid UTF-8 (csv_may_be_in_code_page()).
+bool csv_file_may_be_in_code_page(const std::string& path, const std::string& bytes);
 
 }  // namespace bftext
 
