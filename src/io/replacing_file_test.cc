@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "io/backup_file.h"
 #include "io/file_set.h"
@@ -170,6 +172,65 @@ TEST(ReplacingFileTest, ASetWhoseFirstRenameFailsIsGivenUp) {
   std::vector<std::string> notes;
   EXPECT_TRUE(clear_interrupted_writes(env, ClearMode::kMustClear, &notes).ok());
   EXPECT_TRUE(notes.empty());
+}
+
+// A file whose name holds its bytes already is synced and left in place: its
+// temporary file goes unsynced, and the others of the set need a record only
+// when two or more of them change. A symbolic link or a file of several
+// names is replaced as any other file.
+TEST(ReplacingFileTest, AFileThatHoldsItsBytesAlreadyIsLeftInPlace) {
+  struct Case {
+    const char* name;
+    const char* part2;     // what part2.txt holds before; char_num2.txt holds "old b"
+    const char* char_num;  // what char_num2.txt holds before
+    bool part2_linked;     // part2.txt is a symbolic link
+    std::vector<std::string> commit_log;  // "TEMP-a", "TEMP-b": the temporary files
+  } cases[] = {
+      {"both unchanged",
+       "new a",
+       "new b",
+       false,
+       {"write TEMP-a", "write TEMP-b", "sync part2.txt", "remove TEMP-a",
+        "sync char_num2.txt", "remove TEMP-b", "sync ."}},
+      {"one changed",
+       "new a",
+       "old b",
+       false,
+       {"write TEMP-a", "write TEMP-b", "sync part2.txt", "remove TEMP-a", "close TEMP-b",
+        "rename TEMP-b char_num2.txt", "sync ."}},
+      {"a link",
+       "new a",
+       "new b",
+       true,
+       {"write TEMP-a", "write TEMP-b", "sync char_num2.txt", "remove TEMP-b",
+        "close TEMP-a", "rename TEMP-a part2.txt", "sync ."}},
+  };
+  for (const Case& c : cases) {
+    MemEnv env;
+    env.files["part2.txt"] = c.part2;
+    env.files["char_num2.txt"] = c.char_num;
+    if (c.part2_linked) env.symbolic_links.insert("part2.txt");
+    env.track_durability();
+    ReplacingFile a(env, "part2.txt");
+    ReplacingFile b(env, "char_num2.txt");
+    a.stream() << "new a";
+    b.stream() << "new b";
+    const std::size_t before = env.log.size();
+    ASSERT_TRUE(ReplacingFile::commit_all({&a, &b}).ok()) << c.name;
+    std::vector<std::string> commit_log(env.log.begin() + static_cast<long>(before),
+                                        env.log.end());
+    for (std::string& line : commit_log) {
+      line = std::regex_replace(line, std::regex("part2\\.txt\\.bftext-new-4242-[0-9]+"),
+                                "TEMP-a");
+      line = std::regex_replace(
+          line, std::regex("char_num2\\.txt\\.bftext-new-4242-[0-9]+"), "TEMP-b");
+    }
+    EXPECT_EQ(commit_log, c.commit_log) << c.name;
+    env.restart(MemEnv::Restart::kDurableOnly);
+    EXPECT_EQ(env.files["part2.txt"], "new a") << c.name;
+    EXPECT_EQ(env.files["char_num2.txt"], "new b") << c.name;
+    EXPECT_EQ(env.files.size(), 2u) << c.name << ": no temporary file or record is left";
+  }
 }
 
 // A backup is a copy of every byte, however long the file, and it replaces
