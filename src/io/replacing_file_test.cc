@@ -233,6 +233,39 @@ TEST(ReplacingFileTest, AFileThatHoldsItsBytesAlreadyIsLeftInPlace) {
   }
 }
 
+// A power loss at any operation of such a commit leaves every file whole, old
+// or new, and nothing for the next run but temporary files to remove.
+TEST(ReplacingFileTest, APowerLossBesideAFileLeftInPlaceLosesNothing) {
+  for (const char* char_num : {"new b", "old b"}) {
+    for (long crash_at = 1;; ++crash_at) {
+      MemEnv env;
+      env.files["part2.txt"] = "new a";
+      env.files["char_num2.txt"] = char_num;
+      env.track_durability();
+      {
+        ReplacingFile a(env, "part2.txt");
+        ReplacingFile b(env, "char_num2.txt");
+        a.stream() << "new a";
+        b.stream() << "new b";
+        env.crash_at = env.operations + crash_at;
+        static_cast<void>(ReplacingFile::commit_all({&a, &b}));
+      }
+      const bool crashed = env.crashed();
+      env.restart(MemEnv::Restart::kDurableOnly);
+      std::vector<std::string> notes;
+      ASSERT_TRUE(clear_interrupted_writes(env, ClearMode::kMustClear, &notes).ok());
+      EXPECT_EQ(env.files["part2.txt"], "new a") << char_num << " " << crash_at;
+      const std::string now = env.files["char_num2.txt"];
+      EXPECT_TRUE(now == "new b" || now == char_num) << now << " " << crash_at;
+      EXPECT_EQ(env.files.size(), 2u) << char_num << " " << crash_at;
+      if (!crashed) {
+        EXPECT_EQ(now, "new b");
+        break;
+      }
+    }
+  }
+}
+
 // A backup is a copy of every byte, however long the file, and it replaces
 // an older backup only together with the new file: until then both are as
 // they were.
