@@ -143,7 +143,7 @@ bench() {
   else
     baseline=$(dd_for "$inputs" "$output" "$1")
   fi
-  run_pairs "$*" "$baseline" "$(synced "$baseline")" "$@"
+  run_pairs "$*${anew:+ *}" "$baseline" "$(synced "$baseline")" "$@"
 }
 
 "$bin/bftext-make-sample" $data
@@ -155,6 +155,16 @@ printf "$row" verb "bftext ms" "dd ms" ratio "<= 1.5" syncs "durable ms" ratio "
   "bftext KiB" "dd KiB"
 bench @blocks new extract
 bench org2.txt new format --block 2
+# The rows marked *: every file the verb writes holds other bytes before each
+# run, so that each is written anew; in the rows without, each run finds its
+# files as the run before left them, and a file that holds its bytes already
+# is left in place.
+anew=1
+reset="printf old >org.txt; printf old >org2.txt"
+bench @blocks new extract
+reset="printf old >part2.txt; printf old >char_num2.txt"
+bench org2.txt new format --block 2
+reset="" anew=""
 
 # A translator's first replacement, in the pair file and the PO file. Each run
 # of import starts from the pair file without it, each run of apply from the
@@ -172,7 +182,9 @@ bench "part2.po part2.txt char_num2.txt" new import --block 2
 reset="cp part2-translated.txt part2.txt"
 bench "part2.txt char_num2.txt org2.txt" none check
 bench "part2.txt char_num2.txt org2.txt" new unformat
-reset=""
+reset="cp part2-translated.txt part2.txt; printf old >unformated02.txt" anew=1
+bench "part2.txt char_num2.txt org2.txt" new unformat
+reset="" anew=""
 bench "unformated01.txt unformated02.txt" data reinsert
 reset="'$bin/bftext' restore"
 bench "org.txt part2.txt char_num2.txt org2.txt @blocks" data apply

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/bftext.h"
 #include "game/block_table.h"
+#include "io/own_files.h"
 #include "sample/sample_data.h"
 #include "testing/byte_assertions.h"
 #include "testing/mem_env.h"
@@ -130,12 +132,26 @@ TEST(ReadsOnceTest, EachVerbReadsEachInputOnce) {
     std::string err;
     EXPECT_EQ(run(env, verb.args, &err), 0) << name << err;
     EXPECT_FALSE(env.reads.empty()) << name;
+    // Before a file is replaced, its new bytes are compared with it once more,
+    // so that a file that already holds them stays in place: each file the run
+    // makes a temporary for may be read once more, and the temporaries are the
+    // run's own.
+    std::set<std::string> replaced;
+    for (const std::string& operation : env.log) {
+      const std::size_t mark = operation.find(kTemporaryMark);
+      if (operation.rfind("create ", 0) == 0 && mark != std::string::npos) {
+        replaced.insert(operation.substr(7, mark - 7));
+      }
+    }
     for (const auto& read : env.reads) {
       const std::string& file = read.first;
-      EXPECT_EQ(read.second, 1) << name << "opened " << file << " to read more than once";
+      if (file.find(kTemporaryMark) != std::string::npos) continue;
+      const int opens = replaced.count(file) ? 2 : 1;
+      EXPECT_LE(read.second, opens)
+          << name << "opened " << file << " to read more than once";
       // Nor, through one open, the same bytes twice.
       const std::size_t most =
-          file == kDataFile ? kDataFileRead : before.files.at(file).size();
+          file == kDataFile ? kDataFileRead : before.files.at(file).size() * opens;
       EXPECT_LE(env.bytes_read[file], most)
           << name << "read bytes of " << file << " twice";
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -42,6 +44,61 @@ std::string temporary_run(const std::string& name) {
   const std::size_t run = name.rfind(kTemporaryMark) + std::string(kTemporaryMark).size();
   if (run == name.size()) return "";
   return name.substr(run + 1, name.rfind('-') - run - 1);
+}
+
+// Reads up to `n` bytes from `file` into `buffer`, as many as there are.
+Status read_up_to(File& file, char* buffer, std::size_t n, std::size_t* got) {
+  *got = 0;
+  while (*got < n) {
+    std::size_t part = 0;
+    Status status = file.read(buffer + *got, n - *got, &part);
+    if (!status.ok()) return status;
+    if (part == 0) break;
+    *got += part;
+  }
+  return Status();
+}
+
+// True when `path` is a regular file of one name that holds exactly the bytes
+// of `temporary_path`; false when it does not or either cannot be read.
+bool holds_same_bytes(Env& env, const std::string& temporary_path,
+                      const std::string& path) {
+  NameInfo info;
+  if (!env.describe_name(path, &info).ok() || !info.regular_file || info.symbolic_link ||
+      info.links != 1) {
+    return false;
+  }
+  std::unique_ptr<File> ours;
+  std::unique_ptr<File> theirs;
+  std::uint64_t our_size = 0;
+  std::uint64_t their_size = 0;
+  if (!env.open_file(temporary_path, OpenMode::kReadExisting, &ours).ok() ||
+      !env.open_file(path, OpenMode::kReadExisting, &theirs).ok() ||
+      !ours->size(&our_size).ok() || !theirs->size(&their_size).ok() ||
+      our_size != their_size) {
+    return false;
+  }
+  constexpr std::size_t kPiece = std::size_t{64} << 10;
+  std::unique_ptr<char[]> a(new char[kPiece]);
+  std::unique_ptr<char[]> b(new char[kPiece]);
+  for (;;) {
+    std::size_t got_a = 0;
+    std::size_t got_b = 0;
+    if (!read_up_to(*ours, a.get(), kPiece, &got_a).ok() ||
+        !read_up_to(*theirs, b.get(), kPiece, &got_b).ok() || got_a != got_b ||
+        std::memcmp(a.get(), b.get(), got_a) != 0) {
+      return false;
+    }
+    if (got_a < kPiece) return true;
+  }
+}
+
+// Makes the file `path`, which this run did not write, durable as it is.
+Status sync_existing_file(Env& env, const std::string& path) {
+  std::unique_ptr<File> file;
+  Status status = env.open_file(path, OpenMode::kReadExisting, &file);
+  if (status.ok()) status = file->sync();
+  return status;
 }
 
 }  // namespace
@@ -177,6 +234,26 @@ Status ReplacingFile::finish() {
   return finished_;
 }
 
+bool ReplacingFile::leave_in_place_if_unchanged() {
+  if (closed_ || !created_) return false;
+  if (stream_ ? !*stream_ || !stream_->status().ok() : !written_.ok() || !bytes_file_) {
+    return false;
+  }
+  // A rename would put the same bytes under the same name: the file there is
+  // made durable as it is instead, and the temporary file, never synced, goes.
+  if (!holds_same_bytes(env_, temporary_path_, path_)) return false;
+  if (!sync_existing_file(env_, path_).ok()) return false;
+  if (stream_) {
+    stream_->abandon();
+  } else {
+    bytes_file_.reset();  // closed quietly, unsynced
+  }
+  remove_temporary_file(env_, temporary_path_);
+  closed_ = true;
+  committed_ = true;
+  return true;
+}
+
 Status ReplacingFile::rename_into_place() {
   Status status = env_.rename_file(temporary_path_, path_);
   if (status.ok()) committed_ = true;
@@ -196,14 +273,29 @@ Status ReplacingFile::commit_all(const std::vector<ReplacingFile*>& files) {
   for (ReplacingFile* file : files) {
     if (file->stream_ && !file->closed_) file->stream_->flush();
   }
+  // A file whose name holds its bytes already is left in place; only the
+  // others are synced and renamed, and they need a record only when there
+  // are two or more of them (no one can then see a set half old, half new).
+  std::vector<std::string> folders;
+  std::vector<ReplacingFile*> changed;
   for (ReplacingFile* file : files) {
+    if (!file->leave_in_place_if_unchanged()) {
+      changed.push_back(file);
+      continue;
+    }
+    std::string folder = folder_of(file->path_);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.push_back(folder);
+    }
+  }
+  for (ReplacingFile* file : changed) {
     status = file->finish();
     if (!status.ok()) return nothing_written(env, paths, status);
   }
   std::string record;
-  if (files.size() > 1) {
+  if (changed.size() > 1) {
     std::vector<SetRename> renames;
-    for (ReplacingFile* file : files)
+    for (ReplacingFile* file : changed)
       renames.emplace_back(file->temporary_path_, file->path_);
     status = write_named_file_set(env, renames, &record);
     if (status.ok() && record.empty()) {
@@ -212,11 +304,10 @@ Status ReplacingFile::commit_all(const std::vector<ReplacingFile*>& files) {
     }
     if (!status.ok()) return nothing_written(env, paths, status);
     // From here on the temporary files belong to the record.
-    for (ReplacingFile* file : files) file->committed_ = true;
+    for (ReplacingFile* file : changed) file->committed_ = true;
   }
-  std::vector<std::string> folders;
   bool any_placed = false;
-  for (ReplacingFile* file : files) {
+  for (ReplacingFile* file : changed) {
     status = file->rename_into_place();
     if (!status.ok()) break;
     any_placed = true;
@@ -229,13 +320,15 @@ Status ReplacingFile::commit_all(const std::vector<ReplacingFile*>& files) {
     Status synced = env.sync_dir(folder);
     if (status.ok()) status = synced;
   }
-  if (record.empty()) return any_placed ? status : nothing_written(env, paths, status);
+  if (record.empty()) {
+    return status.ok() || any_placed ? status : nothing_written(env, paths, status);
+  }
   if (!any_placed && env.remove_file(record).ok()) {
     // Nothing was put in place: the set is given up as if never begun, so
     // that a rename that keeps failing (a folder at the name) does not stop
     // every later run. The temporary files go with their owners.
     static_cast<void>(env.sync_dir(folder_of(record)));
-    for (ReplacingFile* file : files) file->committed_ = false;
+    for (ReplacingFile* file : changed) file->committed_ = false;
     return nothing_written(env, paths, status);
   }
   if (!status.ok()) {

@@ -72,16 +72,24 @@ class ReplacingFile {
   // Finishes the file, renames the temporary file over `path` (a symbolic
   // link there is replaced, not followed) and syncs the folder. On any fault
   // met while writing or renaming, returns it; `path` is left as it was.
+  // When `path` is a regular file of one name that holds the same bytes
+  // already, it is synced and left in place, and the temporary file removed.
   Status commit();
 
-  // Puts `files`, all in the working folder, in place together: finishes
-  // each, then, for more than one, records the set (file_set.h) before the
-  // first rename, renames each, syncs the folder once and removes the record.
-  // A fault before the first rename leaves every file as it was; a fault
-  // after it leaves the record, and the next run puts the rest in place.
+  // Puts `files`, all in the working folder, in place together: leaves each
+  // whose name holds its bytes already in place, as commit() does; finishes
+  // the others, then, for more than one of them, records the set (file_set.h)
+  // before the first rename, renames each, syncs the folder once and removes
+  // the record. A fault before the first rename leaves every file as it was;
+  // a fault after it leaves the record, and the next run puts the rest in place.
   static Status commit_all(const std::vector<ReplacingFile*>& files);
 
  private:
+  // When the file's bytes are written without fault and `path` holds the
+  // same (a regular file of one name), syncs `path`, removes the temporary
+  // file unsynced and returns true; otherwise changes nothing, returns false.
+  bool leave_in_place_if_unchanged();
+
   // Finishes the file and renames it over `path`, without syncing the folder.
   Status rename_into_place();
 

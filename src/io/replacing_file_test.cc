@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,98 @@ TEST(ReplacingFileTest, ASetWhoseFirstRenameFailsIsGivenUp) {
   std::vector<std::string> notes;
   EXPECT_TRUE(clear_interrupted_writes(env, ClearMode::kMustClear, &notes).ok());
   EXPECT_TRUE(notes.empty());
+}
+
+// A file whose name holds its bytes already is synced and left in place: its
+// temporary file goes unsynced, and the others of the set need a record only
+// when two or more of them change. A symbolic link or a file of several
+// names is replaced as any other file.
+TEST(ReplacingFileTest, AFileThatHoldsItsBytesAlreadyIsLeftInPlace) {
+  struct Case {
+    const char* name;
+    const char* part2;     // what part2.txt holds before; char_num2.txt holds "old b"
+    const char* char_num;  // what char_num2.txt holds before
+    bool part2_linked;     // part2.txt is a symbolic link
+    std::vector<std::string> commit_log;  // "TEMP-a", "TEMP-b": the temporary files
+  } cases[] = {
+      {"both unchanged",
+       "new a",
+       "new b",
+       false,
+       {"write TEMP-a", "write TEMP-b", "sync part2.txt", "remove TEMP-a",
+        "sync char_num2.txt", "remove TEMP-b", "sync ."}},
+      {"one changed",
+       "new a",
+       "old b",
+       false,
+       {"write TEMP-a", "write TEMP-b", "sync part2.txt", "remove TEMP-a", "close TEMP-b",
+        "rename TEMP-b char_num2.txt", "sync ."}},
+      {"a link",
+       "new a",
+       "new b",
+       true,
+       {"write TEMP-a", "write TEMP-b", "sync char_num2.txt", "remove TEMP-b",
+        "close TEMP-a", "rename TEMP-a part2.txt", "sync ."}},
+  };
+  for (const Case& c : cases) {
+    MemEnv env;
+    env.files["part2.txt"] = c.part2;
+    env.files["char_num2.txt"] = c.char_num;
+    if (c.part2_linked) env.symbolic_links.insert("part2.txt");
+    env.track_durability();
+    ReplacingFile a(env, "part2.txt");
+    ReplacingFile b(env, "char_num2.txt");
+    a.stream() << "new a";
+    b.stream() << "new b";
+    const std::size_t before = env.log.size();
+    ASSERT_TRUE(ReplacingFile::commit_all({&a, &b}).ok()) << c.name;
+    std::vector<std::string> commit_log(env.log.begin() + static_cast<long>(before),
+                                        env.log.end());
+    for (std::string& line : commit_log) {
+      line = std::regex_replace(line, std::regex("part2\\.txt\\.bftext-new-4242-[0-9]+"),
+                                "TEMP-a");
+      line = std::regex_replace(
+          line, std::regex("char_num2\\.txt\\.bftext-new-4242-[0-9]+"), "TEMP-b");
+    }
+    EXPECT_EQ(commit_log, c.commit_log) << c.name;
+    env.restart(MemEnv::Restart::kDurableOnly);
+    EXPECT_EQ(env.files["part2.txt"], "new a") << c.name;
+    EXPECT_EQ(env.files["char_num2.txt"], "new b") << c.name;
+    EXPECT_EQ(env.files.size(), 2u) << c.name << ": no temporary file or record is left";
+  }
+}
+
+// A power loss at any operation of such a commit leaves every file whole, old
+// or new, and nothing for the next run but temporary files to remove.
+TEST(ReplacingFileTest, APowerLossBesideAFileLeftInPlaceLosesNothing) {
+  for (const char* char_num : {"new b", "old b"}) {
+    for (long crash_at = 1;; ++crash_at) {
+      MemEnv env;
+      env.files["part2.txt"] = "new a";
+      env.files["char_num2.txt"] = char_num;
+      env.track_durability();
+      {
+        ReplacingFile a(env, "part2.txt");
+        ReplacingFile b(env, "char_num2.txt");
+        a.stream() << "new a";
+        b.stream() << "new b";
+        env.crash_at = env.operations + crash_at;
+        static_cast<void>(ReplacingFile::commit_all({&a, &b}));
+      }
+      const bool crashed = env.crashed();
+      env.restart(MemEnv::Restart::kDurableOnly);
+      std::vector<std::string> notes;
+      ASSERT_TRUE(clear_interrupted_writes(env, ClearMode::kMustClear, &notes).ok());
+      EXPECT_EQ(env.files["part2.txt"], "new a") << char_num << " " << crash_at;
+      const std::string now = env.files["char_num2.txt"];
+      EXPECT_TRUE(now == "new b" || now == char_num) << now << " " << crash_at;
+      EXPECT_EQ(env.files.size(), 2u) << char_num << " " << crash_at;
+      if (!crashed) {
+        EXPECT_EQ(now, "new b");
+        break;
+      }
+    }
+  }
 }
 
 // A backup is a copy of every byte, however long the file, and it replaces

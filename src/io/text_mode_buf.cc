@@ -114,6 +114,13 @@ Status TextModeBuf::close() {
   return error_;
 }
 
+void TextModeBuf::abandon() {
+  file_.reset();  // a File destroyed without close() is closed quietly, unsynced
+  setg(nullptr, nullptr, nullptr);
+  setp(nullptr, nullptr);
+  mode_ = Mode::kIdle;
+}
+
 void TextModeBuf::record(const Status& status) {
   if (error_.ok() && !status.ok()) error_ = status;
 }

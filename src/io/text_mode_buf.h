@@ -44,6 +44,10 @@ class TextModeBuf : public std::streambuf {
   // fault of the buffer's life, or of the close; ok otherwise.
   Status close();
 
+  // Drops pending characters and closes the file without making its bytes
+  // durable, for a file about to be removed.
+  void abandon();
+
   // The first I/O fault met so far (a failed read, write or seek); ok if none.
   const Status& error() const { return error_; }
 

@@ -31,6 +31,10 @@ class TextStream : public std::iostream {
   // failbit with it; ok otherwise.
   Status close();
 
+  // Drops pending characters and closes the file without making it durable,
+  // for a file about to be removed.
+  void abandon() { buf_.abandon(); }
+
   // The first fault met so far; ok if none.
   Status status() const { return open_status_.ok() ? buf_.error() : open_status_; }
 
