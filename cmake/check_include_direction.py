@@ -6,8 +6,9 @@
 Reads the table under "## Which folder may include which" in
 SOURCE_DIR/docs/development.md (a row a folder of src/: its name, what it
 holds, the folders it may include) and checks every #include "folder/..."
-in the code under SOURCE_DIR/src against it. Tests, fuzz targets and
-perftests may include any folder. Also fails when a folder of src/ has no
+in the code under SOURCE_DIR/src against it. Tests, fuzz targets,
+perftests and the helpers only tests include (NAME_test_util.h) may include
+any folder. Also fails when a folder of src/ has no
 row, when a row names a folder that src/ lacks, or when the table runs in a
 circle. Prints each fault as FILE:LINE: what is wrong; exits 1 on any.
 """
@@ -17,7 +18,7 @@ import re
 import sys
 
 HEADING = "## Which folder may include which"
-EXEMPT = re.compile(r"_(test|fuzzer|perftest)\.cc$")
+EXEMPT = re.compile(r"_(test|fuzzer|perftest)\.cc$|_test_util\.h$")
 CODE = re.compile(r"\.(h|cc|cc\.in)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/')
 FOLDER_CELL = re.compile(r"`([a-z_]+)/`")

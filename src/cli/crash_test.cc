@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/bftext.h"
+#include "cli/bftext_test_util.h"
 #include "game/block_table.h"
 #include "io/replacing_file.h"
 #include "sample/sample_data.h"
@@ -30,13 +31,6 @@ std::string edited(const std::string& block, char from, char to) {
     if (c == from) c = to;
   }
   return image;
-}
-
-int run(MemEnv& env, const std::vector<std::string>& args, std::string* err = nullptr) {
-  std::ostringstream out, errors;
-  int status = run_bftext(env, args, out, errors);
-  if (err != nullptr) *err = errors.str();
-  return status;
 }
 
 // Images to reinsert, and for undo and restore earlier reinsertions, so that

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/bftext_test_util.h"
 #include "game/block_table.h"
 #include "sample/sample_data.h"
 #include "testing/byte_assertions.h"
@@ -23,14 +24,6 @@ namespace fs = std::filesystem;
 
 namespace bftext {
 namespace {
-
-// `po` with the translation of its first text set to `text`.
-std::string translated(std::string po, const std::string& text) {
-  std::size_t header = po.find("\nmsgstr ");
-  std::size_t first = po.find("\nmsgstr ", header + 1) + 1;
-  std::size_t end = po.find('\n', first);
-  return po.replace(first, end - first, "msgstr \"" + text + "\"");
-}
 
 // The names that a run writes, and so whose temporary files it makes.
 const char* const kWritten[] = {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/bftext.h"
+#include "cli/bftext_test_util.h"
 #include "game/block_table.h"
 #include "io/file_set.h"
 #include "io/replacing_file.h"
@@ -19,21 +20,6 @@
 
 namespace bftext {
 namespace {
-
-int run(MemEnv& env, const std::vector<std::string>& args, std::string* err = nullptr) {
-  std::ostringstream out, errors;
-  int status = run_bftext(env, args, out, errors);
-  if (err != nullptr) *err = errors.str();
-  return status;
-}
-
-// `po` with the translation of its first text set to `text`.
-std::string translated(std::string po, const std::string& text) {
-  std::size_t header = po.find("\nmsgstr ");
-  std::size_t first = po.find("\nmsgstr ", header + 1) + 1;
-  std::size_t end = po.find('\n', first);
-  return po.replace(first, end - first, "msgstr \"" + text + "\"");
-}
 
 // The folder with the files of the translation cycle of block 2, the first
 // text translated.
