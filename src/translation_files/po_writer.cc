@@ -1,6 +1,7 @@
 #include "translation_files/po_writer.h"
 
-#include <vector>
+#include <cstring>
+#include <string_view>
 
 namespace bftext {
 namespace {
@@ -8,65 +9,59 @@ namespace {
 // gettext's tools keep lines within 79 columns; a string line also holds its quotes.
 constexpr std::size_t kStringWidth = 77;
 
-std::size_t columns(const std::string& text, std::size_t begin, std::size_t end) {
+std::size_t columns(std::string_view text) {
   std::size_t count = 0;
-  for (std::size_t i = begin; i < end; ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++count;
+  for (char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
   }
   return count;
 }
 
-// Splits the escaped string `escaped` into the pieces that go on lines of
-// their own: after each "\n", and after a space where a piece grows too wide.
-std::vector<std::string> wrap(const std::string& escaped) {
-  std::vector<std::string> pieces;
-  std::size_t begin = 0;
-  while (begin < escaped.size()) {
-    // The end of this segment: just after the next escaped line break.
-    std::size_t segment_end = escaped.size();
-    for (std::size_t i = begin; i + 1 < escaped.size(); ++i) {
-      if (escaped[i] == '\\') {
-        if (escaped[i + 1] == 'n') {
-          segment_end = i + 2;
-          break;
-        }
-        ++i;  // skip the escaped character
+// The end of the piece of the escaped string `escaped` that starts at
+// `begin` and goes on a line of its own: just after the next "\n", or after
+// a space where the piece would grow too wide.
+std::size_t piece_end(std::string_view escaped, std::size_t begin) {
+  // The end of this segment: just after the next escaped line break.
+  std::size_t segment_end = escaped.size();
+  for (std::size_t i = begin; i + 1 < escaped.size(); ++i) {
+    if (escaped[i] == '\\') {
+      if (escaped[i + 1] == 'n') {
+        segment_end = i + 2;
+        break;
       }
+      ++i;  // skip the escaped character
     }
-    std::size_t end = segment_end;
-    if (columns(escaped, begin, end) > kStringWidth) {
-      // Break after the last space that keeps the piece within the width, or
-      // else after the first space at all.
-      std::size_t last_fit = 0, first = 0;
-      for (std::size_t i = begin; i < segment_end; ++i) {
-        if (escaped[i] != ' ' || i + 1 == segment_end) continue;
-        if (first == 0) first = i + 1;
-        if (columns(escaped, begin, i + 1) <= kStringWidth) last_fit = i + 1;
-      }
-      if (last_fit != 0) {
-        end = last_fit;
-      } else if (first != 0) {
-        end = first;
-      }
-    }
-    pieces.push_back(escaped.substr(begin, end - begin));
-    begin = end;
   }
-  return pieces;
+  if (columns(escaped.substr(begin, segment_end - begin)) <= kStringWidth) {
+    return segment_end;
+  }
+  // Break after the last space that keeps the piece within the width, or
+  // else after the first space at all.
+  std::size_t last_fit = 0, first = 0, width = 0;
+  for (std::size_t i = begin; i < segment_end; ++i) {
+    if ((static_cast<unsigned char>(escaped[i]) & 0xC0) != 0x80) ++width;
+    if (escaped[i] != ' ' || i + 1 == segment_end) continue;
+    if (first == 0) first = i + 1;
+    if (width <= kStringWidth) last_fit = i + 1;
+  }
+  if (last_fit != 0) return last_fit;
+  if (first != 0) return first;
+  return segment_end;
 }
 
 void append_keyword(const char* keyword, const std::string& value, std::string* out) {
-  std::vector<std::string> pieces = wrap(escape_po_string(value));
-  std::string prefix = std::string(keyword) + " ";
-  if (pieces.size() <= 1) {
-    std::string piece = pieces.empty() ? "" : pieces[0];
-    if (prefix.size() + 2 + columns(piece, 0, piece.size()) <= kStringWidth + 2) {
-      *out += prefix + "\"" + piece + "\"\n";
-      return;
-    }
+  const std::string escaped = escape_po_string(value);
+  // On the keyword's line when it is one piece that fits there with the keyword.
+  if (piece_end(escaped, 0) == escaped.size() &&
+      std::strlen(keyword) + 3 + columns(escaped) <= kStringWidth + 2) {
+    out->append(keyword).append(" \"").append(escaped).append("\"\n");
+    return;
   }
-  *out += prefix + "\"\"\n";
-  for (const std::string& piece : pieces) *out += "\"" + piece + "\"\n";
+  out->append(keyword).append(" \"\"\n");
+  for (std::size_t begin = 0, end; begin < escaped.size(); begin = end) {
+    end = piece_end(escaped, begin);
+    out->append(1, '"').append(escaped, begin, end - begin).append("\"\n");
+  }
 }
 
 }  // namespace
@@ -102,10 +97,10 @@ std::string escape_po_string(const std::string& text) {
 }
 
 void append_po_entry(const PoEntry& entry, std::string* out) {
-  for (const std::string& comment : entry.comments) *out += comment + "\n";
+  for (const std::string& comment : entry.comments) out->append(comment).append(1, '\n');
   if (!entry.flags.empty()) {
     *out += "#";
-    for (const std::string& flag : entry.flags) *out += ", " + flag;
+    for (const std::string& flag : entry.flags) out->append(", ").append(flag);
     *out += "\n";
   }
   if (entry.has_msgctxt) append_keyword("msgctxt", entry.msgctxt, out);
