@@ -23,6 +23,19 @@ bool equal_ignoring_case(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+void PoEntry::clear() {
+  comments.clear();
+  flags.clear();
+  has_msgctxt = false;
+  msgctxt.clear();
+  msgid.clear();
+  msgstr.clear();
+  plural = false;
+  warning.clear();
+  line = msgid_line = msgstr_line = 0;
+  msgstr_lines.clear();
+}
+
 bool PoEntry::has_flag(const std::string& flag) const {
   return std::find(flags.begin(), flags.end(), flag) != flags.end();
 }

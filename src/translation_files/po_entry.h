@@ -28,6 +28,9 @@ struct PoEntry {
   // of (offset, line), in order.
   std::vector<std::pair<std::size_t, long>> msgstr_lines;
 
+  // Empties every field, keeping the strings' and lists' memory for the
+  // next entry read into it.
+  void clear();
   // True for the header: no msgctxt and an empty msgid.
   bool is_header() const { return !has_msgctxt && msgid.empty(); }
   bool has_flag(const std::string& flag) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "text/excerpt.h"
 #include "text/utf8.h"
@@ -34,8 +35,8 @@ class PoParser {
     while (start < bytes.size()) {
       std::size_t end = bytes.find('\n', start);
       if (end == std::string::npos) end = bytes.size();
-      std::string line = bytes.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::string_view line(bytes.data() + start, end - start);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       ++line_number_;
       Status status = parse_line(line);
       if (!status.ok()) return status;
@@ -51,7 +52,7 @@ class PoParser {
     return Status::error(file_name_ + ":" + std::to_string(line) + ": " + what);
   }
 
-  Status parse_line(const std::string& line) {
+  Status parse_line(std::string_view line) {
     std::size_t at = 0;
     while (at < line.size() && is_blank(line[at])) ++at;
     if (at == line.size()) return Status();
@@ -60,7 +61,7 @@ class PoParser {
     return parse_keyword(line, at);
   }
 
-  Status parse_comment(const std::string& comment) {
+  Status parse_comment(std::string_view comment) {
     // A comment after a complete entry begins the next one.
     if (seen_msgstr_) {
       Status status = finish_entry();
@@ -79,11 +80,11 @@ class PoParser {
         while (stop > begin &&
                std::isspace(static_cast<unsigned char>(comment[stop - 1])))
           --stop;
-        if (stop > begin) keep_flag(comment.substr(begin, stop - begin));
+        if (stop > begin) keep_flag(std::string(comment.substr(begin, stop - begin)));
         start = end + 1;
       }
     } else {
-      if (entry_.comments.size() < kMaxKeptLines) entry_.comments.push_back(comment);
+      if (entry_.comments.size() < kMaxKeptLines) entry_.comments.emplace_back(comment);
     }
     return Status();
   }
@@ -100,19 +101,15 @@ class PoParser {
     }
   }
 
-  Status parse_continuation(const std::string& line, std::size_t at) {
+  Status parse_continuation(std::string_view line, std::size_t at) {
     if (field_ == Field::kNone)
       return error(line_number_, "a string with no keyword before it");
-    std::string value;
-    Status status = parse_string(line, at, &value);
-    if (!status.ok()) return status;
-    append_to_field(value);
-    return Status();
+    return parse_string(line, at, field_string());
   }
 
   // Sets `*field` to the field that `keyword` begins; false when it is no PO
   // keyword.
-  static bool keyword_field(const std::string& keyword, Field* field) {
+  static bool keyword_field(std::string_view keyword, Field* field) {
     if (keyword == "msgctxt") {
       *field = Field::kMsgctxt;
     } else if (keyword == "msgid") {
@@ -129,10 +126,10 @@ class PoParser {
     return true;
   }
 
-  Status parse_keyword(const std::string& line, std::size_t at) {
+  Status parse_keyword(std::string_view line, std::size_t at) {
     std::size_t end = at;
     while (end < line.size() && !is_blank(line[end]) && line[end] != '"') ++end;
-    const std::string keyword = line.substr(at, end - at);
+    const std::string_view keyword = line.substr(at, end - at);
     Field field;
     if (!keyword_field(keyword, &field)) {
       return error(line_number_, excerpt(keyword) + " is no PO keyword");
@@ -148,14 +145,15 @@ class PoParser {
 
     while (end < line.size() && is_blank(line[end])) ++end;
     if (end == line.size() || line[end] != '"') {
-      return error(line_number_, "a string in quotes expected after " + keyword);
+      return error(line_number_,
+                   "a string in quotes expected after " + std::string(keyword));
     }
     return parse_continuation(line, end);
   }
 
   // Checks that `field`, begun by `keyword`, may come where it stands in the
   // entry, and notes that it has come.
-  Status begin_field(Field field, const std::string& keyword) {
+  Status begin_field(Field field, std::string_view keyword) {
     switch (field) {
       case Field::kMsgctxt:
         if (entry_.has_msgctxt || seen_msgid_) {
@@ -177,19 +175,19 @@ class PoParser {
         break;
       case Field::kMsgstr:
         if (!seen_msgid_ || seen_msgstr_) {
-          return error(line_number_, keyword + " without a msgid before it");
+          return error(line_number_, std::string(keyword) + " without a msgid before it");
         }
         if (entry_.plural != (keyword != "msgstr")) {
-          return error(line_number_, entry_.plural
-                                         ? "msgstr[0] expected after msgid_plural"
-                                         : keyword + " without msgid_plural");
+          return error(line_number_,
+                       entry_.plural ? "msgstr[0] expected after msgid_plural"
+                                     : std::string(keyword) + " without msgid_plural");
         }
         seen_msgstr_ = true;
         entry_.msgstr_line = line_number_;
         break;
       case Field::kOtherMsgstr:
         if (!entry_.plural || !seen_msgstr_) {
-          return error(line_number_, keyword + " before msgstr[0]");
+          return error(line_number_, std::string(keyword) + " before msgstr[0]");
         }
         break;
       case Field::kNone:
@@ -198,38 +196,39 @@ class PoParser {
     return Status();
   }
 
-  void append_to_field(const std::string& value) {
+  // The string that the current field's strings are appended to, noting
+  // where each line of msgstr starts.
+  std::string* field_string() {
     switch (field_) {
       case Field::kMsgctxt:
-        entry_.msgctxt += value;
-        break;
+        return &entry_.msgctxt;
       case Field::kMsgid:
-        entry_.msgid += value;
-        break;
+        return &entry_.msgid;
       case Field::kMsgstr:
         if (entry_.msgstr_lines.size() < kMaxKeptLines) {
           entry_.msgstr_lines.emplace_back(entry_.msgstr.size(), line_number_);
         }
-        entry_.msgstr += value;
-        break;
+        return &entry_.msgstr;
       default:
-        break;  // the plural forms, which bftext does not use
+        // The plural forms, which bftext does not use.
+        unused_.clear();
+        return &unused_;
     }
   }
 
-  // Reads the string literal that starts with the quote at `line[at]` into
+  // Appends the string literal that starts with the quote at `line[at]` to
   // `*value`; only blanks may follow it.
-  Status parse_string(const std::string& line, std::size_t at, std::string* value) {
+  Status parse_string(std::string_view line, std::size_t at, std::string* value) {
     std::size_t i = at + 1;
     for (;;) {
-      if (i >= line.size())
+      // The characters up to the next quote or escape, as they are.
+      const std::size_t plain_end = line.find_first_of("\"\\", i);
+      if (plain_end == std::string_view::npos)
         return error(line_number_, "a string without its closing quote");
+      value->append(line.data() + i, plain_end - i);
+      i = plain_end;
       char c = line[i++];
       if (c == '"') break;
-      if (c != '\\') {
-        *value += c;
-        continue;
-      }
       Status status = parse_escape(line, &i, value);
       if (!status.ok()) return status;
     }
@@ -276,7 +275,7 @@ class PoParser {
 
   // Reads the escape after a backslash, from `line[*i]` on, into `*value`,
   // and moves `*i` past it.
-  Status parse_escape(const std::string& line, std::size_t* i, std::string* value) {
+  Status parse_escape(std::string_view line, std::size_t* i, std::string* value) {
     if (*i >= line.size())
       return error(line_number_, "a string without its closing quote");
     char escape = line[(*i)++];
@@ -321,7 +320,7 @@ class PoParser {
     if (seen_msgid_) status = check_encoding(entry_);
     if (status.ok() && seen_msgid_) status = visit_(entry_);
     // Comments with no entry after them, at the end of the file, go.
-    entry_ = PoEntry();
+    entry_.clear();
     seen_msgid_ = seen_msgstr_ = false;
     field_ = Field::kNone;
     return status;
@@ -344,20 +343,19 @@ class PoParser {
     if (!is_utf8(entry.msgctxt) || !is_utf8(entry.msgid)) {
       return error(entry.line, "bytes that are not UTF-8");
     }
+    if (is_utf8(entry.msgstr)) return Status();
     std::size_t at = 0;
     char32_t ignored;
     while (at < entry.msgstr.size() && decode_utf8(entry.msgstr, &at, &ignored)) {
     }
-    if (at < entry.msgstr.size()) {
-      return error(entry.line_of_msgstr_offset(at), "bytes that are not UTF-8");
-    }
-    return Status();
+    return error(entry.line_of_msgstr_offset(at), "bytes that are not UTF-8");
   }
 
   const std::string& file_name_;
   const PoEntryVisitor& visit_;
   long line_number_ = 0;
   PoEntry entry_;
+  std::string unused_;  // the strings of the plural forms
   bool seen_msgid_ = false;
   bool seen_msgstr_ = false;
   Field field_ = Field::kNone;
