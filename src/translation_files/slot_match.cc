@@ -4,13 +4,18 @@
 
 namespace bftext {
 
+bool SlotMatcher::has_entry(const Slot& slot) {
+  return slot.length != 0 && !slot.original.empty();
+}
+
 SlotMatcher::SlotMatcher(const SlotList& list, const Block& block)
     : list_(list), reference_prefix_(std::string("#: ") + block.pair_file + ":") {
   for (std::size_t i = 0; i < list.slots.size(); ++i) {
     const Slot& slot = list.slots[i];
-    if (slot.length == 0 || slot.original.empty()) continue;
-    by_id_[slot.id()] = i;
-    by_line_[slot.original_line_number()] = i;
+    if (!has_entry(slot)) continue;
+    const std::size_t line = static_cast<std::size_t>(slot.original_line_number());
+    if (by_line_.size() <= line) by_line_.resize(line + 1, kNoSlot);
+    by_line_[line] = i;
   }
 }
 
@@ -30,8 +35,15 @@ const Slot* SlotMatcher::find(const PoEntry& entry) const {
   // A msgctxt of another form is a tool's own (translate-toolkit makes one of
   // the reference for a msgid that occurs twice): the reference then tells.
   if (entry.has_msgctxt && is_slot_id(entry.msgctxt)) {
-    auto found = by_id_.find(entry.msgctxt);
-    return found == by_id_.end() ? nullptr : &list_.slots[found->second];
+    // The number before the '@' is the slot's place in the list; its whole
+    // identifier must match.
+    const std::size_t at = entry.msgctxt.find('@');
+    if (at > 9) return nullptr;  // more slots than any block holds
+    const long number = std::atol(entry.msgctxt.substr(0, at).c_str());
+    if (number < 1 || static_cast<std::size_t>(number) > list_.slots.size())
+      return nullptr;
+    const Slot& slot = list_.slots[static_cast<std::size_t>(number - 1)];
+    return has_entry(slot) && slot.id() == entry.msgctxt ? &slot : nullptr;
   }
   for (const std::string& comment : entry.comments) {
     if (comment.compare(0, reference_prefix_.size(), reference_prefix_) != 0) continue;
@@ -40,8 +52,10 @@ const Slot* SlotMatcher::find(const PoEntry& entry) const {
         digits.find_first_not_of("0123456789") != std::string::npos) {
       continue;
     }
-    auto found = by_line_.find(std::atol(digits.c_str()));
-    if (found != by_line_.end()) return &list_.slots[found->second];
+    const std::size_t line = static_cast<std::size_t>(std::atol(digits.c_str()));
+    if (line < by_line_.size() && by_line_[line] != kNoSlot) {
+      return &list_.slots[by_line_[line]];
+    }
   }
   return nullptr;
 }

@@ -1,6 +1,6 @@
 #include "translation_files/text_damage.h"
 
-#include <vector>
+#include <algorithm>
 
 #include "text/utf8.h"
 
@@ -15,18 +15,15 @@ struct ControlEscape {
 const ControlEscape kControlEscapes[] = {
     {'\a', 'a'}, {'\b', 'b'}, {'\v', 'v'}, {'\f', 'f'}};
 
-std::vector<char32_t> code_points(const std::string& text) {
-  std::vector<char32_t> points;
-  std::size_t at = 0;
+// The code point of `text` at `*at`, U+FFFD for a byte that is not UTF-8;
+// moves `*at` past it.
+char32_t next_code_point(const std::string& text, std::size_t* at) {
   char32_t code_point;
-  while (at < text.size()) {
-    if (!decode_utf8(text, &at, &code_point)) {
-      code_point = 0xFFFD;
-      ++at;
-    }
-    points.push_back(code_point);
+  if (!decode_utf8(text, at, &code_point)) {
+    code_point = 0xFFFD;
+    ++*at;
   }
-  return points;
+  return code_point;
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -50,6 +47,14 @@ bool looks_numeric(const std::string& text) {
 
 bool escape_read_as_text(const std::string& exported, const std::string& got,
                          std::string* escape) {
+  auto is_control_escape = [](char c) {
+    for (const ControlEscape& control : kControlEscapes) {
+      if (c == control.byte) return true;
+    }
+    return false;
+  };
+  // Most texts hold none of those bytes.
+  if (std::none_of(exported.begin(), exported.end(), is_control_escape)) return false;
   std::string expected;
   std::string first;
   for (char c : exported) {
@@ -70,14 +75,18 @@ bool escape_read_as_text(const std::string& exported, const std::string& got,
 
 bool letters_lost_as_question_marks(const std::string& exported, const std::string& got,
                                     std::string* lost) {
-  const std::vector<char32_t> want = code_points(exported), have = code_points(got);
-  if (want.size() != have.size() || exported == got) return false;
+  if (exported == got) return false;
+  // The two texts a code point at a time, which must be as many in both.
   char32_t first = 0;
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    if (want[i] == have[i]) continue;
-    if (have[i] != '?' || want[i] < 0x80) return false;
-    if (first == 0) first = want[i];
+  std::size_t want_at = 0, have_at = 0;
+  while (want_at < exported.size() && have_at < got.size()) {
+    const char32_t want = next_code_point(exported, &want_at);
+    const char32_t have = next_code_point(got, &have_at);
+    if (want == have) continue;
+    if (have != '?' || want < 0x80) return false;
+    if (first == 0) first = want;
   }
+  if (want_at < exported.size() || have_at < got.size()) return false;
   lost->clear();
   append_utf8(first, lost);
   return true;
