@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "io/backup_file.h"
@@ -40,9 +41,12 @@ bool line_breaks_agree(const std::string& msgid, const std::string& msgstr) {
 
 namespace {
 
-PoEntry slot_entry(const Block& block, const Slot& slot, const CodePage& code_page,
-                   bool is_template) {
-  PoEntry entry;
+// Sets `*entry_out` to the entry of `slot`; one entry serves every slot in
+// turn, its memory kept.
+void slot_entry(const Block& block, const Slot& slot, const CodePage& code_page,
+                bool is_template, PoEntry* entry_out) {
+  PoEntry& entry = *entry_out;
+  entry.clear();
   const std::int64_t breaks = static_cast<std::int64_t>(count_line_breaks(slot.original));
   entry.comments.push_back(
       "#. Slot of " + std::to_string(slot.length) + " bytes: the translation may take " +
@@ -67,8 +71,7 @@ PoEntry slot_entry(const Block& block, const Slot& slot, const CodePage& code_pa
   }
   entry.comments.push_back("#: " + std::string(block.pair_file) + ":" +
                            std::to_string(slot.original_line_number()));
-  for (const std::string& flag : limit_flags(slot)) entry.flags.push_back(flag);
-  return entry;
+  for (std::string& flag : limit_flags(slot)) entry.flags.push_back(std::move(flag));
 }
 
 // The code page that the PO file's `header` records, else `fallback`.
@@ -203,9 +206,11 @@ std::string export_po(const SlotList& list, const Block& block,
   header.is_template = is_template;
   std::string po;
   append_po_entry(po_header_entry(block, header), &po);
+  PoEntry entry;
   for (const Slot& slot : list.slots) {
     if (slot.length == 0 || slot.original.empty()) continue;
-    append_po_entry(slot_entry(block, slot, code_page, is_template), &po);
+    slot_entry(block, slot, code_page, is_template, &entry);
+    append_po_entry(entry, &po);
   }
   po.pop_back();  // no empty line after the last entry
   return po;

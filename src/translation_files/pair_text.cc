@@ -8,6 +8,17 @@ std::string pair_text_to_po(const std::string& text, const CodePage& code_page) 
   std::string po;
   po.reserve(text.size() + text.size() / 4);
   for (std::size_t i = 0; i < text.size(); ++i) {
+    // A run of ASCII bytes other than the marker's is the same in UTF-8.
+    std::size_t run_end = i;
+    while (run_end < text.size() && static_cast<unsigned char>(text[run_end]) < 0x80 &&
+           text[run_end] != '\x01') {
+      ++run_end;
+    }
+    if (run_end > i) {
+      po.append(text, i, run_end - i);
+      i = run_end - 1;
+      continue;
+    }
     if (text[i] == '\x01' && i + 1 < text.size() && text[i + 1] == '\x02') {
       po += '\n';
       ++i;
