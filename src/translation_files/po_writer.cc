@@ -9,6 +9,11 @@ namespace {
 // gettext's tools keep lines within 79 columns; a string line also holds its quotes.
 constexpr std::size_t kStringWidth = 77;
 
+// True for the bytes that a PO string holds escaped.
+bool needs_escape(char c) {
+  return c == '\\' || c == '"' || c == '\n' || c == '\t' || c == '\r';
+}
+
 std::size_t columns(std::string_view text) {
   std::size_t count = 0;
   for (char c : text) {
@@ -69,8 +74,17 @@ void append_keyword(const char* keyword, const std::string& value, std::string* 
 std::string escape_po_string(const std::string& text) {
   std::string escaped;
   escaped.reserve(text.size() + 8);
-  for (char c : text) {
-    switch (c) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // The bytes up to the next one to escape, as they are: every other
+    // byte as itself, control bytes too. The common PO libraries know no
+    // other escapes and would rewrite them, while the bytes themselves come
+    // back unchanged through every tool.
+    std::size_t plain_end = i;
+    while (plain_end < text.size() && !needs_escape(text[plain_end])) ++plain_end;
+    escaped.append(text, i, plain_end - i);
+    if (plain_end == text.size()) break;
+    i = plain_end;
+    switch (text[i]) {
       case '\\':
         escaped += "\\\\";
         break;
@@ -86,11 +100,6 @@ std::string escape_po_string(const std::string& text) {
       case '\r':
         escaped += "\\r";
         break;
-      default:
-        // Every other byte as itself, control bytes too: the common PO
-        // libraries know no other escapes and would rewrite them, while the
-        // bytes themselves come back unchanged through every tool.
-        escaped += c;
     }
   }
   return escaped;

@@ -1,6 +1,7 @@
 #include "translation_files/slot_match.h"
 
 #include <cstdlib>
+#include <string_view>
 
 namespace bftext {
 
@@ -29,21 +30,35 @@ bool is_slot_id(const std::string& context) {
          context.find('@', at + 1) == std::string::npos;
 }
 
+// The number that `digits`, digits only, write as std::to_string() would,
+// without a leading zero; -1 for any other form, or more digits than the
+// numbers of a slot take.
+long long shortest_number(std::string_view digits) {
+  if (digits.empty() || digits.size() > 18 || (digits[0] == '0' && digits.size() > 1)) {
+    return -1;
+  }
+  long long number = 0;
+  for (char digit : digits) number = number * 10 + (digit - '0');
+  return number;
+}
+
 }  // namespace
 
 const Slot* SlotMatcher::find(const PoEntry& entry) const {
   // A msgctxt of another form is a tool's own (translate-toolkit makes one of
   // the reference for a msgid that occurs twice): the reference then tells.
   if (entry.has_msgctxt && is_slot_id(entry.msgctxt)) {
-    // The number before the '@' is the slot's place in the list; its whole
-    // identifier must match.
-    const std::size_t at = entry.msgctxt.find('@');
-    if (at > 9) return nullptr;  // more slots than any block holds
-    const long number = std::atol(entry.msgctxt.substr(0, at).c_str());
-    if (number < 1 || static_cast<std::size_t>(number) > list_.slots.size())
+    // The slot whose id() it is: the number before the '@' is the slot's
+    // place in the list, the one after it the slot's offset.
+    const std::string_view context = entry.msgctxt;
+    const std::size_t at = context.find('@');
+    const long long number = shortest_number(context.substr(0, at));
+    const long long offset = shortest_number(context.substr(at + 1));
+    if (number < 1 || static_cast<unsigned long long>(number) > list_.slots.size()) {
       return nullptr;
+    }
     const Slot& slot = list_.slots[static_cast<std::size_t>(number - 1)];
-    return has_entry(slot) && slot.id() == entry.msgctxt ? &slot : nullptr;
+    return has_entry(slot) && slot.offset == offset ? &slot : nullptr;
   }
   for (const std::string& comment : entry.comments) {
     if (comment.compare(0, reference_prefix_.size(), reference_prefix_) != 0) continue;
