@@ -1,5 +1,7 @@
 #include "translation_files/csv_file.h"
 
+#include <algorithm>
+
 #include "text/excerpt.h"
 #include "text/utf8.h"
 #include "translation_files/pair_text.h"
@@ -9,13 +11,17 @@ namespace {
 
 const char kColumns[][12] = {"slot", "limit", "original", "translation"};
 
-std::string quoted(const std::string& text) {
-  std::string field = "\"";
-  for (char c : text) {
-    if (c == '"') field += '"';
-    field += c;
+// Appends `text` in quotes to `*out`, each quote in it doubled.
+void append_quoted(const std::string& text, std::string* out) {
+  *out += '"';
+  for (std::size_t begin = 0; begin <= text.size();) {
+    const std::size_t quote = std::min(text.find('"', begin), text.size());
+    out->append(text, begin, quote - begin);
+    if (quote == text.size()) break;
+    *out += "\"\"";
+    begin = quote + 1;
   }
-  return field + "\"";
+  *out += '"';
 }
 
 // One field of a row as read, and the line it began on.
@@ -258,9 +264,12 @@ std::string export_csv(const SlotList& list, const CodePage& code_page) {
          kColumns[3] + "\r\n";
   for (const Slot& slot : list.slots) {
     if (slot.length == 0 || slot.original.empty()) continue;
-    csv += slot.id() + "," + std::to_string(slot.length > 0 ? slot.length - 1 : 0) + "," +
-           quoted(pair_text_to_po(slot.original, code_page)) + "," +
-           quoted(pair_text_to_po(slot.replacement, code_page)) + "\r\n";
+    csv.append(slot.id()).append(1, ',');
+    csv.append(std::to_string(slot.length > 0 ? slot.length - 1 : 0)).append(1, ',');
+    append_quoted(pair_text_to_po(slot.original, code_page), &csv);
+    csv += ',';
+    append_quoted(pair_text_to_po(slot.replacement, code_page), &csv);
+    csv += "\r\n";
   }
   return csv;
 }

@@ -34,6 +34,16 @@ bool po_to_pair_text(const std::string& po, const CodePage& code_page, std::stri
   text->clear();
   text->reserve(po.size());
   for (std::size_t at = 0; at < po.size();) {
+    // A run of ASCII characters is the same bytes in the pair file, but for
+    // a line feed, a zero byte and 0x1A, each taken below.
+    std::size_t run_end = at;
+    while (run_end < po.size() && static_cast<unsigned char>(po[run_end]) < 0x80 &&
+           po[run_end] != '\n' && po[run_end] != '\0' && po[run_end] != '\x1A') {
+      ++run_end;
+    }
+    text->append(po, at, run_end - at);
+    at = run_end;
+    if (at == po.size()) break;
     std::size_t start = at;
     char32_t code_point;
     if (!decode_utf8(po, &at, &code_point)) {

@@ -16,10 +16,15 @@ bool is_name_char(char c) {
          c != '\'' && c != '\0';
 }
 
-std::string without_prefix(const std::string& name) {
-  if (name.compare(0, 6, "xmlns:") == 0 || name.compare(0, 4, "xml:") == 0) return name;
+// True when `text` holds `prefix` at `at`.
+bool holds_at(std::string_view text, std::size_t at, std::string_view prefix) {
+  return text.substr(at, prefix.size()) == prefix;
+}
+
+std::string_view without_prefix(std::string_view name) {
+  if (holds_at(name, 0, "xmlns:") || holds_at(name, 0, "xml:")) return name;
   const std::size_t colon = name.find(':');
-  return colon == std::string::npos ? name : name.substr(colon + 1);
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
 }  // namespace
@@ -97,17 +102,17 @@ Status XmlReader::read_tag(XmlEvent* event) {
     ++at_;
     const std::size_t start = at_;
     while (at_ < xml_.size() && is_name_char(xml_[at_])) ++at_;
-    const std::string name = xml_.substr(start, at_ - start);
+    const std::string_view name = std::string_view(xml_).substr(start, at_ - start);
     while (at_ < xml_.size() && is_space(xml_[at_])) ++at_;
     if (at_ >= xml_.size() || xml_[at_] != '>')
       return damaged("an end tag without its '>'");
     ++at_;
     if (open_.empty() || open_.back() != name) {
-      return damaged("</" + name + "> ends no element open");
+      return damaged("</" + std::string(name) + "> ends no element open");
     }
     open_.pop_back();
     event->kind = XmlEvent::Kind::kEnd;
-    event->name = without_prefix(name);
+    event->name.assign(without_prefix(name));
     return Status();
   }
   const std::size_t start = at_;
@@ -115,9 +120,9 @@ Status XmlReader::read_tag(XmlEvent* event) {
   if (at_ == start) return damaged("a '<' that starts no tag");
   if (root_seen_ && open_.empty())
     return damaged("a second element after the document's");
-  const std::string name = xml_.substr(start, at_ - start);
+  const std::string_view name = std::string_view(xml_).substr(start, at_ - start);
   event->kind = XmlEvent::Kind::kStart;
-  event->name = without_prefix(name);
+  event->name.assign(without_prefix(name));
   for (;;) {
     const std::size_t before = at_;
     while (at_ < xml_.size() && is_space(xml_[at_])) ++at_;
@@ -126,7 +131,8 @@ Status XmlReader::read_tag(XmlEvent* event) {
     if (at_ == before) return damaged("no space between attributes");
     const std::size_t name_start = at_;
     while (at_ < xml_.size() && is_name_char(xml_[at_])) ++at_;
-    const std::string attribute = xml_.substr(name_start, at_ - name_start);
+    const std::string_view attribute =
+        std::string_view(xml_).substr(name_start, at_ - name_start);
     while (at_ < xml_.size() && is_space(xml_[at_])) ++at_;
     if (attribute.empty() || at_ + 1 >= xml_.size() || xml_[at_] != '=') {
       return damaged("a malformed attribute");
@@ -146,7 +152,8 @@ Status XmlReader::read_tag(XmlEvent* event) {
     std::string value;
     Status status = resolve(raw, &value);
     if (!status.ok()) return status;
-    event->attributes.emplace_back(without_prefix(attribute), std::move(value));
+    event->attributes.emplace_back(std::string(without_prefix(attribute)),
+                                   std::move(value));
     at_ = end + 1;
   }
   root_seen_ = true;
@@ -162,7 +169,7 @@ Status XmlReader::read_tag(XmlEvent* event) {
   if (open_.size() == max_depth_) {
     return damaged("elements nested more than " + std::to_string(max_depth_) + " deep");
   }
-  open_.push_back(name);
+  open_.emplace_back(name);
   return Status();
 }
 
@@ -200,19 +207,19 @@ Status XmlReader::next(XmlEvent* event) {
       event->kind = XmlEvent::Kind::kText;
       return Status();
     }
-    if (xml_.compare(at_, 4, "<!--") == 0) {
+    if (holds_at(xml_, at_, "<!--")) {
       const std::size_t end = xml_.find("-->", at_ + 4);
       if (end == std::string::npos) return damaged("a comment without its end");
       at_ = end + 3;
       continue;
     }
-    if (xml_.compare(at_, 2, "<?") == 0) {
+    if (holds_at(xml_, at_, "<?")) {
       const std::size_t end = xml_.find("?>", at_ + 2);
       if (end == std::string::npos) return damaged("a declaration without its end");
       at_ = end + 2;
       continue;
     }
-    if (xml_.compare(at_, 9, "<![CDATA[") == 0) {
+    if (holds_at(xml_, at_, "<![CDATA[")) {
       const std::size_t end = xml_.find("]]>", at_ + 9);
       if (end == std::string::npos) return damaged("a CDATA section without its end");
       if (open_.empty()) return damaged("a CDATA section outside the document's element");
@@ -221,7 +228,7 @@ Status XmlReader::next(XmlEvent* event) {
       event->kind = XmlEvent::Kind::kText;
       return Status();
     }
-    if (xml_.compare(at_, 2, "<!") == 0) {
+    if (holds_at(xml_, at_, "<!")) {
       return damaged("a document type or declaration, which workbooks never hold");
     }
     ++at_;
