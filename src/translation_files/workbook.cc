@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "io/zip_reader.h"
@@ -13,6 +14,10 @@
 #include "translation_files/xml_reader.h"
 
 namespace bftext {
+
+// Names compared as views: no length counted at run time.
+using namespace std::string_view_literals;
+
 namespace {
 
 const char kColumns[][12] = {"slot", "limit", "original", "translation", "used"};
@@ -369,8 +374,8 @@ Status WorkbookReader::find_parts(std::string* sheet, std::string* shared) const
          (status = reader.next(&event)).ok() && event.kind != XmlEvent::Kind::kDone;) {
       const std::string* type = event.attribute("Type");
       const std::string* target = event.attribute("Target");
-      if (event.kind == XmlEvent::Kind::kStart && event.name == "Relationship" && type &&
-          target && type->size() >= 15 &&
+      if (event.kind == XmlEvent::Kind::kStart && event.name == "Relationship"sv &&
+          type && target && type->size() >= 15 &&
           type->compare(type->size() - 15, 15, "/officeDocument") == 0) {
         workbook = resolve_target("", *target);
       }
@@ -392,7 +397,7 @@ Status WorkbookReader::find_parts(std::string* sheet, std::string* shared) const
     XmlReader reader(xml, file_name_ + ":" + workbook);
     for (XmlEvent event;
          (status = reader.next(&event)).ok() && event.kind != XmlEvent::Kind::kDone;) {
-      if (event.kind == XmlEvent::Kind::kStart && event.name == "sheet" &&
+      if (event.kind == XmlEvent::Kind::kStart && event.name == "sheet"sv &&
           first_sheet_id.empty()) {
         const std::string* id = event.attribute("id");
         if (id != nullptr) first_sheet_id = *id;
@@ -407,7 +412,7 @@ Status WorkbookReader::find_parts(std::string* sheet, std::string* shared) const
   XmlReader reader(xml, file_name_ + ":" + rels);
   for (XmlEvent event;
        (status = reader.next(&event)).ok() && event.kind != XmlEvent::Kind::kDone;) {
-    if (event.kind != XmlEvent::Kind::kStart || event.name != "Relationship") continue;
+    if (event.kind != XmlEvent::Kind::kStart || event.name != "Relationship"sv) continue;
     const std::string* id = event.attribute("Id");
     const std::string* type = event.attribute("Type");
     const std::string* target = event.attribute("Target");
@@ -434,12 +439,12 @@ Status WorkbookReader::read_string_item(XmlReader& reader, const std::string& en
   for (XmlEvent event; (status = reader.next(&event)).ok();) {
     if (event.kind == XmlEvent::Kind::kDone) return damaged("a string without its end");
     if (event.kind == XmlEvent::Kind::kStart) {
-      if (event.name == "t") ++in_text;
-      if (event.name == "rPh") ++in_phonetic;
+      if (event.name == "t"sv) ++in_text;
+      if (event.name == "rPh"sv) ++in_phonetic;
     } else if (event.kind == XmlEvent::Kind::kEnd) {
       if (event.name == end && in_text == 0) break;
-      if (event.name == "t") --in_text;
-      if (event.name == "rPh") --in_phonetic;
+      if (event.name == "t"sv) --in_text;
+      if (event.name == "rPh"sv) --in_phonetic;
     } else if (in_text > 0 && in_phonetic == 0) {
       *text += event.text;
     }
@@ -457,7 +462,7 @@ Status WorkbookReader::read_shared_strings(const std::string& name) {
   XmlReader reader(xml, file_name_ + ":" + name);
   for (XmlEvent event;
        (status = reader.next(&event)).ok() && event.kind != XmlEvent::Kind::kDone;) {
-    if (event.kind == XmlEvent::Kind::kStart && event.name == "si") {
+    if (event.kind == XmlEvent::Kind::kStart && event.name == "si"sv) {
       std::string text;
       status = read_string_item(reader, "si", &text);
       if (!status.ok()) return status;
@@ -495,7 +500,7 @@ Status WorkbookReader::read_cell(XmlReader& reader, const XmlEvent& start, long 
                                  int* column, Cell* cell) {
   const std::string* ref = start.attribute("r");
   const std::string* type = start.attribute("t");
-  const std::string kind = type != nullptr ? *type : "n";
+  const std::string_view kind = type != nullptr ? std::string_view(*type) : "n";
   if (ref != nullptr) {
     *column = reference_column(*ref, row);
     if (*column < 0) {
@@ -514,15 +519,15 @@ Status WorkbookReader::read_cell(XmlReader& reader, const XmlEvent& start, long 
   Status status;
   for (XmlEvent event; (status = reader.next(&event)).ok();) {
     if (event.kind == XmlEvent::Kind::kStart) {
-      if (event.name == "v") in_value = true;
-      if (event.name == "f") cell->has_formula = true;
-      if (event.name == "is") {
+      if (event.name == "v"sv) in_value = true;
+      if (event.name == "f"sv) cell->has_formula = true;
+      if (event.name == "is"sv) {
         status = read_string_item(reader, "is", &cell->text);
         if (!status.ok()) return status;
       }
     } else if (event.kind == XmlEvent::Kind::kEnd) {
-      if (event.name == "v") in_value = false;
-      if (event.name == "c") break;
+      if (event.name == "v"sv) in_value = false;
+      if (event.name == "c"sv) break;
     } else if (event.kind == XmlEvent::Kind::kText && in_value) {
       value += event.text;
     } else if (event.kind == XmlEvent::Kind::kDone) {
@@ -618,10 +623,12 @@ Status WorkbookReader::read(const PoEntryVisitor& visit) {
   std::vector<Cell> cells;
   for (XmlEvent event;
        (status = reader.next(&event)).ok() && event.kind != XmlEvent::Kind::kDone;) {
-    if (event.kind == XmlEvent::Kind::kStart && event.name == "sheetData") in_data = true;
-    if (event.kind == XmlEvent::Kind::kEnd && event.name == "sheetData") in_data = false;
+    if (event.kind == XmlEvent::Kind::kStart && event.name == "sheetData"sv)
+      in_data = true;
+    if (event.kind == XmlEvent::Kind::kEnd && event.name == "sheetData"sv)
+      in_data = false;
     if (!in_data) continue;
-    if (event.kind == XmlEvent::Kind::kStart && event.name == "row") {
+    if (event.kind == XmlEvent::Kind::kStart && event.name == "row"sv) {
       const std::string* r = event.attribute("r");
       long number = row + 1;
       if (r != nullptr) {
@@ -639,13 +646,13 @@ Status WorkbookReader::read(const PoEntryVisitor& visit) {
       row = number;
       column = 0;
       cells.clear();
-    } else if (event.kind == XmlEvent::Kind::kStart && event.name == "c") {
+    } else if (event.kind == XmlEvent::Kind::kStart && event.name == "c"sv) {
       if (row == 0) return damaged(sheet_name + ": a cell outside a row");
       Cell cell;
       status = read_cell(reader, event, row, &column, &cell);
       if (!status.ok()) return status;
       if (!cell.text.empty()) cells.push_back(std::move(cell));
-    } else if (event.kind == XmlEvent::Kind::kEnd && event.name == "row") {
+    } else if (event.kind == XmlEvent::Kind::kEnd && event.name == "row"sv) {
       status = row_done(row, cells, visit);
       if (!status.ok()) return status;
       cells.clear();

@@ -207,29 +207,34 @@ Status XmlReader::next(XmlEvent* event) {
       event->kind = XmlEvent::Kind::kText;
       return Status();
     }
-    if (holds_at(xml_, at_, "<!--")) {
-      const std::size_t end = xml_.find("-->", at_ + 4);
-      if (end == std::string::npos) return damaged("a comment without its end");
-      at_ = end + 3;
-      continue;
-    }
-    if (holds_at(xml_, at_, "<?")) {
-      const std::size_t end = xml_.find("?>", at_ + 2);
-      if (end == std::string::npos) return damaged("a declaration without its end");
-      at_ = end + 2;
-      continue;
-    }
-    if (holds_at(xml_, at_, "<![CDATA[")) {
-      const std::size_t end = xml_.find("]]>", at_ + 9);
-      if (end == std::string::npos) return damaged("a CDATA section without its end");
-      if (open_.empty()) return damaged("a CDATA section outside the document's element");
-      event->text = xml_.substr(at_ + 9, end - at_ - 9);
-      at_ = end + 3;
-      event->kind = XmlEvent::Kind::kText;
-      return Status();
-    }
-    if (holds_at(xml_, at_, "<!")) {
-      return damaged("a document type or declaration, which workbooks never hold");
+    // Comments, declarations and CDATA sections: '<' with '!' or '?'.
+    const char after = at_ + 1 < xml_.size() ? xml_[at_ + 1] : '\0';
+    if (after == '!' || after == '?') {
+      if (holds_at(xml_, at_, "<!--")) {
+        const std::size_t end = xml_.find("-->", at_ + 4);
+        if (end == std::string::npos) return damaged("a comment without its end");
+        at_ = end + 3;
+        continue;
+      }
+      if (holds_at(xml_, at_, "<?")) {
+        const std::size_t end = xml_.find("?>", at_ + 2);
+        if (end == std::string::npos) return damaged("a declaration without its end");
+        at_ = end + 2;
+        continue;
+      }
+      if (holds_at(xml_, at_, "<![CDATA[")) {
+        const std::size_t end = xml_.find("]]>", at_ + 9);
+        if (end == std::string::npos) return damaged("a CDATA section without its end");
+        if (open_.empty())
+          return damaged("a CDATA section outside the document's element");
+        event->text = xml_.substr(at_ + 9, end - at_ - 9);
+        at_ = end + 3;
+        event->kind = XmlEvent::Kind::kText;
+        return Status();
+      }
+      if (holds_at(xml_, at_, "<!")) {
+        return damaged("a document type or declaration, which workbooks never hold");
+      }
     }
     ++at_;
     if (at_ >= xml_.size()) return damaged("a '<' at the end");
