@@ -4,6 +4,8 @@
 // document type, no entities of their own, UTF-8).
 #include "translation_files/xml_reader.h"
 
+#include <algorithm>
+
 #include "text/utf8.h"
 
 namespace bftext {
@@ -22,9 +24,10 @@ bool holds_at(std::string_view text, std::size_t at, std::string_view prefix) {
 }
 
 std::string_view without_prefix(std::string_view name) {
-  if (holds_at(name, 0, "xmlns:") || holds_at(name, 0, "xml:")) return name;
   const std::size_t colon = name.find(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+  if (colon == std::string_view::npos) return name;
+  if (holds_at(name, 0, "xmlns:") || holds_at(name, 0, "xml:")) return name;
+  return name.substr(colon + 1);
 }
 
 }  // namespace
@@ -44,6 +47,12 @@ Status XmlReader::damaged(const std::string& what) const {
 }
 
 Status XmlReader::resolve(std::string_view raw, std::string* out) const {
+  // Most text holds neither an entity nor a CR: taken as it is.
+  if (std::none_of(raw.begin(), raw.end(),
+                   [](char c) { return c == '&' || c == '\r'; })) {
+    out->assign(raw);
+    return Status();
+  }
   out->clear();
   out->reserve(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) {
