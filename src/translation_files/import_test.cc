@@ -366,6 +366,19 @@ TEST_F(ImportTest, RefusesAndChangesNothing) {
       {"\n#, fuzzy\nmsgctxt \"7@69\"\nmsgid \"Last\"\nmsgstr \"Fin\"\n",
        "part2.po:2: no slot '7@69' in part2.txt; the file is from another "
        "extraction\n"},
+      // Slot 6@61's number and offset, but not as its name.
+      {"msgctxt \"06@61\"\nmsgid \"Last\"\nmsgstr \"Fin\"\n",
+       "part2.po:1: no slot '06@61' in part2.txt; the file is from another "
+       "extraction\n"},
+      {"msgctxt \"6@061\"\nmsgid \"Last\"\nmsgstr \"Fin\"\n",
+       "part2.po:1: no slot '6@061' in part2.txt; the file is from another "
+       "extraction\n"},
+      {"msgctxt \"6@62\"\nmsgid \"Last\"\nmsgstr \"Fin\"\n",
+       "part2.po:1: no slot '6@62' in part2.txt; the file is from another "
+       "extraction\n"},
+      {"msgctxt \"600000000000000000006@61\"\nmsgid \"Last\"\nmsgstr \"Fin\"\n",
+       "part2.po:1: no slot '600000000000000000006@61' in part2.txt; the file is from "
+       "another extraction\n"},
       {"msgctxt \"1@0\"\nmsgid \"\"\nmsgstr \"x\"\n",
        "part2.po:1: no slot '1@0' in part2.txt; the file is from another "
        "extraction\n"},
