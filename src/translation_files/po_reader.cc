@@ -222,8 +222,10 @@ class PoParser {
     std::size_t i = at + 1;
     for (;;) {
       // The characters up to the next quote or escape, as they are.
-      const std::size_t plain_end = line.find_first_of("\"\\", i);
-      if (plain_end == std::string_view::npos)
+      std::size_t plain_end = i;
+      while (plain_end < line.size() && line[plain_end] != '"' && line[plain_end] != '\\')
+        ++plain_end;
+      if (plain_end == line.size())
         return error(line_number_, "a string without its closing quote");
       value->append(line.data() + i, plain_end - i);
       i = plain_end;

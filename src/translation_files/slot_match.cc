@@ -1,5 +1,6 @@
 #include "translation_files/slot_match.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -26,7 +27,8 @@ namespace {
 bool is_slot_id(const std::string& context) {
   std::size_t at = context.find('@');
   return at != std::string::npos && at > 0 && at + 1 < context.size() &&
-         context.find_first_not_of("0123456789@") == std::string::npos &&
+         std::all_of(context.begin(), context.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || c == '@'; }) &&
          context.find('@', at + 1) == std::string::npos;
 }
 
