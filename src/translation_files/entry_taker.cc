@@ -136,19 +136,20 @@ void EntryTaker::problem(long line, const std::string& what, long slot) {
 void EntryTaker::take_translation(const PoEntry& entry, const Slot& slot,
                                   std::size_t index) {
   const std::string before = pair_text_to_po(slot.replacement, *code_page_);
-  const std::string what = "slot " + slot.id() + ": the translation";
+  // Named only in a problem.
+  auto what = [&slot] { return "slot " + slot.id() + ": the translation"; };
   std::string found;
   if (escape_read_as_text(before, entry.msgstr, &found)) {
-    return problem(entry.msgstr_line, escape_message(what, found), slot.number);
+    return problem(entry.msgstr_line, escape_message(what(), found), slot.number);
   }
   if (letters_lost_as_question_marks(before, entry.msgstr, &found)) {
-    return problem(entry.msgstr_line, question_mark_message(what, found), slot.number);
+    return problem(entry.msgstr_line, question_mark_message(what(), found), slot.number);
   }
   const std::size_t carriage_return = entry.msgstr.find('\r');
   if (carriage_return != std::string::npos &&
       slot.original.find('\r') == std::string::npos) {
     return problem(entry.line_of_msgstr_offset(carriage_return),
-                   what +
+                   what() +
                        " holds a carriage return (\\r), which would go into the "
                        "slot as the byte 0x0D; a line break is a line feed (\\n)",
                    slot.number);
