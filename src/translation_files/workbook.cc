@@ -35,23 +35,25 @@ std::string used_formula(long row) {
          ",CHAR(10),\"\"))";
 }
 
+// Appends the character `c` to `*out` as XML text holds it.
+void append_xml_escaped(char c, std::string* out) {
+  if (c == '&') {
+    *out += "&amp;";
+  } else if (c == '<') {
+    *out += "&lt;";
+  } else if (c == '>') {
+    *out += "&gt;";
+  } else if (c == '"') {
+    *out += "&quot;";
+  } else {
+    *out += c;
+  }
+}
+
 std::string xml_escaped(const std::string& text) {
   std::string out;
   out.reserve(text.size() + text.size() / 8);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '&') {
-      out += "&amp;";
-    } else if (c == '<') {
-      out += "&lt;";
-    } else if (c == '>') {
-      out += "&gt;";
-    } else if (c == '"') {
-      out += "&quot;";
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
+  for (char c : text) append_xml_escaped(c, &out);
   return out;
 }
 
@@ -71,22 +73,20 @@ bool escape_at(const std::string& text, std::size_t at) {
   return true;
 }
 
-// A cell's text as XML holds it: control characters (which XML cannot hold)
-// and a carriage return as "_xHHHH_", and an underscore that would read as
-// such an escape as "_x005F_".
-std::string cell_text(const std::string& text) {
-  std::string out;
+// Appends a cell's text to `*out` as XML holds it: control characters
+// (which XML cannot hold) and a carriage return as "_xHHHH_", and an
+// underscore that would read as such an escape as "_x005F_".
+void append_cell_text(const std::string& text, std::string* out) {
   char hex[8];
   for (std::size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if ((c < 0x20 && c != '\n' && c != '\t') || (c == '_' && escape_at(text, i))) {
       std::snprintf(hex, sizeof hex, "_x%04X_", c);
-      out += hex;
+      *out += hex;
     } else {
-      out += static_cast<char>(c);
+      append_xml_escaped(text[i], out);
     }
   }
-  return xml_escaped(out);
 }
 
 // `text` with its "_xHHHH_" escapes resolved.
@@ -118,10 +118,13 @@ std::string column_name(int column) {
   return name;
 }
 
-std::string inline_string(const std::string& ref, int style, const std::string& text) {
-  return "<c r=\"" + ref + "\" s=\"" + std::to_string(style) +
-         "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" + cell_text(text) +
-         "</t></is></c>";
+// Appends the cell `ref` ("C12") of `style` holding the text `text` to `*out`.
+void append_inline_string(const std::string& ref, int style, const std::string& text,
+                          std::string* out) {
+  out->append("<c r=\"").append(ref).append("\" s=\"").append(std::to_string(style));
+  out->append("\" t=\"inlineStr\"><is><t xml:space=\"preserve\">");
+  append_cell_text(text, out);
+  out->append("</t></is></c>");
 }
 
 const char kXmlDeclaration[] =
@@ -236,7 +239,7 @@ std::string sheet(const SlotList& list, const CodePage& code_page) {
   std::string rows;
   rows += "<row r=\"1\">";
   for (int k = 0; k < kColumnCount; ++k) {
-    rows += inline_string(column_name(k) + "1", 1, kColumns[k]);
+    append_inline_string(column_name(k) + "1", 1, kColumns[k], &rows);
   }
   rows += "</row>";
   long row = 1;
@@ -249,20 +252,24 @@ std::string sheet(const SlotList& list, const CodePage& code_page) {
     // LibreOffice keeps a row one line high unless told: a height for the
     // longer text, some 15 points a line, wrapped lines included.
     const std::size_t lines = std::max(line_count(original), line_count(translation));
-    rows += "<row r=\"" + r + "\"";
+    rows.append("<row r=\"").append(r).append("\"");
     if (lines > 1) {
-      rows += " ht=\"" + std::to_string(15 * std::min<std::size_t>(lines, 27)) +
-              "\" customHeight=\"1\"";
+      rows.append(" ht=\"").append(std::to_string(15 * std::min<std::size_t>(lines, 27)));
+      rows.append("\" customHeight=\"1\"");
     }
     rows += ">";
-    rows += inline_string("A" + r, 2, slot.id());
-    rows += "<c r=\"B" + r + "\" s=\"4\"><v>" +
-            std::to_string(slot.length > 0 ? slot.length - 1 : 0) + "</v></c>";
-    rows += inline_string("C" + r, 2, original);
-    rows += translation.empty() ? "<c r=\"D" + r + "\" s=\"3\"/>"
-                                : inline_string("D" + r, 3, translation);
-    rows += "<c r=\"E" + r + "\" s=\"4\"><f>" + xml_escaped(used_formula(row)) +
-            "</f><v>" + std::to_string(slot.replacement.size()) + "</v></c>";
+    append_inline_string("A" + r, 2, slot.id(), &rows);
+    rows.append("<c r=\"B").append(r).append("\" s=\"4\"><v>");
+    rows.append(std::to_string(slot.length > 0 ? slot.length - 1 : 0)).append("</v></c>");
+    append_inline_string("C" + r, 2, original, &rows);
+    if (translation.empty()) {
+      rows.append("<c r=\"D").append(r).append("\" s=\"3\"/>");
+    } else {
+      append_inline_string("D" + r, 3, translation, &rows);
+    }
+    rows.append("<c r=\"E").append(r).append("\" s=\"4\"><f>");
+    rows.append(xml_escaped(used_formula(row))).append("</f><v>");
+    rows.append(std::to_string(slot.replacement.size())).append("</v></c>");
     rows += "</row>";
   }
   const std::string last = std::to_string(std::max<long>(row, 2));
