@@ -43,11 +43,9 @@ bool format_bytes(const Block& block, const std::string& bytes, std::string* pai
   }
   std::string chars;
   if (!block_characters(block, bytes, "", &chars).ok()) return false;
-  std::istringstream image(chars);
-  std::ostringstream pairs_out, counts_out;
-  format_stream(image, pairs_out, counts_out);
-  *pairs = pairs_out.str();
-  Lines lines = count_file_lines(counts_out.str());
+  std::string count_chars;
+  format_characters(chars, pairs, &count_chars);
+  Lines lines = count_file_lines(std::move(count_chars));
   counts->clear();
   for (std::size_t i = 0; i < lines.size(); ++i) counts->push_back(parse_count(lines[i]));
   return true;

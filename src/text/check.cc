@@ -1,7 +1,6 @@
 #include "text/check.h"
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,10 +63,9 @@ int code_page_holding(std::string_view text, int chosen) {
 }
 
 ImageFiles format_image(const std::string& image_chars) {
-  std::istringstream image(image_chars);
-  std::ostringstream pairs_out, counts_out;
-  format_stream(image, pairs_out, counts_out);
-  return {pairs_out.str(), counts_out.str()};
+  ImageFiles files;
+  format_characters(image_chars, &files.pair_chars, &files.count_chars);
+  return files;
 }
 
 // Gathers the findings of one check.
