@@ -358,13 +358,13 @@ class Checker {
     if (lines_apart_) return;
     report_.lengths_checked = true;
     long n = std::min(pairs_.pairs(), static_cast<long>(lengths_.size()));
+    Pair pair;  // one for all texts, so that its text is not allocated anew each time
     for (long k = 0; k < n; ++k) {
       std::int64_t count = lengths_[static_cast<std::size_t>(k)];
       if (count == 0) continue;  // not a slot length; said already
       std::string_view replacement = pairs_.replacement(k);
       bool replaced = !replacement.empty();
-      Pair pair;
-      pair.text = std::string(replaced ? replacement : original(k));
+      pair.text.assign(replaced ? replacement : original(k));
       pair.text_line = PairFileLines::original_line(k) + (replaced ? 1 : 0);
       pair.count_line = k + 1;
       pair.count = count;
