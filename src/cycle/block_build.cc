@@ -43,14 +43,11 @@ bool format_bytes(const Block& block, const std::string& bytes, std::string* pai
   }
   std::string chars;
   if (!block_characters(block, bytes, "", &chars).ok()) return false;
-  std::istringstream image(chars);
-  std::ostringstream pairs_out, counts_out;
-  format_stream(image, pairs_out, counts_out);
-  *pairs = pairs_out.str();
-  Lines lines = count_file_lines(counts_out.str());
+  std::string count_chars;
+  format_characters(chars, pairs, &count_chars);
+  Lines lines = count_file_lines(std::move(count_chars));
   counts->clear();
-  for (std::size_t i = 0; i < lines.size(); ++i)
-    counts->push_back(parse_count(std::string(lines[i])));
+  for (std::size_t i = 0; i < lines.size(); ++i) counts->push_back(parse_count(lines[i]));
   return true;
 }
 
@@ -85,7 +82,7 @@ void keep_untranslated_slots(const Block& block, const std::string& found,
   }
   std::vector<std::int64_t> counts;
   for (std::size_t i = 0; i < count_lines.size(); ++i) {
-    counts.push_back(parse_count(std::string(count_lines[i])));
+    counts.push_back(parse_count(count_lines[i]));
     if (counts[i] != found_counts[i]) {
       const long line = static_cast<long>(i + 1);
       build->problems.push_back(

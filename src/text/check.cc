@@ -1,8 +1,8 @@
 #include "text/check.h"
 
 #include <algorithm>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/check_messages.h"
@@ -46,7 +46,7 @@ std::int64_t count_characters(const std::string& text) {
 // The code page that the pair file `text`, saved as UTF-8, is to be saved in:
 // `chosen` when it holds every character, else the first of 1252, 1250 and
 // 1251 that does; 0 when none does.
-int code_page_holding(const std::string& text, int chosen) {
+int code_page_holding(std::string_view text, int chosen) {
   for (int number : {chosen, 1252, 1250, 1251}) {
     if (number == 0) continue;
     const CodePage& page = *find_code_page(number);
@@ -63,10 +63,9 @@ int code_page_holding(const std::string& text, int chosen) {
 }
 
 ImageFiles format_image(const std::string& image_chars) {
-  std::istringstream image(image_chars);
-  std::ostringstream pairs_out, counts_out;
-  format_stream(image, pairs_out, counts_out);
-  return {pairs_out.str(), counts_out.str()};
+  ImageFiles files;
+  format_characters(image_chars, &files.pair_chars, &files.count_chars);
+  return files;
 }
 
 // Gathers the findings of one check.
@@ -291,9 +290,7 @@ class Checker {
     std::string got, wanted;
     std::size_t n = std::min(counts_.size(), expected_counts.size());
     for (std::size_t i = 0; i < n; ++i) {
-      if (parse_count(std::string(counts_[i])) ==
-          parse_count(std::string(expected_counts[i])))
-        continue;
+      if (parse_count(counts_[i]) == parse_count(expected_counts[i])) continue;
       if (changed++ == 0) {
         first = static_cast<long>(i + 1);
         got = counts_[i];
@@ -308,17 +305,17 @@ class Checker {
   }
 
   void check_saved_as_utf8() {
-    std::string block_texts;
-    if (image_chars_ != nullptr) {
-      block_texts = image_files_.pair_chars;
-    } else {
-      for (long k = 0; k < pairs_.pairs(); ++k) block_texts += pairs_.original(k);
+    std::string originals;
+    if (image_chars_ == nullptr) {
+      for (long k = 0; k < pairs_.pairs(); ++k) originals += pairs_.original(k);
     }
+    const std::string_view block_texts =
+        image_chars_ != nullptr ? std::string_view(image_files_.pair_chars) : originals;
     // Judged without a byte order mark: with one, the file is UTF-8 as surely.
-    const std::string text = utf8_mark_ ? pair_chars_.substr(3) : pair_chars_;
-    const PairFileLines lines(text);
+    const std::string_view text =
+        utf8_mark_ ? std::string_view(pair_chars_).substr(3) : pair_chars_;
     const Utf8Judgement judged =
-        judge_utf8(text, lines.lines(), block_texts, image_chars_ != nullptr, code_page_);
+        judge_utf8(text, block_texts, image_chars_ != nullptr, code_page_);
     if (judged.verdict == Utf8Verdict::kNotUtf8) return;
     if (judged.verdict == Utf8Verdict::kSavedAsUtf8 && utf8_mark_) {
       // One cause, one message: the mark is part of the file saved as UTF-8.
@@ -361,13 +358,13 @@ class Checker {
     if (lines_apart_) return;
     report_.lengths_checked = true;
     long n = std::min(pairs_.pairs(), static_cast<long>(lengths_.size()));
+    Pair pair;  // one for all texts, so that its text is not allocated anew each time
     for (long k = 0; k < n; ++k) {
       std::int64_t count = lengths_[static_cast<std::size_t>(k)];
       if (count == 0) continue;  // not a slot length; said already
       std::string_view replacement = pairs_.replacement(k);
       bool replaced = !replacement.empty();
-      Pair pair;
-      pair.text = std::string(replaced ? replacement : original(k));
+      pair.text.assign(replaced ? replacement : original(k));
       pair.text_line = PairFileLines::original_line(k) + (replaced ? 1 : 0);
       pair.count_line = k + 1;
       pair.count = count;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "io/backup_file.h"
@@ -91,10 +93,7 @@ class PairFileFormatter {
   // all of it with the last slot's count.
   void write_out(std::ostream& formated_text, std::ostream& num_text, bool end) {
     constexpr std::size_t kWriteAt = 64 * 1024;
-    if (end) {
-      append_number(&counts_, char_num_);
-      pairs_ += '\n';
-    }
+    if (end) end_last_slot();
     if (end || pairs_.size() >= kWriteAt) {
       formated_text.write(pairs_.data(), static_cast<std::streamsize>(pairs_.size()));
       pairs_.clear();
@@ -105,7 +104,22 @@ class PairFileFormatter {
     }
   }
 
+  // Formats the whole of `image` and hands over all that it makes.
+  void format_whole(std::string_view image, std::string* pairs, std::string* counts) {
+    // The pair file is a little longer than its image: two line ends a text.
+    pairs_.reserve(image.size() + image.size() / 8);
+    take(image.data(), image.size());
+    end_last_slot();
+    *pairs = std::move(pairs_);
+    *counts = std::move(counts_);
+  }
+
  private:
+  void end_last_slot() {
+    append_number(&counts_, char_num_);
+    pairs_ += '\n';
+  }
+
   std::string pairs_;
   std::string counts_;
   std::int64_t char_num_ = 0;  // bytes of the current slot so far
@@ -125,6 +139,10 @@ void format_stream(std::istream& org_text, std::ostream& formated_text,
   }
   org_text.setstate(std::ios_base::eofbit | std::ios_base::failbit);
   formatter.write_out(formated_text, num_text, true);
+}
+
+void format_characters(std::string_view image, std::string* pairs, std::string* counts) {
+  PairFileFormatter().format_whole(image, pairs, counts);
 }
 
 namespace {

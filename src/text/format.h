@@ -6,6 +6,8 @@
 
 #include <istream>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 #include "game/block_table.h"
 #include "platform/env.h"
@@ -19,6 +21,10 @@ namespace bftext {
 // bytes and is written as the bytes 0x01 0x02; 0x85 is written as a space.
 void format_stream(std::istream& org_text, std::ostream& formated_text,
                    std::ostream& num_text);
+
+// format_stream() of the characters `image` held in memory: sets `*pairs`
+// and `*counts` to the pair file and count file it makes. Cannot fail.
+void format_characters(std::string_view image, std::string* pairs, std::string* counts);
 
 // Formats the extracted image of `block` ("org.txt" or "org2.txt") into its
 // pair file and count file, both replaced only once complete. Fails, creating

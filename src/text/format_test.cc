@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "testing/byte_assertions.h"
@@ -47,6 +48,36 @@ TEST(FormatTest, ImagesBecomePairAndCountFilesByteForByte) {
     EXPECT_EQ(env.files["char_num1.txt"], c.count_file);
     EXPECT_EQ(env.files["org.txt"], c.image) << "the image is only read";
     EXPECT_EQ(env.files.size(), 3u);
+  }
+}
+
+TEST(FormatTest, CharactersInMemoryFormatAsThroughAStream) {
+  std::string long_image;  // texts and zero runs across the stream's chunks
+  for (int i = 0; i < 3000; ++i) {
+    long_image += "text " + std::to_string(i) + (i % 7 == 0 ? "\n\x85" : "");
+    long_image.append(static_cast<std::size_t>(i % 5), '\0');
+  }
+  const std::string images[] = {
+      "Hi\nyo\0\0Ok\0"s,
+      "\0\0A\0"s,
+      "abc\ndef",
+      "",
+      "ab\0\0\0"s,
+      "\0\0\0"s,
+      "a\0\nb"s,
+      "a\x85"
+      "b\0"s,
+      "a\rb\0"s,
+      long_image,
+  };
+  for (const std::string& image : images) {
+    std::istringstream in(image);
+    std::ostringstream pairs_out, counts_out;
+    format_stream(in, pairs_out, counts_out);
+    std::string pairs, counts;
+    format_characters(image, &pairs, &counts);
+    EXPECT_EQ(pairs, pairs_out.str());
+    EXPECT_EQ(counts, counts_out.str());
   }
 }
 

@@ -9,7 +9,7 @@
 
 namespace bftext {
 
-std::int64_t parse_count(const std::string& line) {
+std::int64_t parse_count(std::string_view line) {
   std::size_t i = 0;
   while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
   bool negative = false;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <string_view>
 
 #include "game/block_table.h"
 #include "platform/env.h"
@@ -27,7 +28,7 @@ struct Pair {
 // The number at the start of `line` by the atoi rule (white space, an optional
 // sign, digits up to the first non-digit; none gives 0), held to the range
 // of 64-bit integers instead of overflowing.
-std::int64_t parse_count(const std::string& line);
+std::int64_t parse_count(std::string_view line);
 
 // Reads the whole of `path` into `*chars`, as text-mode reads deliver it, and
 // says in `*hit_end_marker` (when not null) whether a 0x1A byte ended it;

@@ -14,7 +14,7 @@ bool parse_slot_length(std::string_view line, std::int64_t* length) {
   for (std::size_t i = first; i <= last; ++i) {
     if (line[i] < '0' || line[i] > '9') return false;
   }
-  *length = parse_count(std::string(line));
+  *length = parse_count(line);
   return *length > 0;
 }
 

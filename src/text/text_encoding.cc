@@ -4,7 +4,7 @@
 
 namespace bftext {
 
-bool find_utf8_sequence(const std::string& text, std::size_t* at, std::size_t* length,
+bool find_utf8_sequence(std::string_view text, std::size_t* at, std::size_t* length,
                         char32_t* code_point) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (static_cast<unsigned char>(text[i]) < 0x80) continue;
@@ -18,7 +18,7 @@ bool find_utf8_sequence(const std::string& text, std::size_t* at, std::size_t* l
   return false;
 }
 
-bool is_ascii(const std::string& text) {
+bool is_ascii(std::string_view text) {
   for (char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   }

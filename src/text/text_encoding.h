@@ -5,17 +5,17 @@
 #define BFTEXT_TEXT_TEXT_ENCODING_H_
 
 #include <cstddef>
-#include <string>
+#include <string_view>
 
 namespace bftext {
 
 // The first well-formed UTF-8 sequence of two to four bytes in `text`: sets
 // `*at`, `*length` and `*code_point` and returns true; false when none.
-bool find_utf8_sequence(const std::string& text, std::size_t* at, std::size_t* length,
+bool find_utf8_sequence(std::string_view text, std::size_t* at, std::size_t* length,
                         char32_t* code_point);
 
 // True when every byte of `text` is below 0x80.
-bool is_ascii(const std::string& text);
+bool is_ascii(std::string_view text);
 
 }  // namespace bftext
 

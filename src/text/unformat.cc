@@ -10,24 +10,6 @@
 #include "text/pair_rules.h"
 
 namespace bftext {
-namespace {
-
-// The length of the image that unformatting the pairs gives, forced.
-std::uint64_t rebuilt_image_size(const std::string& pair_chars,
-                                 const std::string& count_chars) {
-  std::istringstream formated_text(pair_chars), num_text(count_chars);
-  PairReader reader(formated_text, num_text);
-  Pair pair;
-  std::uint64_t size = 0;
-  while (reader.next(&pair) && size <= kMaxTextFileSize) {
-    if (pair.count == 0) continue;
-    std::int64_t text_size = static_cast<std::int64_t>(pair.text.size());
-    size += static_cast<std::uint64_t>(pair.count > text_size ? pair.count : text_size);
-  }
-  return size;
-}
-
-}  // namespace
 
 long unformat_stream(std::istream& formated_text, std::istream& num_text,
                      std::ostream& unformated_text,
@@ -69,16 +51,24 @@ namespace {
 
 // Fails when the pairs would make an image that is never written, forced or
 // not: a count that no slot can have would let it grow without bounds, and
-// no image of a block is longer than kMaxTextFileSize.
+// no image of a block is longer than kMaxTextFileSize. One walk over the
+// pairs finds both; the first impossible count is the one told.
 Status check_image_can_be(const Block& block, const std::string& pair_chars,
                           const std::string& count_chars) {
   std::istringstream pairs_as_read(pair_chars), counts_as_read(count_chars);
-  Pair impossible;
-  if (find_impossible_count(pairs_as_read, counts_as_read, &impossible)) {
-    return Status::error(impossible_count_message(block, impossible) +
-                         "; nothing was written");
+  PairReader reader(pairs_as_read, counts_as_read);
+  Pair pair;
+  std::uint64_t size = 0;  // of the image unformatting gives, forced
+  while (reader.next(&pair)) {
+    if (pair.count > kMaxSlotLength) {
+      return Status::error(impossible_count_message(block, pair) +
+                           "; nothing was written");
+    }
+    if (pair.count == 0) continue;
+    std::int64_t text_size = static_cast<std::int64_t>(pair.text.size());
+    size += static_cast<std::uint64_t>(pair.count > text_size ? pair.count : text_size);
   }
-  if (rebuilt_image_size(pair_chars, count_chars) > kMaxTextFileSize) {
+  if (size > kMaxTextFileSize) {
     return Status::error(std::string(block.rebuilt_image) + ": it would be longer than " +
                          std::to_string(kMaxTextFileSize) +
                          " bytes, which no image of a block comes near; " +

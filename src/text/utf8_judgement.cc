@@ -1,5 +1,7 @@
 #include "text/utf8_judgement.h"
 
+#include <algorithm>
+
 #include "text/code_page.h"
 #include "text/text_encoding.h"
 #include "text/utf8.h"
@@ -11,7 +13,7 @@ namespace {
 // UTF-8 throughout says that it was saved so.
 constexpr std::size_t kSequencesToJudge = 3;
 
-std::size_t count_utf8_sequences(const std::string& text) {
+std::size_t count_utf8_sequences(std::string_view text) {
   std::size_t count = 0;
   for (unsigned char c : text) {
     if (c >= 0xC0) ++count;  // a lead byte; `text` is known to be UTF-8
@@ -24,7 +26,7 @@ std::size_t count_utf8_sequences(const std::string& text) {
 // editor that re-encodes a file of the code page writes no other. One-byte
 // text that merely looks like UTF-8 ("\xCD\xB3", Ukrainian "Ні" in 1251,
 // reads as U+0373) decodes to characters from all over Unicode.
-bool only_code_page_characters(const std::string& text, int code_page) {
+bool only_code_page_characters(std::string_view text, int code_page) {
   const CodePage* chosen = find_code_page(code_page);
   std::size_t at = 0;
   char32_t code_point = 0;
@@ -43,20 +45,22 @@ bool only_code_page_characters(const std::string& text, int code_page) {
 
 }  // namespace
 
-Utf8Judgement judge_utf8(const std::string& pair_chars, const Lines& lines,
-                         const std::string& block_texts, bool from_image, int code_page) {
+Utf8Judgement judge_utf8(std::string_view pair_chars, std::string_view block_texts,
+                         bool from_image, int code_page) {
   Utf8Judgement judgement;
-  if (!is_utf8(pair_chars) || !only_code_page_characters(pair_chars, code_page)) {
+  // Plain ASCII, the common case, tells nothing: no need to decode it.
+  if (is_ascii(pair_chars) || !is_utf8(pair_chars) ||
+      !only_code_page_characters(pair_chars, code_page)) {
     return judgement;
   }
-  std::size_t first_line = 0, at = 0;
-  bool found = false;
-  for (; first_line < lines.size() && !found; ++first_line) {
-    found = find_utf8_sequence(std::string(lines[first_line]), &at, &judgement.length,
-                               &judgement.code_point);
+  // No sequence spans a line end (an LF is no continuation byte), so the
+  // first one in the file is the first one of the first line holding one.
+  std::size_t at = 0;
+  if (!find_utf8_sequence(pair_chars, &at, &judgement.length, &judgement.code_point)) {
+    return judgement;
   }
-  if (!found) return judgement;  // plain ASCII: nothing to tell
-  judgement.line = static_cast<long>(first_line);
+  judgement.line = 1 + static_cast<long>(
+                           std::count(pair_chars.begin(), pair_chars.begin() + at, '\n'));
   bool saved_as_utf8 = false;
   if (is_ascii(block_texts)) {
     saved_as_utf8 = count_utf8_sequences(pair_chars) >= kSequencesToJudge;

@@ -8,9 +8,7 @@
 #define BFTEXT_TEXT_UTF8_JUDGEMENT_H_
 
 #include <cstddef>
-#include <string>
-
-#include "text/pair_file.h"
+#include <string_view>
 
 namespace bftext {
 
@@ -27,7 +25,7 @@ struct Utf8Judgement {
   std::size_t length = 0;   // the bytes it takes
 };
 
-// Judges the pair file of characters `pair_chars`, split into `lines`.
+// Judges the pair file of characters `pair_chars`.
 // `block_texts` are the block's own texts: from its extracted image when
 // `from_image`, else the original-text lines of the pair file. Saved as UTF-8
 // when the file is UTF-8 throughout while the block's texts from the image
@@ -36,8 +34,8 @@ struct Utf8Judgement {
 // texts are well-formed UTF-8 themselves, or when a character it spells is
 // not one of `code_page` (of any code page of ours for 0): no editor
 // re-encoding a file of the code page writes such a character.
-Utf8Judgement judge_utf8(const std::string& pair_chars, const Lines& lines,
-                         const std::string& block_texts, bool from_image, int code_page);
+Utf8Judgement judge_utf8(std::string_view pair_chars, std::string_view block_texts,
+                         bool from_image, int code_page);
 
 }  // namespace bftext
 

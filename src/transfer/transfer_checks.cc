@@ -69,9 +69,13 @@ Status block_bytes(const Block& block, const std::string& source,
   }
   bytes->clear();
   bytes->reserve(size);
-  for (char c : chars) {
-    if (c == '\n') *bytes += '\r';
-    *bytes += c;
+  // A run of characters up to each line break at a time.
+  for (std::size_t start = 0; start < chars.size();) {
+    std::size_t end = chars.find('\n', start);
+    if (end == std::string::npos) end = chars.size();
+    bytes->append(chars, start, end - start);
+    if (end < chars.size()) bytes->append("\r\n");
+    start = end + 1;
   }
   return Status();
 }
