@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "io/file_set.h"
 #include "io/own_files.h"
+#include "io/read_at.h"
 
 namespace bftext {
 namespace {
@@ -46,19 +46,6 @@ std::string temporary_run(const std::string& name) {
   return name.substr(run + 1, name.rfind('-') - run - 1);
 }
 
-// Reads up to `n` bytes from `file` into `buffer`, as many as there are.
-Status read_up_to(File& file, char* buffer, std::size_t n, std::size_t* got) {
-  *got = 0;
-  while (*got < n) {
-    std::size_t part = 0;
-    Status status = file.read(buffer + *got, n - *got, &part);
-    if (!status.ok()) return status;
-    if (part == 0) break;
-    *got += part;
-  }
-  return Status();
-}
-
 // True when `path` is a regular file of one name that holds exactly the bytes
 // of `temporary_path`; false when it does not or either cannot be read.
 bool holds_same_bytes(Env& env, const std::string& temporary_path,
@@ -79,18 +66,16 @@ bool holds_same_bytes(Env& env, const std::string& temporary_path,
     return false;
   }
   constexpr std::size_t kPiece = std::size_t{64} << 10;
-  std::unique_ptr<char[]> a(new char[kPiece]);
-  std::unique_ptr<char[]> b(new char[kPiece]);
-  for (;;) {
-    std::size_t got_a = 0;
-    std::size_t got_b = 0;
-    if (!read_up_to(*ours, a.get(), kPiece, &got_a).ok() ||
-        !read_up_to(*theirs, b.get(), kPiece, &got_b).ok() || got_a != got_b ||
-        std::memcmp(a.get(), b.get(), got_a) != 0) {
+  std::string ours_piece;
+  std::string theirs_piece;
+  for (std::uint64_t offset = 0; offset < our_size; offset += kPiece) {
+    if (!read_at(*ours, offset, kPiece, &ours_piece).ok() ||
+        !read_at(*theirs, offset, kPiece, &theirs_piece).ok() ||
+        ours_piece != theirs_piece) {
       return false;
     }
-    if (got_a < kPiece) return true;
   }
+  return true;
 }
 
 // Makes the file `path`, which this run did not write, durable as it is.
