@@ -16,6 +16,7 @@
 #include "testing/crlf_lines.h"
 #include "testing/mem_env.h"
 #include "testing/round_trip.h"
+#include "text/check.h"
 #include "transfer/journal.h"
 
 namespace bftext {
@@ -437,6 +438,54 @@ TEST_F(ApplyTest, RefusesWhereUntranslatedSlotsCannotBeKept) {
     ASSERT_TRUE(folder_status(env_, &status).ok());
     ASSERT_EQ(status.blocks[1].problems.size(), 1u);
     EXPECT_EQ(status.blocks[1].problems[0].slot, c.slot);
+  }
+}
+
+// A replacement goes into its slot followed by zero bytes, whether the check
+// held the texts to their slots or, with two replacements that are the texts
+// after their own, left their lengths unchecked.
+TEST_F(ApplyTest, AReplacementFillsItsSlotWithZeroBytesAfterIt) {
+  enum class Translate { kOneByteShortOfItsSlot, kAsTheNextTextTwice };
+  struct Case {
+    const char* name;
+    Translate translate;
+  } cases[] = {
+      {"one byte short of its slot", Translate::kOneByteShortOfItsSlot},
+      {"two replacements that are the texts after their own",
+       Translate::kAsTheNextTextTwice},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    env_.files.clear();
+    env_.files[kDataFile] = data_;
+    ASSERT_EQ(run({"extract"}), 0);
+    ASSERT_EQ(run({"format", "--block", "2"}), 0);
+    std::vector<std::string> lines = pair_lines(kBlock2);
+    const std::vector<std::size_t> lengths = slots(kBlock2);
+    std::string expected = data_;
+    if (c.translate == Translate::kOneByteShortOfItsSlot) {
+      lines[1] = std::string(lengths[0] - 1, 'B');
+      expected = with_slot(expected, kBlock2, 0, lines[1]);
+    } else {
+      // Two texts whose next one fits their slot.
+      int translated = 0;
+      for (std::size_t k = 0; translated < 2 && 2 * k + 2 < lines.size(); k += 2) {
+        if (lines[2 * k + 2].size() >= lengths[k] || lines[2 * k + 2] == lines[2 * k])
+          continue;
+        lines[2 * k + 1] = lines[2 * k + 2];
+        expected = with_slot(expected, kBlock2, k, lines[2 * k + 1]);
+        ++translated;
+      }
+      ASSERT_EQ(translated, 2);
+    }
+    put_pair_lines(kBlock2, lines);
+    CheckReport checked;
+    ASSERT_TRUE(check_block_files(env_, kBlock2, &checked).ok());
+    EXPECT_EQ(checked.errors(), 0);
+    EXPECT_EQ(checked.lengths_checked, c.translate == Translate::kOneByteShortOfItsSlot);
+    ASSERT_EQ(run({"apply"}), 0) << err_.str();
+    EXPECT_SAME_BYTES(env_.files[kDataFile], expected);
   }
 }
 

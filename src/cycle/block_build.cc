@@ -1,5 +1,6 @@
 #include "cycle/block_build.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 
@@ -37,9 +38,10 @@ std::string found_name(const Block& block, const BlockBuild& build) {
 // lengths.
 bool format_bytes(const Block& block, const std::string& bytes, std::string* pairs,
                   std::vector<std::int64_t>* counts) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\x1a') return false;
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return false;
+  if (bytes.find('\x1a') != std::string::npos) return false;
+  for (std::size_t i = bytes.find('\n'); i != std::string::npos;
+       i = bytes.find('\n', i + 1)) {
+    if (i == 0 || bytes[i - 1] != '\r') return false;
   }
   std::string chars;
   if (!block_characters(block, bytes, "", &chars).ok()) return false;
@@ -52,12 +54,14 @@ bool format_bytes(const Block& block, const std::string& bytes, std::string* pai
 }
 
 // Sets `build->bytes` to `found`, the block as first found, with the slot of
-// every pair that has a replacement taken from `rebuilt`. The checked counts
-// must lie on the slots of `found`; where they do not, nothing can be kept in
-// place, and that is a problem.
-void keep_untranslated_slots(const Block& block, const std::string& found,
+// every pair that has a replacement taken from `rebuilt`, the image as
+// unformat rebuilds it; when `rebuilt` is null, the check held every text to
+// its slot, and each replacement goes into its slot followed by zero bytes, as
+// unformat writes it. The checked counts must lie on the slots of `found`;
+// where they do not, nothing can be kept in place, and that is a problem.
+void keep_untranslated_slots(const Block& block, std::string found,
                              const PairFileLines& pairs, const Lines& count_lines,
-                             const std::string& rebuilt, BlockBuild* build) {
+                             const std::string* rebuilt, BlockBuild* build) {
   std::string found_pairs;
   std::vector<std::int64_t> found_counts;
   const std::string why =
@@ -71,7 +75,7 @@ void keep_untranslated_slots(const Block& block, const std::string& found,
                     "slots cannot be found by their lengths"));
     return;
   }
-  PairFileLines found_lines(found_pairs);
+  PairFileLines found_lines(std::move(found_pairs));
   if (found_counts.size() != count_lines.size() ||
       found_lines.pairs() != static_cast<long>(found_counts.size())) {
     build->problems.push_back(problem(
@@ -94,24 +98,42 @@ void keep_untranslated_slots(const Block& block, const std::string& found,
       return;
     }
   }
-  std::string bytes = found;
+  std::string bytes = std::move(found);
   std::size_t at = 0;
   for (long k = 0; k < pairs.pairs(); ++k) {
     std::size_t slot = static_cast<std::size_t>(counts[static_cast<std::size_t>(k)]);
-    if (at + slot > bytes.size() || at + slot > rebuilt.size()) {
+    if (at + slot > bytes.size() || (rebuilt != nullptr && at + slot > rebuilt->size())) {
       build->problems.push_back(
           problem(block.count_file, 0,
                   "the slots run past the end of block " + std::to_string(block.number)));
       return;
     }
-    if (!pairs.replacement(k).empty()) {
-      bytes.replace(at, slot, rebuilt, at, slot);
+    const std::string_view replacement = pairs.replacement(k);
+    if (!replacement.empty() && rebuilt != nullptr) {
+      bytes.replace(at, slot, *rebuilt, at, slot);
+    } else if (!replacement.empty()) {
+      // Shorter than its slot, as the check of its length made sure.
+      bytes.replace(at, replacement.size(), replacement);
+      std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at + replacement.size()),
+                  slot - replacement.size(), '\0');
     } else if (pairs.original(k) != found_lines.original(k)) {
       ++build->kept_originals;
     }
     at += slot;
   }
   build->bytes = std::move(bytes);
+}
+
+// Sets `*bytes` to the block's bytes as unformat rebuilds them from the first
+// `texts` pairs of the pair file and their counts. Fails when they take more
+// bytes than the block holds.
+Status rebuild_image(const Block& block, const std::string& pair_chars,
+                     const std::string& count_chars, long texts, std::string* bytes) {
+  std::istringstream formated_text(pair_chars), num_text(count_chars);
+  std::ostringstream image;
+  unformat_stream(
+      formated_text, num_text, image, [](const Pair&) {}, texts);
+  return block_bytes(block, block.pair_file, image.str(), bytes);
 }
 
 Status build_from_pair_file(Env& env, BlocksFound& found_blocks, const Block& block,
@@ -132,28 +154,32 @@ Status build_from_pair_file(Env& env, BlocksFound& found_blocks, const Block& bl
                     (build->report.errors() == 1 ? " error" : " errors")));
     return Status();
   }
-  std::istringstream formated_text(pair_chars), num_text(count_chars);
-  std::ostringstream image;
-  unformat_stream(
-      formated_text, num_text, image, [](const Pair&) {}, build->report.texts);
-  std::string rebuilt;
-  Status status = block_bytes(block, block.pair_file, image.str(), &rebuilt);
-  if (!status.ok()) return status;
   const std::string original = record_path(env, kOriginalFile);
-  if (!env.file_exists(original) && !env.file_exists(kDataFile)) {
-    build->bytes = rebuilt;  // nothing to keep slots from
+  const bool keep_slots = env.file_exists(original) || env.file_exists(kDataFile);
+  // Only the slots with a replacement are taken from the rebuilt image; when
+  // the check held every text to its slot, none moves the slots after it, and
+  // each is its replacement followed by zero bytes.
+  std::string rebuilt;
+  const bool rebuild = !keep_slots || !build->report.lengths_checked;
+  if (rebuild) {
+    Status status =
+        rebuild_image(block, pair_chars, count_chars, build->report.texts, &rebuilt);
+    if (!status.ok()) return status;
+  }
+  if (!keep_slots) {
+    build->bytes = std::move(rebuilt);  // nothing to keep slots from
     return Status();
   }
   build->from_original_record = env.file_exists(original);
   std::string found;
-  status = build->from_original_record ? found_blocks.original_block(block, &found)
-                                       : found_blocks.data_block(block, &found);
+  Status status = build->from_original_record ? found_blocks.original_block(block, &found)
+                                              : found_blocks.data_block(block, &found);
   if (!status.ok()) {
     build->problems.push_back(problem(status));
     return Status();
   }
-  keep_untranslated_slots(block, found, pairs, count_file_lines(count_chars), rebuilt,
-                          build);
+  keep_untranslated_slots(block, std::move(found), pairs, count_file_lines(count_chars),
+                          rebuild ? &rebuilt : nullptr, build);
   return Status();
 }
 
