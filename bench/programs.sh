@@ -25,6 +25,12 @@ else
 fi
 cd "$work"
 rm -f loc_UK_cmn.bf* *.txt *.po *.bak dd-* big/*
+# The programs run from copies, as a user's installed programs do: a file just
+# written by the linker, in many small writes, starts 0.1 to 0.25 ms slower
+# than a copy of it, which would be timed as bftext's own work.
+mkdir -p programs
+cp "$bin"/bftext "$bin"/bftext-make-sample programs/
+bin=$work/programs
 [ -x /usr/bin/time ] || { echo "bench: /usr/bin/time is missing (Debian package 'time')" >&2; exit 1; }
 
 data=loc_UK_cmn.bf
