@@ -1,5 +1,6 @@
 #include "translation_files/export.h"
 
+#include <charconv>
 #include <map>
 #include <memory>
 #include <utility>
@@ -28,9 +29,16 @@ std::int64_t max_characters(const Slot& slot) {
 
 std::int64_t max_bytes(const Slot& slot) { return slot.length > 0 ? slot.length - 1 : 0; }
 
+namespace {
+
+// The flags of limit_flags(): the first followed by the limit in bytes.
+constexpr char kMaxLengthFlag[] = "max-length:";
+constexpr char kReplacementsFlag[] = "replacements:\"\\n\":\"\\n\\n\"";
+
+}  // namespace
+
 std::vector<std::string> limit_flags(const Slot& slot) {
-  return {"max-length:" + std::to_string(max_bytes(slot)),
-          "replacements:\"\\n\":\"\\n\\n\""};
+  return {kMaxLengthFlag + std::to_string(max_bytes(slot)), kReplacementsFlag};
 }
 
 bool line_breaks_agree(const std::string& msgid, const std::string& msgstr) {
@@ -41,37 +49,62 @@ bool line_breaks_agree(const std::string& msgid, const std::string& msgstr) {
 
 namespace {
 
-// Sets `*entry_out` to the entry of `slot`; one entry serves every slot in
-// turn, its memory kept.
-void slot_entry(const Block& block, const Slot& slot, const CodePage& code_page,
-                bool is_template, PoEntry* entry_out) {
-  PoEntry& entry = *entry_out;
-  entry.clear();
+// Appends the decimal digits of `number` to `*out`.
+void append_number(std::int64_t number, std::string* out) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof(digits), number).ptr;
+  out->append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// Appends the entry of `slot` to `*po` as append_po_entry() writes one:
+// comments on the room in its slot, the translation marked fuzzy when its
+// line breaks disagree with the original's, its reference, its flags, then
+// its strings. Written in place, as 2259 entries of lists of strings cost
+// more than the file's bytes; `msgid` and `msgstr` keep their memory from
+// slot to slot.
+void append_slot_entry(const Block& block, const Slot& slot, const CodePage& code_page,
+                       bool is_template, std::string* msgid, std::string* msgstr,
+                       std::string* po) {
+  pair_text_to_po(slot.original, code_page, msgid);
+  msgstr->clear();
+  if (!is_template) pair_text_to_po(slot.replacement, code_page, msgstr);
+  po->append("#. Slot of ");
+  append_number(slot.length, po);
+  po->append(" bytes: the translation may take ");
+  append_number(max_bytes(slot), po);
+  po->append(
+      " (a zero byte must follow it),\n"
+      "#. a character taking one byte and a line break two bytes.\n");
   const std::int64_t breaks = static_cast<std::int64_t>(count_line_breaks(slot.original));
-  entry.comments.push_back(
-      "#. Slot of " + std::to_string(slot.length) + " bytes: the translation may take " +
-      std::to_string(max_bytes(slot)) + " (a zero byte must follow it),");
-  entry.comments.push_back("#. a character taking one byte and a line break two bytes.");
   if (breaks > 0) {
-    entry.comments.push_back("#. With the original's " + std::to_string(breaks) +
-                             " line break" + (breaks == 1 ? "" : "s") + ", " +
-                             std::to_string(max_characters(slot)) + " characters fit.");
+    po->append("#. With the original's ");
+    append_number(breaks, po);
+    po->append(breaks == 1 ? " line break, " : " line breaks, ");
+    append_number(max_characters(slot), po);
+    po->append(" characters fit.\n");
   }
-  entry.has_msgctxt = true;
-  entry.msgctxt = slot.id();
-  entry.msgid = pair_text_to_po(slot.original, code_page);
-  if (!is_template) entry.msgstr = pair_text_to_po(slot.replacement, code_page);
-  if (!line_breaks_agree(entry.msgid, entry.msgstr)) {
-    // gettext's tools refuse such a translation unless it is fuzzy; import
-    // leaves the pair file's replacement as it is while it stays fuzzy.
-    entry.comments.push_back("#. The translation in " + std::string(block.pair_file) +
-                             " does not begin or end with a line break");
-    entry.comments.push_back("#. as the original does: marked fuzzy until it does.");
-    entry.flags.push_back("fuzzy");
+  // gettext's tools refuse such a translation unless it is fuzzy; import
+  // leaves the pair file's replacement as it is while it stays fuzzy.
+  const bool fuzzy = !line_breaks_agree(*msgid, *msgstr);
+  if (fuzzy) {
+    po->append("#. The translation in ")
+        .append(block.pair_file)
+        .append(
+            " does not begin or end with a line break\n"
+            "#. as the original does: marked fuzzy until it does.\n");
   }
-  entry.comments.push_back("#: " + std::string(block.pair_file) + ":" +
-                           std::to_string(slot.original_line_number()));
-  for (std::string& flag : limit_flags(slot)) entry.flags.push_back(std::move(flag));
+  po->append("#: ").append(block.pair_file).append(":");
+  append_number(slot.original_line_number(), po);
+  po->append(fuzzy ? "\n#, fuzzy, " : "\n#, ").append(kMaxLengthFlag);
+  append_number(max_bytes(slot), po);
+  po->append(", ").append(kReplacementsFlag).append("\n");
+  // The slot's id, "12@4660", needs no escape and fits on its line.
+  po->append("msgctxt \"");
+  slot.append_id(po);
+  po->append("\"\n");
+  append_po_keyword("msgid", *msgid, po);
+  append_po_keyword("msgstr", *msgstr, po);
+  po->append("\n");
 }
 
 // The code page that the PO file's `header` records, else `fallback`.
@@ -205,12 +238,14 @@ std::string export_po(const SlotList& list, const Block& block,
   header.date = options.date.empty() ? po_date_now() : options.date;
   header.is_template = is_template;
   std::string po;
+  // Some 250 bytes of comments and keywords an entry, and its texts: one
+  // allocation for the usual file instead of growing it a dozen times.
+  po.reserve(256 * list.slots.size() + list.pair_file_bytes.size());
   append_po_entry(po_header_entry(block, header), &po);
-  PoEntry entry;
+  std::string msgid, msgstr;
   for (const Slot& slot : list.slots) {
     if (slot.length == 0 || slot.original.empty()) continue;
-    slot_entry(block, slot, code_page, is_template, &entry);
-    append_po_entry(entry, &po);
+    append_slot_entry(block, slot, code_page, is_template, &msgid, &msgstr, &po);
   }
   po.pop_back();  // no empty line after the last entry
   return po;

@@ -5,6 +5,7 @@
 #include "testing/mem_env.h"
 #include "translation_files/po_header.h"
 #include "translation_files/po_reader.h"
+#include "translation_files/po_writer.h"
 
 namespace bftext {
 namespace {
@@ -82,6 +83,31 @@ TEST(ExportTest, WritesOneEntryPerTextWithItsLimit) {
       "msgctxt \"4@21\"\n"
       "msgid \"\\\"Q\\\" \\\\ \\t\xC2\x81\"\n"
       "msgstr \"\xE2\x80\xA6\"\n");
+}
+
+// Export writes its entries in place; the entries read back from its file
+// and written by append_po_entry() make the same bytes.
+TEST(ExportTest, EntriesReadBackAreWrittenAgainAsExported) {
+  MemEnv env;
+  const std::string words(40, 'w');
+  env.files["part2.txt"] = "A\x01\x02" + words + " " + words + " " + words +
+                           "\x01\x02\r\n" + words + " \xE9\xE8 " + words + " " + words +
+                           "\x01\x02\r\n" + std::string(100, 'x') + "\r\n\x01\x02" +
+                           std::string(90, 'y') + "\r\n\x01\x02\x01\x02\r\n\r\n";
+  env.files["char_num2.txt"] = "200\r\n120\r\n5";
+  for (bool is_template : {false, true}) {
+    ExportOptions options = test_options();
+    if (is_template) options.format = ExportFormat::kTemplate;
+    ASSERT_TRUE(export_block(env, kBlock2, options).ok());
+    const std::string& exported = env.files[is_template ? "part2.pot" : "part2.po"];
+    std::vector<PoEntry> entries;
+    ASSERT_TRUE(parse_po(exported, "part2.po", &entries).ok()) << exported;
+    ASSERT_EQ(entries.size(), 4u);  // the header and three texts
+    std::string again;
+    for (const PoEntry& entry : entries) append_po_entry(entry, &again);
+    again.pop_back();  // export leaves no empty line after the last entry
+    EXPECT_EQ(again, exported);
+  }
 }
 
 TEST(ExportTest, ConvertsFromTheChosenCodePage) {

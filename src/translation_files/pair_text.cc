@@ -6,6 +6,14 @@ namespace bftext {
 
 std::string pair_text_to_po(const std::string& text, const CodePage& code_page) {
   std::string po;
+  pair_text_to_po(text, code_page, &po);
+  return po;
+}
+
+void pair_text_to_po(const std::string& text, const CodePage& code_page,
+                     std::string* po_out) {
+  std::string& po = *po_out;
+  po.clear();
   po.reserve(text.size() + text.size() / 4);
   for (std::size_t i = 0; i < text.size(); ++i) {
     // A run of ASCII bytes other than the marker's is the same in UTF-8.
@@ -26,7 +34,6 @@ std::string pair_text_to_po(const std::string& text, const CodePage& code_page) 
       append_utf8(byte_to_unicode(code_page, static_cast<unsigned char>(text[i])), &po);
     }
   }
-  return po;
 }
 
 bool po_to_pair_text(const std::string& po, const CodePage& code_page, std::string* text,

@@ -15,6 +15,8 @@ namespace bftext {
 // The PO string of the pair-file text `text`: each marker 0x01 0x02 becomes
 // '\n' and every other byte the character it stands for in `code_page`.
 std::string pair_text_to_po(const std::string& text, const CodePage& code_page);
+// The same into `*po`, whose memory is kept for the next text.
+void pair_text_to_po(const std::string& text, const CodePage& code_page, std::string* po);
 
 // Why a character of a PO string cannot go into a pair file.
 struct RefusedCharacter {

@@ -54,18 +54,36 @@ std::size_t piece_end(std::string_view escaped, std::size_t begin) {
   return segment_end;
 }
 
-void append_keyword(const char* keyword, const std::string& value, std::string* out) {
-  const std::string escaped = escape_po_string(value);
-  // On the keyword's line when it is one piece that fits there with the keyword.
-  if (piece_end(escaped, 0) == escaped.size() &&
-      std::strlen(keyword) + 3 + columns(escaped) <= kStringWidth + 2) {
-    out->append(keyword).append(" \"").append(escaped).append("\"\n");
-    return;
-  }
-  out->append(keyword).append(" \"\"\n");
-  for (std::size_t begin = 0, end; begin < escaped.size(); begin = end) {
-    end = piece_end(escaped, begin);
-    out->append(1, '"').append(escaped, begin, end - begin).append("\"\n");
+// Appends the contents of a PO string literal for `text` to `*out`: see
+// escape_po_string().
+void append_escaped(std::string_view text, std::string* out) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // The bytes up to the next one to escape, as they are: every other
+    // byte as itself, control bytes too. The common PO libraries know no
+    // other escapes and would rewrite them, while the bytes themselves come
+    // back unchanged through every tool.
+    std::size_t plain_end = i;
+    while (plain_end < text.size() && !needs_escape(text[plain_end])) ++plain_end;
+    out->append(text.data() + i, plain_end - i);
+    if (plain_end == text.size()) break;
+    i = plain_end;
+    switch (text[i]) {
+      case '\\':
+        out->append("\\\\");
+        break;
+      case '"':
+        out->append("\\\"");
+        break;
+      case '\n':
+        out->append("\\n");
+        break;
+      case '\t':
+        out->append("\\t");
+        break;
+      case '\r':
+        out->append("\\r");
+        break;
+    }
   }
 }
 
@@ -74,35 +92,32 @@ void append_keyword(const char* keyword, const std::string& value, std::string* 
 std::string escape_po_string(const std::string& text) {
   std::string escaped;
   escaped.reserve(text.size() + 8);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    // The bytes up to the next one to escape, as they are: every other
-    // byte as itself, control bytes too. The common PO libraries know no
-    // other escapes and would rewrite them, while the bytes themselves come
-    // back unchanged through every tool.
-    std::size_t plain_end = i;
-    while (plain_end < text.size() && !needs_escape(text[plain_end])) ++plain_end;
-    escaped.append(text, i, plain_end - i);
-    if (plain_end == text.size()) break;
-    i = plain_end;
-    switch (text[i]) {
-      case '\\':
-        escaped += "\\\\";
-        break;
-      case '"':
-        escaped += "\\\"";
-        break;
-      case '\n':
-        escaped += "\\n";
-        break;
-      case '\t':
-        escaped += "\\t";
-        break;
-      case '\r':
-        escaped += "\\r";
-        break;
-    }
-  }
+  append_escaped(text, &escaped);
   return escaped;
+}
+
+void append_po_keyword(const char* keyword, std::string_view value, std::string* out) {
+  // Escaped straight after the keyword, where it stays when it is one piece
+  // that fits on the keyword's line: no line break but at its end, and
+  // narrow enough.
+  const std::size_t keyword_width = std::strlen(keyword) + 3;  // keyword, " \"", "\""
+  const std::size_t start = out->size() + keyword_width - 1;
+  out->append(keyword).append(" \"");
+  append_escaped(value, out);
+  const std::string_view escaped(out->data() + start, out->size() - start);
+  if (piece_end(escaped, 0) == escaped.size() &&
+      keyword_width + columns(escaped) <= kStringWidth + 2) {
+    out->append("\"\n");
+    return;
+  }
+  // Else an empty string on the keyword's line and a line for each piece.
+  const std::string pieces(escaped);
+  out->resize(start);
+  out->append("\"\n");
+  for (std::size_t begin = 0, end; begin < pieces.size(); begin = end) {
+    end = piece_end(pieces, begin);
+    out->append(1, '"').append(pieces, begin, end - begin).append("\"\n");
+  }
 }
 
 void append_po_entry(const PoEntry& entry, std::string* out) {
@@ -112,9 +127,9 @@ void append_po_entry(const PoEntry& entry, std::string* out) {
     for (const std::string& flag : entry.flags) out->append(", ").append(flag);
     *out += "\n";
   }
-  if (entry.has_msgctxt) append_keyword("msgctxt", entry.msgctxt, out);
-  append_keyword("msgid", entry.msgid, out);
-  append_keyword("msgstr", entry.msgstr, out);
+  if (entry.has_msgctxt) append_po_keyword("msgctxt", entry.msgctxt, out);
+  append_po_keyword("msgid", entry.msgid, out);
+  append_po_keyword("msgstr", entry.msgstr, out);
   *out += "\n";
 }
 

@@ -67,7 +67,13 @@ Status make_slots(const Block& block, const PairFileLines& pairs_of, const Lines
 }  // namespace
 
 std::string Slot::id() const {
-  return std::to_string(number) + "@" + std::to_string(offset);
+  std::string id;
+  append_id(&id);
+  return id;
+}
+
+void Slot::append_id(std::string* out) const {
+  out->append(std::to_string(number)).append(1, '@').append(std::to_string(offset));
 }
 
 Status read_slot_list(Env& env, const Block& block, SlotList* list, int code_page) {

@@ -27,6 +27,8 @@ struct Slot {
   // The identifier of the slot in a PO file, e.g. "12@4660": its number and
   // offset, which stay the same in every extraction of the same block.
   std::string id() const;
+  // Appends id() to `*out`, making no string of its own.
+  void append_id(std::string* out) const;
   // The line of the pair file that holds the original text, from 1.
   long original_line_number() const { return static_cast<long>(line) + 1; }
 };
