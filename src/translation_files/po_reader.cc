@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "text/excerpt.h"
+#include "text/text_encoding.h"
 #include "text/utf8.h"
 
 namespace bftext {
@@ -80,25 +81,44 @@ class PoParser {
         while (stop > begin &&
                std::isspace(static_cast<unsigned char>(comment[stop - 1])))
           --stop;
-        if (stop > begin) keep_flag(std::string(comment.substr(begin, stop - begin)));
+        if (stop > begin) keep_flag(comment.substr(begin, stop - begin));
         start = end + 1;
       }
     } else {
-      if (entry_.comments.size() < kMaxKeptLines) entry_.comments.emplace_back(comment);
+      if (entry_.comments.size() < kMaxKeptLines) keep_line(comment, &entry_.comments);
     }
     return Status();
   }
 
   // Keeps at most kMaxKeptLines flags, but always "fuzzy": a translation
   // marked for review must never pass for a finished one.
-  void keep_flag(std::string flag) {
+  void keep_flag(std::string_view flag) {
     std::vector<std::string>& flags = entry_.flags;
     if (flags.size() < kMaxKeptLines) {
-      flags.push_back(std::move(flag));
+      keep_line(flag, &flags);
     } else if (flag == "fuzzy" &&
                std::find(flags.begin(), flags.end(), flag) == flags.end()) {
-      flags.push_back(std::move(flag));
+      keep_line(flag, &flags);
     }
+  }
+
+  // Appends `text` to `*lines` in a string of an earlier entry's, when there
+  // is one: a few comments and flags an entry cost a malloc and a free each
+  // otherwise, more than reading them.
+  void keep_line(std::string_view text, std::vector<std::string>* lines) {
+    if (spare_lines_.empty()) {
+      lines->emplace_back(text);
+      return;
+    }
+    lines->push_back(std::move(spare_lines_.back()));
+    spare_lines_.pop_back();
+    lines->back().assign(text.data(), text.size());
+  }
+
+  // Moves the strings of `*lines` to the spare ones, emptying it.
+  void recycle(std::vector<std::string>* lines) {
+    for (std::string& line : *lines) spare_lines_.push_back(std::move(line));
+    lines->clear();
   }
 
   Status parse_continuation(std::string_view line, std::size_t at) {
@@ -322,6 +342,8 @@ class PoParser {
     if (seen_msgid_) status = check_encoding(entry_);
     if (status.ok() && seen_msgid_) status = visit_(entry_);
     // Comments with no entry after them, at the end of the file, go.
+    recycle(&entry_.comments);
+    recycle(&entry_.flags);
     entry_.clear();
     seen_msgid_ = seen_msgstr_ = false;
     field_ = Field::kNone;
@@ -342,10 +364,12 @@ class PoParser {
                                             "' converts it)");
       }
     }
-    if (!is_utf8(entry.msgctxt) || !is_utf8(entry.msgid)) {
+    // ASCII is UTF-8 as it is, and far quicker to tell.
+    auto utf8 = [](const std::string& text) { return is_ascii(text) || is_utf8(text); };
+    if (!utf8(entry.msgctxt) || !utf8(entry.msgid)) {
       return error(entry.line, "bytes that are not UTF-8");
     }
-    if (is_utf8(entry.msgstr)) return Status();
+    if (utf8(entry.msgstr)) return Status();
     std::size_t at = 0;
     char32_t ignored;
     while (at < entry.msgstr.size() && decode_utf8(entry.msgstr, &at, &ignored)) {
@@ -357,7 +381,8 @@ class PoParser {
   const PoEntryVisitor& visit_;
   long line_number_ = 0;
   PoEntry entry_;
-  std::string unused_;  // the strings of the plural forms
+  std::string unused_;                    // the strings of the plural forms
+  std::vector<std::string> spare_lines_;  // see keep_line()
   bool seen_msgid_ = false;
   bool seen_msgstr_ = false;
   Field field_ = Field::kNone;
