@@ -71,7 +71,8 @@ long EntryTaker::take(const PoEntry& entry) {
     return number;
   }
   entry_line_[index] = entry.line;
-  const std::string original = pair_text_to_po(slot->original, *code_page_);
+  pair_text_to_po(slot->original, *code_page_, &original_);
+  const std::string& original = original_;
   if (!originals_match(entry.msgid, original)) {
     std::string found;
     const std::string what = "slot " + slot->id() + ": the original text";
@@ -135,7 +136,8 @@ void EntryTaker::problem(long line, const std::string& what, long slot) {
 
 void EntryTaker::take_translation(const PoEntry& entry, const Slot& slot,
                                   std::size_t index) {
-  const std::string before = pair_text_to_po(slot.replacement, *code_page_);
+  pair_text_to_po(slot.replacement, *code_page_, &before_);
+  const std::string& before = before_;
   // Named only in a problem.
   auto what = [&slot] { return "slot " + slot.id() + ": the translation"; };
   std::string found;

@@ -68,6 +68,8 @@ class EntryTaker {
   const SlotMatcher matcher_;
   const CodePage* code_page_ = nullptr;
   Taken taken_;
+  // The PO strings of the slot's texts, their memory kept from entry to entry.
+  std::string original_, before_;
   std::vector<long> entry_line_;  // per slot: the line of its entry; 0 when none yet
   long count_ = 0;
 };

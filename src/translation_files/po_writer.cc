@@ -99,13 +99,14 @@ std::string escape_po_string(const std::string& text) {
 void append_po_keyword(const char* keyword, std::string_view value, std::string* out) {
   // Escaped straight after the keyword, where it stays when it is one piece
   // that fits on the keyword's line: no line break but at its end, and
-  // narrow enough.
+  // narrow enough (piece_end() would find the same).
   const std::size_t keyword_width = std::strlen(keyword) + 3;  // keyword, " \"", "\""
   const std::size_t start = out->size() + keyword_width - 1;
   out->append(keyword).append(" \"");
   append_escaped(value, out);
   const std::string_view escaped(out->data() + start, out->size() - start);
-  if (piece_end(escaped, 0) == escaped.size() &&
+  const std::size_t line_break = value.find('\n');
+  if ((line_break == std::string_view::npos || line_break + 1 == value.size()) &&
       keyword_width + columns(escaped) <= kStringWidth + 2) {
     out->append("\"\n");
     return;

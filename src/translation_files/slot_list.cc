@@ -1,5 +1,6 @@
 #include "translation_files/slot_list.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "io/text_stream.h"
@@ -46,11 +47,12 @@ Status check_pair_characters(Env& env, const Block& block, const std::string& pa
 Status make_slots(const Block& block, const PairFileLines& pairs_of, const Lines& counts,
                   SlotList* list) {
   std::int64_t offset = 0;
+  list->slots.reserve(counts.size());
   for (std::size_t i = 0; i < counts.size(); ++i) {
     Slot slot;
     slot.number = static_cast<long>(i + 1);
     slot.offset = offset;
-    slot.length = parse_count(std::string(counts[i]));
+    slot.length = parse_count(counts[i]);
     if (!possible_slot_length(slot.length)) {
       return Status::error(at_line(block.count_file, i) +
                            impossible_slot_message(slot.length));
@@ -117,9 +119,9 @@ bool has_replacements(const SlotList& list) {
 }
 
 std::size_t pair_file_size(const std::string& chars) {
-  std::size_t size = chars.size();
-  for (char c : chars) size += c == '\n' ? 1 : 0;  // each line end is CR LF there
-  return size;
+  // Each line end is CR LF there.
+  return chars.size() +
+         static_cast<std::size_t>(std::count(chars.begin(), chars.end(), '\n'));
 }
 
 std::string pair_file_characters(const SlotList& list) {
@@ -135,6 +137,8 @@ std::string pair_file_characters(const SlotList& list) {
     }
   }
   std::string chars;
+  // The file as read takes a CR LF a line: room for translations that grew.
+  chars.reserve(list.pair_file_bytes.size());
   for (std::size_t i = 0; i < count; ++i) {
     std::size_t pair = i / 2;
     if (i % 2 == 1 && pair < list.slots.size() && list.slots[pair].line + 1 == i) {
