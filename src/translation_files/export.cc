@@ -29,16 +29,10 @@ std::int64_t max_characters(const Slot& slot) {
 
 std::int64_t max_bytes(const Slot& slot) { return slot.length > 0 ? slot.length - 1 : 0; }
 
-namespace {
-
-// The flags of limit_flags(): the first followed by the limit in bytes.
-constexpr char kMaxLengthFlag[] = "max-length:";
-constexpr char kReplacementsFlag[] = "replacements:\"\\n\":\"\\n\\n\"";
-
-}  // namespace
-
 std::vector<std::string> limit_flags(const Slot& slot) {
-  return {kMaxLengthFlag + std::to_string(max_bytes(slot)), kReplacementsFlag};
+  // Written in place too, by append_slot_entry().
+  return {"max-length:" + std::to_string(max_bytes(slot)),
+          "replacements:\"\\n\":\"\\n\\n\""};
 }
 
 bool line_breaks_agree(const std::string& msgid, const std::string& msgstr) {
@@ -68,10 +62,11 @@ void append_slot_entry(const Block& block, const Slot& slot, const CodePage& cod
   pair_text_to_po(slot.original, code_page, msgid);
   msgstr->clear();
   if (!is_template) pair_text_to_po(slot.replacement, code_page, msgstr);
+  const std::int64_t bytes = max_bytes(slot);
   po->append("#. Slot of ");
   append_number(slot.length, po);
   po->append(" bytes: the translation may take ");
-  append_number(max_bytes(slot), po);
+  append_number(bytes, po);
   po->append(
       " (a zero byte must follow it),\n"
       "#. a character taking one byte and a line break two bytes.\n");
@@ -95,11 +90,11 @@ void append_slot_entry(const Block& block, const Slot& slot, const CodePage& cod
   }
   po->append("#: ").append(block.pair_file).append(":");
   append_number(slot.original_line_number(), po);
-  po->append(fuzzy ? "\n#, fuzzy, " : "\n#, ").append(kMaxLengthFlag);
-  append_number(max_bytes(slot), po);
-  po->append(", ").append(kReplacementsFlag).append("\n");
-  // The slot's id, "12@4660", needs no escape and fits on its line.
-  po->append("msgctxt \"");
+  // limit_flags(), then the slot's id, "12@4660", which needs no escape and
+  // fits on its line.
+  po->append(fuzzy ? "\n#, fuzzy, max-length:" : "\n#, max-length:");
+  append_number(bytes, po);
+  po->append(", replacements:\"\\n\":\"\\n\\n\"\nmsgctxt \"");
   slot.append_id(po);
   po->append("\"\n");
   append_po_keyword("msgid", *msgid, po);

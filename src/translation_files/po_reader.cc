@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "text/excerpt.h"
-#include "text/text_encoding.h"
 #include "text/utf8.h"
 
 namespace bftext {
@@ -243,8 +242,11 @@ class PoParser {
     for (;;) {
       // The characters up to the next quote or escape, as they are.
       std::size_t plain_end = i;
-      while (plain_end < line.size() && line[plain_end] != '"' && line[plain_end] != '\\')
+      while (plain_end < line.size() && line[plain_end] != '"' &&
+             line[plain_end] != '\\') {
+        past_ascii_ |= static_cast<unsigned char>(line[plain_end]) >= 0x80;
         ++plain_end;
+      }
       if (plain_end == line.size())
         return error(line_number_, "a string without its closing quote");
       value->append(line.data() + i, plain_end - i);
@@ -316,6 +318,7 @@ class PoParser {
         return error(line_number_, "a \\x escape that is not one byte");
       }
       *value += static_cast<char>(hex);
+      past_ascii_ |= hex >= 0x80;
       return Status();
     }
     if (escape >= '0' && escape <= '7') {
@@ -326,6 +329,7 @@ class PoParser {
       }
       if (octal > 0xFF) return error(line_number_, "an octal escape past \\377");
       *value += static_cast<char>(octal);
+      past_ascii_ |= octal >= 0x80;
       return Status();
     }
     return error(line_number_, std::string("unknown escape '\\") + escape + "'");
@@ -345,7 +349,7 @@ class PoParser {
     recycle(&entry_.comments);
     recycle(&entry_.flags);
     entry_.clear();
-    seen_msgid_ = seen_msgstr_ = false;
+    seen_msgid_ = seen_msgstr_ = past_ascii_ = false;
     field_ = Field::kNone;
     return status;
   }
@@ -364,12 +368,12 @@ class PoParser {
                                             "' converts it)");
       }
     }
-    // ASCII is UTF-8 as it is, and far quicker to tell.
-    auto utf8 = [](const std::string& text) { return is_ascii(text) || is_utf8(text); };
-    if (!utf8(entry.msgctxt) || !utf8(entry.msgid)) {
+    // Strings of ASCII bytes are UTF-8 as they are.
+    if (!past_ascii_) return Status();
+    if (!is_utf8(entry.msgctxt) || !is_utf8(entry.msgid)) {
       return error(entry.line, "bytes that are not UTF-8");
     }
-    if (utf8(entry.msgstr)) return Status();
+    if (is_utf8(entry.msgstr)) return Status();
     std::size_t at = 0;
     char32_t ignored;
     while (at < entry.msgstr.size() && decode_utf8(entry.msgstr, &at, &ignored)) {
@@ -383,6 +387,9 @@ class PoParser {
   PoEntry entry_;
   std::string unused_;                    // the strings of the plural forms
   std::vector<std::string> spare_lines_;  // see keep_line()
+  // A string of the entry holds a byte past ASCII, which only then is
+  // decoded as UTF-8: noted as the strings are read.
+  bool past_ascii_ = false;
   bool seen_msgid_ = false;
   bool seen_msgstr_ = false;
   Field field_ = Field::kNone;

@@ -121,6 +121,11 @@ TEST(PoReaderTest, NamesTheLineOfEveryFault) {
       {"msgid \"a\"\nmsgstr \"ok\"\n\"caf\xE9\"\n",
        "part2.po:3: bytes that are not UTF-8"},
       {"# x\nmsgid \"caf\\351\"\nmsgstr \"\"\n", "part2.po:1: bytes that are not UTF-8"},
+      {"msgctxt \"\\xff\"\nmsgid \"a\"\nmsgstr \"\"\n",
+       "part2.po:1: bytes that are not UTF-8"},
+      // Only after an entry of ASCII alone.
+      {"msgid \"a\"\nmsgstr \"b\"\n\nmsgid \"c\"\nmsgstr \"d\"\n\"\\xe9\"\n",
+       "part2.po:6: bytes that are not UTF-8"},
   };
   for (const Case& c : cases) {
     std::vector<PoEntry> entries;

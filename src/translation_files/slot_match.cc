@@ -23,13 +23,19 @@ SlotMatcher::SlotMatcher(const SlotList& list, const Block& block)
 
 namespace {
 
-// True for a msgctxt of the form export writes, "22@664".
-bool is_slot_id(const std::string& context) {
-  std::size_t at = context.find('@');
-  return at != std::string::npos && at > 0 && at + 1 < context.size() &&
-         std::all_of(context.begin(), context.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || c == '@'; }) &&
-         context.find('@', at + 1) == std::string::npos;
+// Splits a msgctxt of the form export writes, "22@664", into the digits
+// before and after its '@'; false for any other form.
+bool split_slot_id(std::string_view context, std::string_view* number,
+                   std::string_view* offset) {
+  const std::size_t at = context.find('@');
+  if (at == std::string_view::npos || at == 0 || at + 1 == context.size()) return false;
+  *number = context.substr(0, at);
+  *offset = context.substr(at + 1);
+  auto digits = [](std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+  };
+  return digits(*number) && digits(*offset);
 }
 
 // The number that `digits`, digits only, write as std::to_string() would,
@@ -49,13 +55,12 @@ long long shortest_number(std::string_view digits) {
 const Slot* SlotMatcher::find(const PoEntry& entry) const {
   // A msgctxt of another form is a tool's own (translate-toolkit makes one of
   // the reference for a msgid that occurs twice): the reference then tells.
-  if (entry.has_msgctxt && is_slot_id(entry.msgctxt)) {
+  std::string_view number_digits, offset_digits;
+  if (entry.has_msgctxt && split_slot_id(entry.msgctxt, &number_digits, &offset_digits)) {
     // The slot whose id() it is: the number before the '@' is the slot's
     // place in the list, the one after it the slot's offset.
-    const std::string_view context = entry.msgctxt;
-    const std::size_t at = context.find('@');
-    const long long number = shortest_number(context.substr(0, at));
-    const long long offset = shortest_number(context.substr(at + 1));
+    const long long number = shortest_number(number_digits);
+    const long long offset = shortest_number(offset_digits);
     if (number < 1 || static_cast<unsigned long long>(number) > list_.slots.size()) {
       return nullptr;
     }
