@@ -111,7 +111,8 @@ class PoParser {
     }
     lines->push_back(std::move(spare_lines_.back()));
     spare_lines_.pop_back();
-    lines->back().assign(text.data(), text.size());
+    lines->back().clear();
+    lines->back().append(text.data(), text.size());
   }
 
   // Moves the strings of `*lines` to the spare ones, emptying it.

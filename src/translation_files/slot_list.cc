@@ -1,6 +1,7 @@
 #include "translation_files/slot_list.h"
 
 #include <algorithm>
+#include <charconv>
 #include <sstream>
 
 #include "io/text_stream.h"
@@ -75,7 +76,11 @@ std::string Slot::id() const {
 }
 
 void Slot::append_id(std::string* out) const {
-  out->append(std::to_string(number)).append(1, '@').append(std::to_string(offset));
+  char id[48];
+  char* end = std::to_chars(id, id + sizeof(id), number).ptr;
+  *end++ = '@';
+  end = std::to_chars(end, id + sizeof(id), offset).ptr;
+  out->append(id, static_cast<std::size_t>(end - id));
 }
 
 Status read_slot_list(Env& env, const Block& block, SlotList* list, int code_page) {

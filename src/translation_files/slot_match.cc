@@ -12,6 +12,11 @@ bool SlotMatcher::has_entry(const Slot& slot) {
 
 SlotMatcher::SlotMatcher(const SlotList& list, const Block& block)
     : list_(list), reference_prefix_(std::string("#: ") + block.pair_file + ":") {
+  // Slots come in the order of their lines: the last one's is the highest.
+  if (!list.slots.empty()) {
+    by_line_.assign(
+        static_cast<std::size_t>(list.slots.back().original_line_number()) + 1, kNoSlot);
+  }
   for (std::size_t i = 0; i < list.slots.size(); ++i) {
     const Slot& slot = list.slots[i];
     if (!has_entry(slot)) continue;
