@@ -207,6 +207,8 @@ Status keep_translations(Env& env, const Block& block, const std::string& path,
 // byte 0x04: gettext's tools take it for their context separator and refuse
 // the whole PO file, escaped or not.
 Status check_po_bytes(const SlotList& list, const Block& block) {
+  // Usually no text holds it: one search of the file tells.
+  if (list.pair_file_bytes.find('\x04') == std::string::npos) return Status();
   for (const Slot& slot : list.slots) {
     if (slot.length == 0 || slot.original.empty()) continue;
     const bool in_original = slot.original.find('\x04') != std::string::npos;
