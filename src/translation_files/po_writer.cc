@@ -9,10 +9,19 @@ namespace {
 // gettext's tools keep lines within 79 columns; a string line also holds its quotes.
 constexpr std::size_t kStringWidth = 77;
 
+// The bytes that a PO string holds escaped, looked up instead of compared
+// one by one: the writer asks of every byte it writes.
+struct EscapedBytes {
+  bool escaped[256] = {};
+  constexpr EscapedBytes() {
+    for (char c : {'\\', '"', '\n', '\t', '\r'})
+      escaped[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr EscapedBytes kEscapedBytes;
+
 // True for the bytes that a PO string holds escaped.
-bool needs_escape(char c) {
-  return c == '\\' || c == '"' || c == '\n' || c == '\t' || c == '\r';
-}
+bool needs_escape(char c) { return kEscapedBytes.escaped[static_cast<unsigned char>(c)]; }
 
 std::size_t columns(std::string_view text) {
   std::size_t count = 0;
