@@ -76,8 +76,8 @@ std::string Slot::id() const {
 }
 
 void Slot::append_id(std::string* out) const {
-  char id[48];
-  char* end = std::to_chars(id, id + sizeof(id), number).ptr;
+  char id[48];  // room for two numbers of 20 digits and a sign
+  char* end = std::to_chars(id, id + 21, number).ptr;
   *end++ = '@';
   end = std::to_chars(end, id + sizeof(id), offset).ptr;
   out->append(id, static_cast<std::size_t>(end - id));
