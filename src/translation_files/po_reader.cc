@@ -30,12 +30,12 @@ class PoParser {
   PoParser(const std::string& file_name, const PoEntryVisitor& visit)
       : file_name_(file_name), visit_(visit) {}
 
-  Status parse(const std::string& bytes) {
+  Status parse(std::string_view bytes) {
     std::size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (start < bytes.size()) {
       std::size_t end = bytes.find('\n', start);
-      if (end == std::string::npos) end = bytes.size();
-      std::string_view line(bytes.data() + start, end - start);
+      if (end == std::string_view::npos) end = bytes.size();
+      std::string_view line = bytes.substr(start, end - start);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       ++line_number_;
       Status status = parse_line(line);
