@@ -30,7 +30,7 @@ std::int64_t max_characters(const Slot& slot) {
 std::int64_t max_bytes(const Slot& slot) { return slot.length > 0 ? slot.length - 1 : 0; }
 
 std::vector<std::string> limit_flags(const Slot& slot) {
-  // Written in place too, by append_slot_entry().
+  // Written in place too, by SlotEntryWriter.
   return {"max-length:" + std::to_string(max_bytes(slot)),
           "replacements:\"\\n\":\"\\n\\n\""};
 }
@@ -50,57 +50,73 @@ void append_number(std::int64_t number, std::string* out) {
   out->append(digits, static_cast<std::size_t>(end - digits));
 }
 
-// Appends the entry of `slot` to `*po` as append_po_entry() writes one:
-// comments on the room in its slot, the translation marked fuzzy when its
-// line breaks disagree with the original's, its reference, its flags, then
-// its strings. Written in place, as 2259 entries of lists of strings cost
-// more than the file's bytes; `msgid` and `msgstr` keep their memory from
-// slot to slot.
-void append_slot_entry(const Block& block, const Slot& slot, const CodePage& code_page,
-                       bool is_template, std::string* msgid, std::string* msgstr,
-                       std::string* po) {
-  pair_text_to_po(slot.original, code_page, msgid);
-  msgstr->clear();
-  if (!is_template) pair_text_to_po(slot.replacement, code_page, msgstr);
-  const std::int64_t bytes = max_bytes(slot);
-  po->append("#. Slot of ");
-  append_number(slot.length, po);
-  po->append(" bytes: the translation may take ");
-  append_number(bytes, po);
-  po->append(
-      " (a zero byte must follow it),\n"
-      "#. a character taking one byte and a line break two bytes.\n");
-  const std::int64_t breaks = static_cast<std::int64_t>(count_line_breaks(slot.original));
-  if (breaks > 0) {
-    po->append("#. With the original's ");
-    append_number(breaks, po);
-    po->append(breaks == 1 ? " line break, " : " line breaks, ");
-    append_number(max_characters(slot), po);
-    po->append(" characters fit.\n");
+// Appends the entries of slots to a PO file as append_po_entry() writes
+// them: comments on the room in the slot, the translation marked fuzzy when
+// its line breaks disagree with the original's, the reference, the flags,
+// then the strings. Written in place, as 2259 entries of lists of strings
+// cost more than the file's bytes; the PO strings of the slot's texts keep
+// their memory from slot to slot.
+class SlotEntryWriter {
+ public:
+  SlotEntryWriter(const Block& block, const CodePage& code_page, bool is_template)
+      : block_(block),
+        code_page_(code_page),
+        is_template_(is_template),
+        reference_(std::string("#: ") + block.pair_file + ":") {}
+
+  // Appends the entry of `slot` to `*po`.
+  void append(const Slot& slot, std::string* po) {
+    pair_text_to_po(slot.original, code_page_, &msgid_);
+    msgstr_.clear();
+    if (!is_template_) pair_text_to_po(slot.replacement, code_page_, &msgstr_);
+    const std::int64_t bytes = max_bytes(slot);
+    po->append("#. Slot of ");
+    append_number(slot.length, po);
+    po->append(" bytes: the translation may take ");
+    append_number(bytes, po);
+    po->append(
+        " (a zero byte must follow it),\n"
+        "#. a character taking one byte and a line break two bytes.\n");
+    const std::int64_t breaks =
+        static_cast<std::int64_t>(count_line_breaks(slot.original));
+    if (breaks > 0) {
+      po->append("#. With the original's ");
+      append_number(breaks, po);
+      po->append(breaks == 1 ? " line break, " : " line breaks, ");
+      append_number(max_characters(slot), po);
+      po->append(" characters fit.\n");
+    }
+    // gettext's tools refuse such a translation unless it is fuzzy; import
+    // leaves the pair file's replacement as it is while it stays fuzzy.
+    const bool fuzzy = !line_breaks_agree(msgid_, msgstr_);
+    if (fuzzy) {
+      po->append("#. The translation in ")
+          .append(block_.pair_file)
+          .append(
+              " does not begin or end with a line break\n"
+              "#. as the original does: marked fuzzy until it does.\n");
+    }
+    po->append(reference_);
+    append_number(slot.original_line_number(), po);
+    // limit_flags(), then the slot's id, "12@4660", which needs no escape
+    // and fits on its line.
+    po->append(fuzzy ? "\n#, fuzzy, max-length:" : "\n#, max-length:");
+    append_number(bytes, po);
+    po->append(", replacements:\"\\n\":\"\\n\\n\"\nmsgctxt \"");
+    slot.append_id(po);
+    po->append("\"\n");
+    append_po_keyword("msgid", msgid_, po);
+    append_po_keyword("msgstr", msgstr_, po);
+    po->append("\n");
   }
-  // gettext's tools refuse such a translation unless it is fuzzy; import
-  // leaves the pair file's replacement as it is while it stays fuzzy.
-  const bool fuzzy = !line_breaks_agree(*msgid, *msgstr);
-  if (fuzzy) {
-    po->append("#. The translation in ")
-        .append(block.pair_file)
-        .append(
-            " does not begin or end with a line break\n"
-            "#. as the original does: marked fuzzy until it does.\n");
-  }
-  po->append("#: ").append(block.pair_file).append(":");
-  append_number(slot.original_line_number(), po);
-  // limit_flags(), then the slot's id, "12@4660", which needs no escape and
-  // fits on its line.
-  po->append(fuzzy ? "\n#, fuzzy, max-length:" : "\n#, max-length:");
-  append_number(bytes, po);
-  po->append(", replacements:\"\\n\":\"\\n\\n\"\nmsgctxt \"");
-  slot.append_id(po);
-  po->append("\"\n");
-  append_po_keyword("msgid", *msgid, po);
-  append_po_keyword("msgstr", *msgstr, po);
-  po->append("\n");
-}
+
+ private:
+  const Block& block_;
+  const CodePage& code_page_;
+  const bool is_template_;
+  const std::string reference_;  // "#: part2.txt:", before the line number
+  std::string msgid_, msgstr_;
+};
 
 // The code page that the PO file's `header` records, else `fallback`.
 int recorded_code_page(const PoEntry& header, int fallback) {
@@ -239,10 +255,10 @@ std::string export_po(const SlotList& list, const Block& block,
   // allocation for the usual file instead of growing it a dozen times.
   po.reserve(256 * list.slots.size() + list.pair_file_bytes.size());
   append_po_entry(po_header_entry(block, header), &po);
-  std::string msgid, msgstr;
+  SlotEntryWriter entries(block, code_page, is_template);
   for (const Slot& slot : list.slots) {
     if (slot.length == 0 || slot.original.empty()) continue;
-    append_slot_entry(block, slot, code_page, is_template, &msgid, &msgstr, &po);
+    entries.append(slot, &po);
   }
   po.pop_back();  // no empty line after the last entry
   return po;
