@@ -69,8 +69,11 @@ bool holds_same_bytes(Env& env, const std::string& temporary_path,
   std::string ours_piece;
   std::string theirs_piece;
   for (std::uint64_t offset = 0; offset < our_size; offset += kPiece) {
-    if (!read_at(*ours, offset, kPiece, &ours_piece).ok() ||
-        !read_at(*theirs, offset, kPiece, &theirs_piece).ok() ||
+    // Only the bytes that are there: each read first sizes its buffer.
+    const auto piece =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, our_size - offset));
+    if (!read_at(*ours, offset, piece, &ours_piece).ok() ||
+        !read_at(*theirs, offset, piece, &theirs_piece).ok() ||
         ours_piece != theirs_piece) {
       return false;
     }
