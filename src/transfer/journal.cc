@@ -99,9 +99,12 @@ bool changes_something(const BlockRecord& record) {
 // clears it when it may: the data file has the size it was made for, every
 // byte of its ranges holds the byte before or the byte after the write it
 // records (a write cut short anywhere passes), and it is not the record of a
-// change that is made and kept as the undo record.
-Status why_not_ours(Env& env, const BlockRecord& journal, std::string* reason) {
+// change that is made and kept as the undo record. Sets `*written` when it
+// may and every range holds exactly the new bytes the journal keeps.
+Status why_not_ours(Env& env, const BlockRecord& journal, std::string* reason,
+                    bool* written) {
   reason->clear();
+  *written = false;
   std::uint64_t size = 0;
   std::uint32_t id = 0;
   std::vector<std::string> now;
@@ -119,8 +122,13 @@ Status why_not_ours(Env& env, const BlockRecord& journal, std::string* reason) {
               kDataFile + " are not those it was made for";
     return Status();
   }
+  bool all_new = !journal.ranges.empty();
   for (std::size_t i = 0; i < journal.ranges.size(); ++i) {
     const RangeRecord& range = journal.ranges[i];
+    // A journal of an earlier version keeps no new bytes: it is never taken
+    // as written.
+    all_new = all_new && range.new_bytes.size() == range.old_bytes.size() &&
+              now[i] == range.new_bytes;
     bool ours = true;
     if (range.new_bytes.size() == range.old_bytes.size()) {
       for (std::size_t at = 0; ours && at < now[i].size(); ++at) {
@@ -147,7 +155,24 @@ Status why_not_ours(Env& env, const BlockRecord& journal, std::string* reason) {
     *reason = std::string("it records the same ") + journal.change + " as " + kUndoFile +
               ", which is made: it is a copy of that record";
   }
+  *written = reason->empty() && all_new;
   return Status();
+}
+
+// Finishes the change of a journal whose new bytes the data file holds, as
+// the run that made it would have: the data file made durable, then the
+// journal renamed to the undo record, and that name made durable.
+Status keep_written_change(Env& env) {
+  std::unique_ptr<File> data;
+  Status status = open_data_file(env, OpenMode::kReadWriteExisting, &data);
+  if (!status.ok()) return status;
+  status = data->sync();
+  Status closed = data->close();
+  if (status.ok()) status = closed;
+  if (status.ok())
+    status = env.rename_file(record_path(env, kJournalFile), record_path(env, kUndoFile));
+  if (status.ok()) status = env.sync_dir(records_folder(env));
+  return status;
 }
 
 // Sets `*as_left` when the blocks hold what the records beside the data file
@@ -197,6 +222,14 @@ std::string kept_to_put_back(const BlockRecord& record, const std::string& journ
          " keeps the blocks as they were before it: the blocks may be half written; "
          "run bftext again once the data file can be written, and it puts them back "
          "(keep the journal until then)";
+}
+
+// Why a journal whose change the data file holds whole stays, and what to do.
+std::string kept_to_finish(const BlockRecord& record, const std::string& journal) {
+  return "; the last " + record.change +
+         " was interrupted after it wrote the blocks, and " + journal +
+         " keeps its record until it is finished: run bftext again once the data file "
+         "and its folder can be written (keep the journal until then)";
 }
 
 // What to do about a journal that bftext keeps rather than puts back.
@@ -291,7 +324,8 @@ Status roll_back(Env& env, const BlockRecord& record, const Status& failure) {
                          status.message() + "), so " + kDataFile +
                          " may hold part of the " + record.change +
                          ": the next run of bftext puts the blocks back from " +
-                         record_path(env, kJournalFile));
+                         record_path(env, kJournalFile) + " (or keeps the " +
+                         record.change + " if it finds it whole)");
   }
   status = drop_journal(env);
   if (!status.ok()) {
@@ -303,16 +337,14 @@ Status roll_back(Env& env, const BlockRecord& record, const Status& failure) {
   return Status::error(failure.message() + "; the blocks were put back as they were");
 }
 
-// After `failure` once the journal has become the undo record: the change is
-// made, and the undo record describes it.
-Status made_but_not_known_durable(const BlockRecord& record, const Status& failure) {
+// After `failure` of a rename of the journal to the undo record that took
+// place all the same: the change is made and durable, and the undo record (or
+// the journal, should a power cut bring it back) describes it.
+Status made_despite(const BlockRecord& record, const Status& failure) {
   return Status::error(std::string(kDataFile) + ": the " + record.change +
                        " is made: the data file holds its blocks and 'bftext undo' takes "
                        "it back; but " +
-                       failure.message() +
-                       ", so should the machine stop before the folder is written out, "
-                       "the next run of bftext may find the " +
-                       record.change + " taken back");
+                       failure.message());
 }
 
 }  // namespace
@@ -388,15 +420,14 @@ Status write_blocks_journaled(Env& env, DataFileRead* data_read,
   if (status.ok()) status = env.rename_file(journal, record_path(env, kUndoFile));
   if (!status.ok()) {
     // A rename that fails but took place leaves no journal: the change is made.
-    if (!env.file_exists(journal)) return made_but_not_known_durable(record, status);
+    if (!env.file_exists(journal)) return made_despite(record, status);
     return roll_back(env, record, status);
   }
-  // The commit point: the journal is the undo record. Should the folder not be
-  // written out, a restart finds the journal again and takes the change back
-  // through it, which leaves the undo record as it was before: either way the
-  // undo record describes what the data file holds.
-  status = env.sync_dir(records_folder(env));
-  if (!status.ok()) return made_but_not_known_durable(record, status);
+  // The commit point: the journal is the undo record. The folder is not
+  // synced for it: should a power cut take the rename back, the next run finds
+  // the journal and the data file holding its new bytes (synced above), and
+  // makes the same rename; and the next change syncs the folder before it
+  // writes the data file.
   return Status();
 }
 
@@ -432,9 +463,21 @@ Status recover_interrupted_write(Env& env, bool writes, std::string* report) {
     if (reason.compare(0, named.size(), named) == 0) reason.erase(0, named.size());
     if (!whole) reason += ", and the blocks are not as the last change left them";
   } else {
-    status = why_not_ours(env, record, &reason);
+    bool written = false;
+    status = why_not_ours(env, record, &reason, &written);
     if (!status.ok())
       return Status::error(status.message() + kept_to_put_back(record, journal));
+    if (written) {
+      // Killed, or the power cut, after the blocks were written: the change
+      // is kept, as the run would have kept it.
+      status = keep_written_change(env);
+      if (!status.ok())
+        return Status::error(status.message() + kept_to_finish(record, journal));
+      *report = std::string(kDataFile) + ": the last " + record.change +
+                " was interrupted after it wrote the blocks; it is kept, and 'bftext "
+                "undo' takes it back";
+      return Status();
+    }
   }
   if (!reason.empty()) {
     if (writes)

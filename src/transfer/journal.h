@@ -4,7 +4,8 @@
 // the new bytes are then written through one open of the data file and made
 // durable, and the journal becomes the undo record of the change. A journal
 // found at the start of a run is a write that was interrupted: one that
-// belongs to the data file is undone from; any other is kept and named.
+// belongs to the data file is finished when the data file holds its new
+// bytes and undone from otherwise; any other is kept and named.
 #ifndef BFTEXT_TRANSFER_JOURNAL_H_
 #define BFTEXT_TRANSFER_JOURNAL_H_
 
@@ -41,7 +42,8 @@ std::vector<BlockBytes> old_blocks(const BlockRecord& record);
 // journal is in place. On a failure before the journal becomes the undo
 // record, the blocks are put back and the message says so or, should that
 // fail too, that the next run puts them back from the journal; on a failure
-// after it, the message says that the change is made and may not be durable.
+// of the rename that took place all the same, that the change is made. The
+// rename is not synced: a run that finds the journal again finishes it.
 Status write_blocks_journaled(Env& env, const std::vector<BlockBytes>& blocks,
                               const std::string& change);
 
@@ -54,7 +56,9 @@ Status write_blocks_journaled(Env& env, DataFileRead* data,
 
 // Finishes what an interrupted write left. A journal that belongs to the
 // data file (the size it was made for; every byte of its ranges as before or
-// as after its write; not a copy of the undo record) is put back and removed;
+// as after its write; not a copy of the undo record) becomes the undo record,
+// the data file and the name made durable, when every range holds exactly its
+// new bytes; otherwise it is put back and removed;
 // one cut short while the blocks are as the last change left them is
 // removed; `*report` then says so. Any other journal is kept: when `writes`,
 // this fails saying what to do; otherwise `*report` says it is kept. With no

@@ -228,6 +228,44 @@ TEST_P(JournalFaultsTest, ASecondFaultWhileTheFirstIsDealtWith) {
   }
 }
 
+// The machine stops at each operation of the change, then again at each
+// operation of the next run's recovery (finishing the change or putting the
+// blocks back): the run after that still finds it sound.
+TEST_P(JournalFaultsTest, AStopWhileTheNextRunRecovers) {
+  MemEnv clean = base_;
+  ASSERT_TRUE(run_change(clean).ok());
+  int recoveries = 0;
+  for (const Operation& op : operations_of(clean.log)) {
+    for (MemEnv::Restart restart :
+         {MemEnv::Restart::kAllWritten, MemEnv::Restart::kDurableOnly}) {
+      const std::string where =
+          "stopping at " + op.line + " #" + std::to_string(op.nth) +
+          (restart == MemEnv::Restart::kAllWritten ? ", killed" : ", a power loss");
+      MemEnv stopped = base_;
+      stopped.faults.push_back({op.line, op.nth, true});
+      static_cast<void>(run_change(stopped));
+      ASSERT_TRUE(stopped.crashed()) << where;
+      stopped.restart(restart);
+      stopped.log.clear();
+      MemEnv recovered = stopped;
+      std::string report;
+      ASSERT_TRUE(recover_interrupted_write(recovered, true, &report).ok()) << where;
+      const std::vector<Operation> operations = operations_of(recovered.log);
+      recoveries += !operations.empty();
+      for (const Operation& second : operations) {
+        const std::string then = where + ", then stopping at " + second.line + " #" +
+                                 std::to_string(second.nth);
+        MemEnv again = stopped;
+        again.faults.push_back({second.line, second.nth, true});
+        static_cast<void>(recover_interrupted_write(again, true, &report));
+        ASSERT_TRUE(again.crashed()) << then;
+        expect_restarts_sound(again, then);
+      }
+    }
+  }
+  EXPECT_GT(recoveries, 4) << "the stops leave journals to recover from";
+}
+
 INSTANTIATE_TEST_SUITE_P(FirstAndLaterChange, JournalFaultsTest, ::testing::Bool());
 
 }  // namespace

@@ -216,10 +216,10 @@ BlockRecord journal_of(char fill) {
 TEST_F(JournalTest, AJournalOfThisDataFileIsPutBackWhereverTheWriteStopped) {
   const std::string bytes = encode_record(journal_of('N'));
   env_.files[kOriginalFile] = original_record();
-  // Not yet written, block 1 half written (a write torn in its middle), both
-  // written, one byte of block 2 written.
+  // Not yet written, block 1 half written (a write torn in its middle), block
+  // 1 written and block 2 not, one byte of block 2 written.
   for (auto written : std::vector<std::pair<std::size_t, std::size_t>>{
-           {0, 0}, {50, 0}, {100, 100}, {0, 1}}) {
+           {0, 0}, {50, 0}, {100, 0}, {100, 99}, {0, 1}}) {
     env_.files[kDataFile] = sample();
     env_.files[kDataFile].replace(begain1, written.first, written.first, 'N');
     env_.files[kDataFile].replace(begain2, written.second, written.second, 'N');
@@ -246,6 +246,64 @@ TEST_F(JournalTest, AJournalOfThisDataFileIsPutBackWhereverTheWriteStopped) {
     EXPECT_NE(report.find("its incomplete journal was removed"), std::string::npos);
     EXPECT_FALSE(env_.files.count(kJournalFile));
     EXPECT_TRUE(env_.files[kDataFile] == sample());
+  }
+}
+
+// A journal whose new bytes the data file holds in every range: the run was
+// stopped after it wrote the blocks, and the change is kept as that run would
+// have kept it, the journal its undo record.
+TEST_F(JournalTest, AJournalWhoseChangeIsWrittenWholeBecomesTheUndoRecord) {
+  const std::string bytes = encode_record(journal_of('N'));
+  std::string written = sample();
+  written.replace(begain1, 100, 100, 'N');
+  written.replace(begain2, 100, 100, 'N');
+  env_.files[kDataFile] = written;
+  env_.files[kJournalFile] = bytes;
+  env_.track_durability();
+  std::string report;
+  ASSERT_TRUE(recover_interrupted_write(env_, true, &report).ok());
+  EXPECT_EQ(report,
+            "loc_UK_cmn.bf: the last undo was interrupted after it wrote the blocks; it "
+            "is kept, and 'bftext undo' takes it back");
+  EXPECT_TRUE(env_.files[kDataFile] == written);
+  EXPECT_FALSE(env_.files.count(kJournalFile));
+  EXPECT_TRUE(env_.files[kUndoFile] == bytes);
+  // The data file, then the new name, made durable.
+  const std::vector<std::string> tail(env_.log.end() - 4, env_.log.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"sync loc_UK_cmn.bf", "close loc_UK_cmn.bf",
+                                            kCommit, "sync ."}));
+  MemEnv lost = env_;
+  lost.restart(MemEnv::Restart::kDurableOnly);
+  EXPECT_TRUE(lost.files == env_.files);
+
+  ASSERT_TRUE(undo_last_change(env_, &report).ok()) << report;
+  EXPECT_TRUE(env_.files[kDataFile] == sample());
+}
+
+// Finishing the change fails where the data file cannot be synced or the
+// journal renamed: the journal stays for the next run, which finishes it.
+TEST_F(JournalTest, AWrittenChangeThatCannotBeFinishedKeepsItsJournal) {
+  const std::string bytes = encode_record(journal_of('N'));
+  std::string written = sample();
+  written.replace(begain1, 100, 100, 'N');
+  written.replace(begain2, 100, 100, 'N');
+  for (const char* failing : {"sync loc_UK_cmn.bf", kCommit.c_str()}) {
+    MemEnv env = env_;
+    env.files[kDataFile] = written;
+    env.files[kJournalFile] = bytes;
+    env.faults.push_back({failing});
+    std::string report;
+    Status status = recover_interrupted_write(env, true, &report);
+    ASSERT_FALSE(status.ok()) << failing;
+    EXPECT_NE(status.message().find("; the last undo was interrupted after it wrote the "
+                                    "blocks, and loc_UK_cmn.bf.bftext-journal keeps its "
+                                    "record until it is finished"),
+              std::string::npos)
+        << failing << ": " << status.message();
+    EXPECT_TRUE(env.files[kJournalFile] == bytes) << failing;
+    EXPECT_TRUE(env.files[kDataFile] == written) << failing;
+    ASSERT_TRUE(recover_interrupted_write(env, true, &report).ok()) << failing;
+    EXPECT_TRUE(env.files[kUndoFile] == bytes) << failing;
   }
 }
 
@@ -396,64 +454,82 @@ TEST_F(JournalTest, AFailureBeforeTheCommitIsRolledBackThroughTheJournal) {
   }
 }
 
-TEST_F(JournalTest, AFailedFolderSyncAfterTheCommitReportsAChangeMade) {
+// The rename that makes the journal the undo record is not synced: a power
+// cut after it may bring the journal back, and the next run keeps the change
+// from it, the undo record as the run left it.
+TEST_F(JournalTest, APowerCutAfterTheCommitKeepsTheChange) {
   env_.track_durability();
-  MemEnv clean = env_;
-  ASSERT_TRUE(write_blocks_journaled(clean, {{begain1, "abc"}}, "reinsertion").ok());
-  const int commit_sync = first_after(clean.log, kCommit, 1, "sync .");
-  ASSERT_GT(commit_sync, 0) << "the commit is followed by a folder sync";
-  MemEnv env = env_;
-  env.faults.push_back({"sync .", commit_sync});
-  Status status = write_blocks_journaled(env, {{begain1, "abc"}}, "reinsertion");
-  ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.message(),
-            "loc_UK_cmn.bf: the reinsertion is made: the data file holds its blocks and "
-            "'bftext undo' takes it back; but .: cannot sync: Input/output error, so "
-            "should the machine stop before the folder is written out, the next run of "
-            "bftext may find the reinsertion taken back");
-  std::string made = sample();
-  made.replace(begain1, 3, "abc");
-  EXPECT_TRUE(env.files[kDataFile] == made);
-  EXPECT_FALSE(env.files.count(kJournalFile));
+  ASSERT_TRUE(write_blocks_journaled(env_, {{begain1, "abc"}}, "reinsertion").ok());
+  ASSERT_EQ(env_.log.back(), kCommit) << "nothing follows the commit";
+  const auto made = env_.files;
+  std::string changed = sample();
+  changed.replace(begain1, 3, "abc");
+  EXPECT_TRUE(made.at(kDataFile) == changed);
 
-  // Undo works from the record it left.
-  MemEnv undone = env;
+  env_.restart(MemEnv::Restart::kDurableOnly);
+  EXPECT_TRUE(env_.files.count(kJournalFile));
+  EXPECT_FALSE(env_.files.count(kUndoFile));
   std::string report;
-  ASSERT_TRUE(undo_last_change(undone, &report).ok()) << report;
-  EXPECT_TRUE(undone.files[kDataFile] == sample());
+  ASSERT_TRUE(recover_interrupted_write(env_, true, &report).ok());
+  EXPECT_NE(report.find("it is kept"), std::string::npos) << report;
+  EXPECT_TRUE(env_.files == made);
+  ASSERT_TRUE(undo_last_change(env_, &report).ok()) << report;
+  EXPECT_TRUE(env_.files[kDataFile] == sample());
+}
 
-  // A power loss now brings the journal back; the next run takes the change
-  // back, and there is nothing left to undo.
-  env.restart(MemEnv::Restart::kDurableOnly);
-  EXPECT_TRUE(env.files.count(kJournalFile));
-  EXPECT_FALSE(env.files.count(kUndoFile));
-  ASSERT_TRUE(recover_interrupted_write(env, true, &report).ok());
-  EXPECT_TRUE(env.files[kDataFile] == sample());
-  EXPECT_FALSE(env.files.count(kJournalFile));
+// The next change syncs the folder before it writes the data file, which
+// makes the rename of the change before durable too.
+TEST_F(JournalTest, TheNextChangeMakesTheCommitBeforeItDurable) {
+  env_.track_durability();
+  ASSERT_TRUE(write_blocks_journaled(env_, {{begain1, "abc"}}, "reinsertion").ok());
+  const std::string first_undo = env_.files[kUndoFile];
+  // Stopped at the first write of the data file: the folder is synced by then.
+  MemEnv stopped = env_;
+  stopped.faults.push_back({"write loc_UK_cmn.bf", 1, true});
+  static_cast<void>(write_blocks_journaled(stopped, {{begain2, "xyz"}}, "reinsertion"));
+  ASSERT_TRUE(stopped.crashed());
+  stopped.restart(MemEnv::Restart::kDurableOnly);
+  EXPECT_TRUE(stopped.files[kUndoFile] == first_undo);
+  std::string report;
+  ASSERT_TRUE(recover_interrupted_write(stopped, true, &report).ok());
+  EXPECT_TRUE(stopped.files[kUndoFile] == first_undo);
+  std::string changed = sample();
+  changed.replace(begain1, 3, "abc");
+  EXPECT_TRUE(stopped.files[kDataFile] == changed);
 }
 
 TEST_F(JournalTest, ARollBackThatFailsTooIsFinishedByTheNextRun) {
   env_.track_durability();
   const std::vector<BlockBytes> change = {{begain1, std::string(200, 'A')},
                                           {begain2 + 50, std::string(300, 'B')}};
+  std::string changed = sample();
+  for (const BlockBytes& write : change)
+    changed.replace(static_cast<std::size_t>(write.offset), write.bytes.size(),
+                    write.bytes);
   struct Case {
     MemEnv::Fault first;  // fails while the change is written
     std::string then;     // fails next, while the blocks are put back
     std::string said;
+    bool left_whole;  // the failed run left the change written whole
   } cases[] = {
-      // Both blocks written but not durable; the first block written back fails.
+      // Both blocks written, their sync failing (the close after it makes
+      // them durable); the first block written back fails. The next run
+      // finds the change whole and keeps it.
       {{"sync loc_UK_cmn.bf", 1},
        "write loc_UK_cmn.bf",
-       "putting the blocks back failed too"},
+       "putting the blocks back failed too",
+       true},
       // Block 1 written, block 2 not; making the blocks put back durable fails.
       {{"write loc_UK_cmn.bf", 2},
        "sync loc_UK_cmn.bf",
-       "putting the blocks back failed too"},
+       "putting the blocks back failed too",
+       false},
       // Written and closed, the commit refused; the journal's removal fails.
       {{kCommit, 1},
        "remove loc_UK_cmn.bf.bftext-journal",
        "the blocks were put back as they were, but loc_UK_cmn.bf.bftext-journal could "
-       "not be removed"},
+       "not be removed",
+       false},
   };
   for (const Case& c : cases) {
     const std::string where = c.first.operation + " #" + std::to_string(c.first.nth) +
@@ -478,11 +554,13 @@ TEST_F(JournalTest, ARollBackThatFailsTooIsFinishedByTheNextRun) {
     killed.restart(MemEnv::Restart::kAllWritten);
     lost.restart(MemEnv::Restart::kDurableOnly);
     for (MemEnv* next : {&twice, &killed, &lost}) {
+      const bool kept = c.left_whole;
       std::string report;
       ASSERT_TRUE(recover_interrupted_write(*next, true, &report).ok()) << where;
-      EXPECT_TRUE(next->files[kDataFile] == sample()) << where << ": " << report;
+      EXPECT_TRUE(next->files[kDataFile] == (kept ? changed : sample()))
+          << where << ": " << report;
       EXPECT_FALSE(next->files.count(kJournalFile)) << where;
-      EXPECT_FALSE(next->files.count(kUndoFile)) << where;
+      EXPECT_EQ(next->files.count(kUndoFile), kept ? 1u : 0u) << where;
     }
   }
 }
