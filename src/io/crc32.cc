@@ -24,4 +24,10 @@ std::uint32_t crc32(const char* data, std::size_t n, std::uint32_t crc) {
   return static_cast<std::uint32_t>(value);
 }
 
+std::uint32_t crc32_combine(std::uint32_t crc_a, std::uint32_t crc_b,
+                            std::uint64_t size_b) {
+  return static_cast<std::uint32_t>(
+      ::crc32_combine64(crc_a, crc_b, static_cast<z_off64_t>(size_b)));
+}
+
 }  // namespace bftext

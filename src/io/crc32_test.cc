@@ -15,6 +15,12 @@ TEST(Crc32Test, KnownValuesAndContinuation) {
   EXPECT_EQ(crc32(text), 0x414FA339u);
   EXPECT_EQ(crc32(text.data() + 10, text.size() - 10, crc32(text.data(), 10)),
             crc32(text));
+  for (std::size_t cut : {std::size_t{0}, std::size_t{1}, std::size_t{10}, text.size()}) {
+    EXPECT_EQ(crc32_combine(crc32(text.substr(0, cut)), crc32(text.substr(cut)),
+                            text.size() - cut),
+              crc32(text))
+        << cut;
+  }
 }
 
 TEST(Crc32Test, EveryChangedBitOrCutIsSeen) {

@@ -103,18 +103,34 @@ std::string encode_record(const BlockRecord& record) {
     for (std::uint32_t crc : record.blocks_after) bytes += " " + hex(crc);
     bytes += "\n";
   }
+  std::vector<std::uint32_t> old_crcs;
+  std::size_t body = 0;
   for (const RangeRecord& range : record.ranges) {
+    old_crcs.push_back(crc32(range.old_bytes));
+    body += range.old_bytes.size() * (with_new_bytes ? 2 : 1);
     bytes += "range " + std::to_string(range.offset) + " " +
-             std::to_string(range.old_bytes.size()) + " " + hex(crc32(range.old_bytes)) +
-             " " + hex(range.new_crc) + "\n";
+             std::to_string(range.old_bytes.size()) + " " + hex(old_crcs.back()) + " " +
+             hex(range.new_crc) + "\n";
   }
   bytes += "bytes\n";
-  for (const RangeRecord& range : record.ranges) bytes += range.old_bytes;
+  bytes.reserve(bytes.size() + body + 1 + kLastLineSize);
+  // The checksum of the whole from those of its parts, which are known: the
+  // range bytes (150 KB for both blocks) are not read a second time.
+  std::uint32_t crc = crc32(bytes);
+  for (std::size_t i = 0; i < record.ranges.size(); ++i) {
+    const std::string& old_bytes = record.ranges[i].old_bytes;
+    bytes += old_bytes;
+    crc = crc32_combine(crc, old_crcs[i], old_bytes.size());
+  }
   if (with_new_bytes) {
-    for (const RangeRecord& range : record.ranges) bytes += range.new_bytes;
+    for (const RangeRecord& range : record.ranges) {
+      bytes += range.new_bytes;
+      crc = crc32_combine(crc, range.new_crc, range.new_bytes.size());
+    }
   }
   bytes += '\n';
-  bytes += "end " + hex(crc32(bytes)) + "\n";
+  crc = crc32("\n", 1, crc);
+  bytes += "end " + hex(crc) + "\n";
   return bytes;
 }
 

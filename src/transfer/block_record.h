@@ -17,7 +17,8 @@ namespace bftext {
 struct RangeRecord {
   std::int64_t offset = 0;
   std::string old_bytes;      // what the range held before the change
-  std::uint32_t new_crc = 0;  // CRC-32 of what the change writes there
+  std::uint32_t new_crc = 0;  // CRC-32 of what the change writes there (of
+                              // new_bytes, when kept)
   std::string new_bytes;      // what the change writes there; empty in records
                               // made before records kept it
 };
@@ -59,7 +60,8 @@ bool ranges_within_blocks(const BlockRecord& record);
 // The record as bytes: lines of text that describe it (with the CRC-32 of
 // the whole blocks after the change, when it has them), the old bytes of
 // every range, then the new bytes of every range when every range has them,
-// and a last line with the CRC-32 of all that comes before it.
+// and a last line with the CRC-32 of all that comes before it (taken, for the
+// new bytes, from each range's new_crc).
 std::string encode_record(const BlockRecord& record);
 
 // Decodes `bytes` into `*record`. Fails as damaged, naming `path`, when cut

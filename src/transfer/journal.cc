@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "game/block_table.h"
 #include "io/crc32.h"
@@ -277,25 +278,66 @@ Status whole_blocks(const DataFileRead& data, const std::vector<BlockBytes>& blo
                                          static_cast<std::size_t>(to - from)));
       }
     }
-    after->push_back(bytes);
+    after->push_back(std::move(bytes));
   }
   return Status();
 }
 
-// The first change in a folder keeps both whole blocks as it finds them.
-Status keep_original(Env& env, const BlockRecord& journal,
-                     const std::vector<std::string>& before,
-                     const std::vector<std::string>& after) {
+// Sets `*sums` to the CRC-32 of each whole block as the writes of `record`
+// leave it. A block that one write alone covers whole takes that write's
+// checksum; only another needs `after` (whole_blocks()), then filled first.
+Status blocks_after_sums(const DataFileRead& data, const std::vector<BlockBytes>& blocks,
+                         const BlockRecord& record, std::vector<std::string>* before,
+                         std::vector<std::string>* after,
+                         std::vector<std::uint32_t>* sums) {
+  sums->clear();
+  for (const Block& block : kBlocks) {
+    const RangeRecord* whole = nullptr;
+    int touching = 0;
+    for (const RangeRecord& range : record.ranges) {
+      const std::int64_t end =
+          range.offset + static_cast<std::int64_t>(range.old_bytes.size());
+      if (range.offset >= block.begin + block.read_count || end <= block.begin) continue;
+      ++touching;
+      if (range.offset == block.begin &&
+          range.old_bytes.size() == static_cast<std::size_t>(block.read_count))
+        whole = &range;
+    }
+    if (whole != nullptr && touching == 1) {
+      sums->push_back(whole->new_crc);
+      continue;
+    }
+    if (after->empty()) {
+      Status status = whole_blocks(data, blocks, before, after);
+      if (!status.ok()) return status;
+    }
+    sums->push_back(crc32(after->at(sums->size())));
+  }
+  return Status();
+}
+
+// The first change in a folder keeps both whole blocks as it finds them, in
+// `before`, and as `blocks` leave them, in `after` (whole_blocks(), called
+// here unless it was before).
+Status keep_original(Env& env, const DataFileRead& data,
+                     const std::vector<BlockBytes>& blocks, const BlockRecord& journal,
+                     std::vector<std::string>* before, std::vector<std::string>* after) {
   const std::string path = record_path(env, kOriginalFile);
   if (env.file_exists(path)) return Status();
+  if (after->empty()) {
+    Status status = whole_blocks(data, blocks, before, after);
+    if (!status.ok()) return status;
+  }
   BlockRecord original;
   original.change = journal.change;
   original.data_file_size = journal.data_file_size;
   original.has_data_file_id = journal.has_data_file_id;
   original.data_file_id = journal.data_file_id;
   original.blocks_after = journal.blocks_after;
-  for (std::size_t i = 0; i < before.size(); ++i)
-    original.ranges.push_back({kBlocks[i].begin, before[i], crc32(after[i]), after[i]});
+  for (std::size_t i = 0; i < before->size(); ++i) {
+    original.ranges.push_back(
+        {kBlocks[i].begin, (*before)[i], journal.blocks_after[i], (*after)[i]});
+  }
   return replace_file_bytes(env, path, encode_record(original));
 }
 
@@ -401,13 +443,11 @@ Status write_blocks_journaled(Env& env, DataFileRead* data_read,
     range.new_bytes = block.bytes;
     status = range_read(read, block.offset, block.bytes.size(), &range.old_bytes);
     if (!status.ok()) return status;
-    record.ranges.push_back(range);
+    record.ranges.push_back(std::move(range));
   }
   std::vector<std::string> before, after;
-  status = whole_blocks(read, blocks, &before, &after);
-  if (!status.ok()) return status;
-  for (const std::string& block : after) record.blocks_after.push_back(crc32(block));
-  status = keep_original(env, record, before, after);
+  status = blocks_after_sums(read, blocks, record, &before, &after, &record.blocks_after);
+  if (status.ok()) status = keep_original(env, read, blocks, record, &before, &after);
   if (status.ok()) status = write_journal(env, record);
   if (!status.ok()) return Status::error(status.message() + "; nothing was written");
 

@@ -58,24 +58,26 @@ Status block_characters(const Block& block, const std::string& bytes,
 
 Status block_bytes(const Block& block, const std::string& source,
                    const std::string& chars, std::string* bytes) {
-  auto line_breaks = std::count(chars.begin(), chars.end(), '\n');
-  std::size_t size = chars.size() + static_cast<std::size_t>(line_breaks);
-  if (size > static_cast<std::size_t>(block.read_count)) {
-    return Status::error(source + ": its " + std::to_string(chars.size()) +
-                         " characters hold " + std::to_string(line_breaks) +
-                         " line breaks and take " + std::to_string(size) +
-                         " bytes when written; block " + std::to_string(block.number) +
-                         " holds " + std::to_string(block.read_count));
-  }
+  const std::size_t room = static_cast<std::size_t>(block.read_count);
   bytes->clear();
-  bytes->reserve(size);
-  // A run of characters up to each line break at a time.
+  bytes->reserve(std::max(chars.size(), room));
+  // A run of characters up to each line break at a time; the line breaks are
+  // counted by what they add, so that the characters are searched once.
   for (std::size_t start = 0; start < chars.size();) {
     std::size_t end = chars.find('\n', start);
     if (end == std::string::npos) end = chars.size();
     bytes->append(chars, start, end - start);
     if (end < chars.size()) bytes->append("\r\n");
     start = end + 1;
+  }
+  const std::size_t size = bytes->size();
+  if (size > room) {
+    bytes->clear();
+    return Status::error(source + ": its " + std::to_string(chars.size()) +
+                         " characters hold " + std::to_string(size - chars.size()) +
+                         " line breaks and take " + std::to_string(size) +
+                         " bytes when written; block " + std::to_string(block.number) +
+                         " holds " + std::to_string(block.read_count));
   }
   return Status();
 }

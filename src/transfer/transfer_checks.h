@@ -33,7 +33,8 @@ Status block_characters(const Block& block, const std::string& bytes,
                         const std::string& source, std::string* chars);
 
 // Sets `*bytes` to what `chars` become when written as text: each LF as CR LF.
-// Fails, naming `source`, when they take more bytes than `block` holds.
+// Fails, naming `source` and leaving `*bytes` empty, when they take more
+// bytes than `block` holds.
 Status block_bytes(const Block& block, const std::string& source,
                    const std::string& chars, std::string* bytes);
 

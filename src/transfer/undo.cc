@@ -54,7 +54,12 @@ Status check_data_file_for(DataFileRead& data, const BlockRecord& record,
     std::string now;
     status = read_range(data, range, &now);
     if (!status.ok()) return status;
-    if (now.size() != range.old_bytes.size() || crc32(now) != range.new_crc) {
+    // The new bytes, when the record keeps them, are those of new_crc (the
+    // record was read whole): compared, they need no checksum.
+    const bool as_written = range.new_bytes.size() == range.old_bytes.size()
+                                ? now == range.new_bytes
+                                : crc32(now) == range.new_crc;
+    if (now.size() != range.old_bytes.size() || !as_written) {
       return Status::error(std::string(kDataFile) + ": the blocks are not as the last " +
                            record.change + " left them; they were changed since, so " +
                            path + " no longer fits them; nothing was written");
