@@ -176,18 +176,23 @@ bool parse_range(const std::string& line, unsigned long long size, RangeRecord* 
 }
 
 // Takes `length` bytes at `*at` (before `end`) into `*out` and checks them
-// against `crc`; the reason when they are cut short or do not match.
+// against `crc`, their own checksum being `*known` when that is set; the
+// reason when they are cut short or do not match.
 const char* take_range_bytes(const std::string& bytes, std::size_t end, std::size_t* at,
-                             std::size_t length, std::uint32_t crc, std::string* out) {
+                             std::size_t length, std::uint32_t crc,
+                             const std::uint32_t* known, std::string* out) {
   if (end - *at < length) return "its bytes are cut short";
   *out = bytes.substr(*at, length);
   *at += length;
-  return crc32(*out) == crc ? nullptr : kRangeSumMismatch;
+  return (known != nullptr ? *known : crc32(*out)) == crc ? nullptr : kRangeSumMismatch;
 }
 
 // Checks the first and last lines of `bytes`; sets `*with_new_bytes` by the
-// first. The reason when either is not a record's.
-const char* check_frame(const std::string& bytes, bool* with_new_bytes) {
+// first. The last line's checksum is compared with `*whole`, the CRC-32 of
+// all before it, or, when that is null, with one taken here. The reason when
+// either line is not a record's.
+const char* check_frame(const std::string& bytes, bool* with_new_bytes,
+                        const std::uint32_t* whole = nullptr) {
   if (bytes.size() < kLastLineSize + 1 ||
       (bytes.compare(0, kFirstLineSize, kFirstLine) != 0 &&
        bytes.compare(0, kFirstLineSize, kFirstLineWithNewBytes) != 0))
@@ -196,7 +201,8 @@ const char* check_frame(const std::string& bytes, bool* with_new_bytes) {
   std::size_t body = bytes.size() - kLastLineSize;
   if (bytes.compare(body, 4, "end ") != 0 || bytes.back() != '\n' ||
       bytes[body - 1] != '\n' ||
-      bytes.compare(body + 4, 8, hex(crc32(bytes.data(), body))) != 0)
+      bytes.compare(body + 4, 8,
+                    hex(whole != nullptr ? *whole : crc32(bytes.data(), body))) != 0)
     return "its last line is missing or its checksum does not match";
   return nullptr;
 }
@@ -243,9 +249,44 @@ const char* parse_header(const std::string& bytes, bool with_new_bytes, std::siz
   return line == "bytes" ? nullptr : kUnreadableHeader;
 }
 
+// Sets `*sums` to the CRC-32 of the bytes of each range, the old bytes and
+// then the new, and `*whole` to that of all bytes before the last line,
+// combined from them, so that the range bytes (150 KB for both blocks) are
+// read once. False, setting neither for sure, when the header does not parse
+// or the ranges run past the last line: the whole is then read for its sum.
+bool range_sums(const std::string& bytes, std::vector<std::uint32_t>* sums,
+                std::uint32_t* whole) {
+  sums->clear();
+  if (bytes.size() < kFirstLineSize + kLastLineSize) return false;
+  const bool with_new_bytes =
+      bytes.compare(0, kFirstLineSize, kFirstLineWithNewBytes) == 0;
+  const std::size_t body = bytes.size() - kLastLineSize;
+  std::size_t at = kFirstLineSize;
+  BlockRecord header;
+  std::vector<std::pair<std::size_t, std::uint32_t>> old_sums;
+  if (parse_header(bytes, with_new_bytes, &at, &header, &old_sums) != nullptr ||
+      at > body)
+    return false;
+  std::uint32_t crc = crc32(bytes.data(), at);
+  for (int pass = 0; pass < (with_new_bytes ? 2 : 1); ++pass) {
+    for (const auto& range : old_sums) {
+      if (body - at < range.first) return false;
+      sums->push_back(crc32(bytes.data() + at, range.first));
+      crc = crc32_combine(crc, sums->back(), range.first);
+      at += range.first;
+    }
+  }
+  *whole = crc32(bytes.data() + at, body - at, crc);
+  return true;
+}
+
 const char* decode_record_parts(const std::string& bytes, BlockRecord* record) {
   bool with_new_bytes = false;
-  if (const char* why = check_frame(bytes, &with_new_bytes)) return why;
+  std::vector<std::uint32_t> sums;
+  std::uint32_t whole = 0;
+  const bool summed = range_sums(bytes, &sums, &whole);
+  if (const char* why = check_frame(bytes, &with_new_bytes, summed ? &whole : nullptr))
+    return why;
   const std::size_t end = bytes.size() - kLastLineSize - 1;  // the last byte's newline
   std::size_t at = kFirstLineSize;
   std::vector<std::pair<std::size_t, std::uint32_t>> old_sums;
@@ -255,13 +296,13 @@ const char* decode_record_parts(const std::string& bytes, BlockRecord* record) {
   for (std::size_t i = 0; i < old_sums.size(); ++i) {
     if (const char* why =
             take_range_bytes(bytes, end, &at, old_sums[i].first, old_sums[i].second,
-                             &record->ranges[i].old_bytes))
+                             summed ? &sums[i] : nullptr, &record->ranges[i].old_bytes))
       return why;
   }
   for (std::size_t i = 0; with_new_bytes && i < old_sums.size(); ++i) {
-    if (const char* why =
-            take_range_bytes(bytes, end, &at, old_sums[i].first,
-                             record->ranges[i].new_crc, &record->ranges[i].new_bytes))
+    if (const char* why = take_range_bytes(
+            bytes, end, &at, old_sums[i].first, record->ranges[i].new_crc,
+            summed ? &sums[old_sums.size() + i] : nullptr, &record->ranges[i].new_bytes))
       return why;
   }
   if (at != end) return "it holds more bytes than its ranges";

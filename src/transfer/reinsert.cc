@@ -15,11 +15,8 @@ namespace {
 // Reads the rebuilt image of `block` and sets `*bytes` to what goes into the
 // block: every character the image delivers, each LF as CR LF.
 Status read_image(Env& env, const Block& block, std::string* bytes) {
-  Status status = check_image_size(env, block.rebuilt_image, block);
-  if (!status.ok()) return status;
   std::string word;
-  status = read_block_characters(env, block.rebuilt_image, 0, block, block.rebuilt_image,
-                                 &word);
+  Status status = read_image_characters(env, block.rebuilt_image, block, &word);
   if (!status.ok()) return status;
   return block_bytes(block, block.rebuilt_image, word, bytes);
 }

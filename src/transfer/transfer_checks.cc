@@ -82,10 +82,10 @@ Status block_bytes(const Block& block, const std::string& source,
   return Status();
 }
 
-Status check_image_size(Env& env, const std::string& path, const Block& block) {
-  std::uint64_t size = 0;
-  Status status = input_file_size(env, path, &size);
-  if (!status.ok()) return status;
+namespace {
+
+// The fault of an image `path` of `size` bytes that is longer than `block`.
+Status image_fits(const std::string& path, std::uint64_t size, const Block& block) {
   if (size > static_cast<std::uint64_t>(block.read_count)) {
     return Status::error(path + ": it is " + std::to_string(size) +
                          " bytes long; block " + std::to_string(block.number) +
@@ -97,13 +97,48 @@ Status check_image_size(Env& env, const std::string& path, const Block& block) {
   return Status();
 }
 
+}  // namespace
+
+Status check_image_size(Env& env, const std::string& path, const Block& block) {
+  std::uint64_t size = 0;
+  Status status = input_file_size(env, path, &size);
+  if (!status.ok()) return status;
+  return image_fits(path, size, block);
+}
+
+Status read_image_characters(Env& env, const std::string& path, const Block& block,
+                             std::string* chars) {
+  chars->clear();
+  std::unique_ptr<File> file;
+  Status status = open_input(env, path, &file);
+  if (!status.ok()) return status;
+  std::uint64_t size = 0;
+  std::string bytes;
+  status = file->size(&size);
+  if (status.ok()) status = image_fits(path, size, block);
+  if (status.ok())
+    status = read_at(*file, 0, static_cast<std::size_t>(block.read_count), &bytes);
+  Status closed = file->close();
+  if (!status.ok()) return status;
+  if (!closed.ok()) return closed;
+  return characters_of_block_read(block, bytes, path, chars);
+}
+
 Status check_data_file(Env& env, bool to_write) {
   std::uint64_t size = 0;
-  Status status = input_file_size(env, kDataFile, &size);
-  if (!status.ok()) return status;
+  Status status;
   if (to_write) {
+    // One open for both; should it fail, the open for reading tells whether
+    // that fails first, as its own fault.
     std::unique_ptr<File> file;
     status = open_data_file(env, OpenMode::kReadWriteExisting, &file);
+    if (status.ok()) status = file->size(&size);
+    if (!status.ok()) {
+      Status read = input_file_size(env, kDataFile, &size);
+      return read.ok() ? status : read;
+    }
+  } else {
+    status = input_file_size(env, kDataFile, &size);
     if (!status.ok()) return status;
   }
   if (size < static_cast<std::uint64_t>(kMinDataFileSize)) {

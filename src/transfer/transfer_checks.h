@@ -43,6 +43,11 @@ Status block_bytes(const Block& block, const std::string& source,
 // block's image). Returns ok, or a fault that names `path`.
 Status check_image_size(Env& env, const std::string& path, const Block& block);
 
+// check_image_size() and then read_block_characters() of the image `path` at
+// byte 0, naming `path`, through one open of it.
+Status read_image_characters(Env& env, const std::string& path, const Block& block,
+                             std::string* chars);
+
 // Checks that the data file exists, can be opened for reading (and, when
 // `to_write`, for writing too) and reaches the end of block 2. Returns ok, or
 // the fault.
