@@ -318,7 +318,11 @@ Status blocks_after_sums(const DataFileRead& data, const std::vector<BlockBytes>
 
 // The first change in a folder keeps both whole blocks as it finds them, in
 // `before`, and as `blocks` leave them, in `after` (whole_blocks(), called
-// here unless it was before).
+// here unless it was before). The record is written whole and synced under a
+// temporary name, then renamed: its name is made durable by the folder sync
+// that makes the journal's (write_journal()), before the data file is
+// written. A power cut before that may lose the name, while the blocks are
+// still as first found: the next change keeps them again.
 Status keep_original(Env& env, const DataFileRead& data,
                      const std::vector<BlockBytes>& blocks, const BlockRecord& journal,
                      std::vector<std::string>* before, std::vector<std::string>* after) {
@@ -338,7 +342,18 @@ Status keep_original(Env& env, const DataFileRead& data,
     original.ranges.push_back(
         {kBlocks[i].begin, (*before)[i], journal.blocks_after[i], (*after)[i]});
   }
-  return replace_file_bytes(env, path, encode_record(original));
+  std::string temporary;
+  std::unique_ptr<File> file;
+  Status status = create_temporary_file(env, path, &temporary, &file);
+  if (!status.ok()) return status;
+  const std::string bytes = encode_record(original);
+  status = file->write(bytes.data(), bytes.size());
+  Status closed = file->close();
+  if (status.ok()) status = closed;
+  if (status.ok()) status = env.rename_file(temporary, path);
+  // Should the removal fail too, the next run clears the temporary file away.
+  if (!status.ok()) static_cast<void>(env.remove_file(temporary));
+  return status;
 }
 
 Status write_journal(Env& env, const BlockRecord& record) {
