@@ -25,9 +25,11 @@ std::uint32_t crc32(const char* data, std::size_t n, std::uint32_t crc) {
 }
 
 std::uint32_t crc32_combine(std::uint32_t crc_a, std::uint32_t crc_b,
-                            std::uint64_t size_b) {
+                            std::size_t size_b) {
+  // zlib's length is a `z_off_t`, 32 bits on Windows: every record is far
+  // shorter.
   return static_cast<std::uint32_t>(
-      ::crc32_combine64(crc_a, crc_b, static_cast<z_off64_t>(size_b)));
+      ::crc32_combine(crc_a, crc_b, static_cast<z_off_t>(size_b)));
 }
 
 }  // namespace bftext

@@ -17,9 +17,8 @@ inline std::uint32_t crc32(const std::string& bytes) {
 }
 
 // The CRC-32 of bytes A followed by bytes B, from `crc_a` of A and `crc_b` of
-// the `size_b` bytes B, without reading either again.
-std::uint32_t crc32_combine(std::uint32_t crc_a, std::uint32_t crc_b,
-                            std::uint64_t size_b);
+// the `size_b` bytes B (fewer than 2 GiB), without reading either again.
+std::uint32_t crc32_combine(std::uint32_t crc_a, std::uint32_t crc_b, std::size_t size_b);
 
 }  // namespace bftext
 
