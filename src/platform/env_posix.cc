@@ -35,11 +35,10 @@ const char* kind_of(mode_t mode) {
   return "not a regular file";
 }
 
-// The device and inode of the open file `fd`, for a regular file.
-FileIdentity identity_of(int fd) {
+// The device and inode of a file as `st` describes it, for a regular file.
+FileIdentity identity_of(const struct stat& st) {
   FileIdentity id;
-  struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  if (S_ISREG(st.st_mode)) {
     id.known = true;
     id.device = static_cast<std::uint64_t>(st.st_dev);
     id.node = static_cast<std::uint64_t>(st.st_ino);
@@ -47,9 +46,19 @@ FileIdentity identity_of(int fd) {
   return id;
 }
 
+// The device and inode of the open file `fd`, for a regular file.
+FileIdentity identity_of(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return FileIdentity();
+  return identity_of(st);
+}
+
 class PosixFile : public File {
  public:
-  PosixFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  // `id`, when known, is the identity of `fd`, taken at its open: an open
+  // file stays the file it is.
+  PosixFile(std::string path, int fd, FileIdentity id = FileIdentity())
+      : path_(std::move(path)), fd_(fd), id_(id) {}
   ~PosixFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -100,7 +109,7 @@ class PosixFile : public File {
     return Status();
   }
 
-  void identity(FileIdentity* id) override { *id = identity_of(fd_); }
+  void identity(FileIdentity* id) override { *id = id_.known ? id_ : identity_of(fd_); }
 
   Status close() override {
     Status status;
@@ -113,25 +122,28 @@ class PosixFile : public File {
  private:
   std::string path_;
   int fd_;
+  FileIdentity id_;
   bool unsynced_ = false;
 };
 
 class PosixFileLock : public FileLock {
  public:
-  explicit PosixFileLock(int fd) : fd_(fd) {}
+  // `id`: the identity of `fd`, taken at its open.
+  PosixFileLock(int fd, FileIdentity id) : fd_(fd), id_(id) {}
   ~PosixFileLock() override { ::close(fd_); }  // closing releases the lock
 
-  FileIdentity identity() const override { return identity_of(fd_); }
+  FileIdentity identity() const override { return id_; }
 
  private:
   int fd_;
+  FileIdentity id_;
 };
 
 // Opens `path` as a regular file, for reading and writing or, when
-// `read_only`, for reading. O_NONBLOCK keeps the open of a FIFO from waiting;
-// the file is refused before it is read.
+// `read_only`, for reading, and sets `*id` to its identity. O_NONBLOCK keeps
+// the open of a FIFO from waiting; the file is refused before it is read.
 int open_regular_file(const std::string& path, int flags, Status* status,
-                      bool read_only = false) {
+                      FileIdentity* id, bool read_only = false) {
   const char* what =
       read_only ? "cannot open for reading" : "cannot open for reading and writing";
   flags |= read_only ? O_RDONLY : O_RDWR;
@@ -146,9 +158,12 @@ int open_regular_file(const std::string& path, int flags, Status* status,
   } else if (!S_ISREG(st.st_mode)) {
     *status = Status::refused(path + ": it is " + kind_of(st.st_mode) +
                               ", not a regular file; refused");
-  } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  } else if (::fcntl(fd, F_SETFL, flags) != 0) {
+    // The status flags as opened, without O_NONBLOCK (the access mode in
+    // `flags` is ignored here).
     *status = errno_error(path, what);
   } else {
+    *id = identity_of(st);
     return fd;
   }
   ::close(fd);
@@ -161,9 +176,10 @@ class PosixEnv : public Env {
                    std::unique_ptr<File>* file) override {
     file->reset();
     int fd;
+    FileIdentity id;
     if (mode == OpenMode::kReadExisting || mode == OpenMode::kReadWriteExisting) {
       Status status;
-      fd = open_regular_file(path, 0, &status, mode == OpenMode::kReadExisting);
+      fd = open_regular_file(path, 0, &status, &id, mode == OpenMode::kReadExisting);
       if (fd < 0) return status;
     } else {
       int flags = mode == OpenMode::kWriteNew ? O_WRONLY | O_CREAT | O_TRUNC
@@ -171,7 +187,7 @@ class PosixEnv : public Env {
       fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
       if (fd < 0) return errno_error(path, "cannot create");
     }
-    file->reset(new PosixFile(path, fd));
+    file->reset(new PosixFile(path, fd, id));
     return Status();
   }
 
@@ -270,7 +286,7 @@ class PosixEnv : public Env {
       ::close(fd);
       return status;
     }
-    lock->reset(new PosixFileLock(fd));
+    lock->reset(new PosixFileLock(fd, identity_of(st)));
     return Status();
   }
 
