@@ -162,8 +162,10 @@ Status why_not_ours(Env& env, const BlockRecord& journal, std::string* reason,
 
 // Finishes the change of a journal whose new bytes the data file holds, as
 // the run that made it would have: the data file made durable, then the
-// journal renamed to the undo record, and that name made durable.
-Status keep_written_change(Env& env) {
+// journal renamed to the undo record, and that name made durable. Sets
+// `*renamed` once the journal is the undo record.
+Status keep_written_change(Env& env, bool* renamed) {
+  *renamed = false;
   std::unique_ptr<File> data;
   Status status = open_data_file(env, OpenMode::kReadWriteExisting, &data);
   if (!status.ok()) return status;
@@ -172,8 +174,9 @@ Status keep_written_change(Env& env) {
   if (status.ok()) status = closed;
   if (status.ok())
     status = env.rename_file(record_path(env, kJournalFile), record_path(env, kUndoFile));
-  if (status.ok()) status = env.sync_dir(records_folder(env));
-  return status;
+  if (!status.ok()) return status;
+  *renamed = true;
+  return env.sync_dir(records_folder(env));
 }
 
 // Sets `*as_left` when the blocks hold what the records beside the data file
@@ -525,13 +528,21 @@ Status recover_interrupted_write(Env& env, bool writes, std::string* report) {
     if (written) {
       // Killed, or the power cut, after the blocks were written: the change
       // is kept, as the run would have kept it.
-      status = keep_written_change(env);
-      if (!status.ok())
+      bool renamed = false;
+      status = keep_written_change(env, &renamed);
+      const std::string kept = std::string(kDataFile) + ": the last " + record.change +
+                               " was interrupted after it wrote the blocks; it is kept, "
+                               "and 'bftext undo' takes it back";
+      if (status.ok()) {
+        *report = kept;
+        return Status();
+      }
+      if (!renamed)
         return Status::error(status.message() + kept_to_finish(record, journal));
-      *report = std::string(kDataFile) + ": the last " + record.change +
-                " was interrupted after it wrote the blocks; it is kept, and 'bftext "
-                "undo' takes it back";
-      return Status();
+      // Should a power cut take the rename back, the next run finishes it again.
+      return Status::error(kept + "; but " + status.message() +
+                           ", so the next run of bftext may find the journal again and "
+                           "finish it once more");
     }
   }
   if (!reason.empty()) {

@@ -281,13 +281,14 @@ TEST_F(JournalTest, AJournalWhoseChangeIsWrittenWholeBecomesTheUndoRecord) {
 }
 
 // Finishing the change fails where the data file cannot be synced or the
-// journal renamed: the journal stays for the next run, which finishes it.
+// journal renamed: the journal stays for the next run, which finishes it. A
+// folder that cannot be synced after the rename leaves the change kept.
 TEST_F(JournalTest, AWrittenChangeThatCannotBeFinishedKeepsItsJournal) {
   const std::string bytes = encode_record(journal_of('N'));
   std::string written = sample();
   written.replace(begain1, 100, 100, 'N');
   written.replace(begain2, 100, 100, 'N');
-  for (const char* failing : {"sync loc_UK_cmn.bf", kCommit.c_str()}) {
+  for (const char* failing : {"sync loc_UK_cmn.bf", kCommit.c_str(), "sync ."}) {
     MemEnv env = env_;
     env.files[kDataFile] = written;
     env.files[kJournalFile] = bytes;
@@ -295,13 +296,25 @@ TEST_F(JournalTest, AWrittenChangeThatCannotBeFinishedKeepsItsJournal) {
     std::string report;
     Status status = recover_interrupted_write(env, true, &report);
     ASSERT_FALSE(status.ok()) << failing;
+    EXPECT_EQ(report, "") << failing;
+    EXPECT_TRUE(env.files[kDataFile] == written) << failing;
+    if (std::string(failing) == "sync .") {
+      // Renamed, the folder not synced: the change is kept, and so said.
+      EXPECT_EQ(status.message(),
+                "loc_UK_cmn.bf: the last undo was interrupted after it wrote the blocks; "
+                "it is kept, and 'bftext undo' takes it back; but .: cannot sync: "
+                "Input/output error, so the next run of bftext may find the journal "
+                "again and finish it once more");
+      EXPECT_TRUE(env.files[kUndoFile] == bytes);
+      EXPECT_FALSE(env.files.count(kJournalFile));
+      continue;
+    }
     EXPECT_NE(status.message().find("; the last undo was interrupted after it wrote the "
                                     "blocks, and loc_UK_cmn.bf.bftext-journal keeps its "
                                     "record until it is finished"),
               std::string::npos)
         << failing << ": " << status.message();
     EXPECT_TRUE(env.files[kJournalFile] == bytes) << failing;
-    EXPECT_TRUE(env.files[kDataFile] == written) << failing;
     ASSERT_TRUE(recover_interrupted_write(env, true, &report).ok()) << failing;
     EXPECT_TRUE(env.files[kUndoFile] == bytes) << failing;
   }
@@ -394,17 +407,21 @@ TEST_F(JournalTest, AJournalThatIsNotOfThisDataFileIsKeptAndNamed) {
   EXPECT_TRUE(env_.files[kDataFile] == made);
 }
 
-TEST_F(JournalTest, AJournalThatChangesNothingIsPutBackThoughItCopiesTheUndoRecord) {
+TEST_F(JournalTest, AJournalThatChangesNothingIsFinishedThoughItCopiesTheUndoRecord) {
   // The same blocks written twice: the second record's old and new bytes are
   // the same, and a kill before it became the undo record leaves it twice.
+  // The blocks hold its new bytes, so it is finished, as its run would have.
   ASSERT_TRUE(write_blocks_journaled(env_, {{begain1, "same"}}, "reinsertion").ok());
   ASSERT_TRUE(write_blocks_journaled(env_, {{begain1, "same"}}, "reinsertion").ok());
   const std::string data = env_.files[kDataFile];
-  env_.files[kJournalFile] = env_.files[kUndoFile];
+  const std::string undo = env_.files[kUndoFile];
+  env_.files[kJournalFile] = undo;
   std::string report;
   ASSERT_TRUE(recover_interrupted_write(env_, true, &report).ok());
+  EXPECT_NE(report.find("it is kept"), std::string::npos) << report;
   EXPECT_FALSE(env_.files.count(kJournalFile));
   EXPECT_TRUE(env_.files[kDataFile] == data);
+  EXPECT_TRUE(env_.files[kUndoFile] == undo);
 }
 
 TEST_F(JournalTest, AJournalOfAnEarlierVersionIsPutBack) {
