@@ -56,14 +56,15 @@ Status write_blocks_journaled(Env& env, DataFileRead* data,
 
 // Finishes what an interrupted write left. A journal that belongs to the
 // data file (the size it was made for; every byte of its ranges as before or
-// as after its write; not a copy of the undo record) becomes the undo record,
-// the data file and the name made durable, when every range holds exactly its
-// new bytes; otherwise it is put back and removed;
-// one cut short while the blocks are as the last change left them is
-// removed; `*report` then says so. Any other journal is kept: when `writes`,
-// this fails saying what to do; otherwise `*report` says it is kept. With no
-// journal, does nothing and clears `*report`. Fails, keeping the journal,
-// when the data file cannot be read or written.
+// as after its write; not a copy of the undo record) becomes the undo record
+// when every range holds exactly its new bytes (the data file, then the name
+// made durable), and is put back and removed otherwise; one cut short while
+// the blocks are as the last change left them is removed; `*report` then
+// says so. Any other journal is kept: when `writes`, this fails saying what
+// to do; otherwise `*report` says it is kept. With no journal, does nothing
+// and clears `*report`. Fails, keeping the journal, when the data file cannot
+// be read or written; fails saying the change is kept when only the folder
+// sync after the rename fails.
 Status recover_interrupted_write(Env& env, bool writes, std::string* report);
 
 }  // namespace bftext
