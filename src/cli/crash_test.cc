@@ -115,7 +115,41 @@ void expect_whole_after_every_stop(const std::string& verb, std::vector<Stop> st
   }
 }
 
+// Stopped once the blocks are written and synced, at the rename that makes
+// the journal the undo record: the next run keeps the change, after a kill
+// and after a power loss alike, and says so; undo then takes it back.
+void expect_kept_when_stopped_at_the_commit(const std::string& verb) {
+  const MemEnv base = prepared(verb);
+  const std::string old_data = base.files.at(kDataFile);
+  MemEnv done = base;
+  ASSERT_EQ(run(done, {verb}), 0) << verb;
+  const std::string commit = std::string("rename ") + kJournalFile + " " + kUndoFile;
+  for (MemEnv::Restart restart :
+       {MemEnv::Restart::kAllWritten, MemEnv::Restart::kDurableOnly}) {
+    MemEnv env = base;
+    env.faults.push_back({commit, 1, true});
+    static_cast<void>(run(env, {verb}));
+    ASSERT_TRUE(env.crashed()) << verb;
+    env.restart(restart);
+    std::string err;
+    EXPECT_EQ(run(env, {"status"}, &err), 0) << verb << err;
+    EXPECT_NE(err.find("was interrupted after it wrote the blocks; it is kept"),
+              std::string::npos)
+        << verb << ": " << err;
+    EXPECT_SAME_BYTES(env.files[kDataFile], done.files.at(kDataFile)) << verb;
+    EXPECT_SAME_BYTES(env.files[kUndoFile], done.files.at(kUndoFile)) << verb;
+    EXPECT_FALSE(env.files.count(kJournalFile)) << verb;
+    EXPECT_EQ(run(env, {"undo"}), 0) << verb;
+    EXPECT_SAME_BYTES(env.files[kDataFile], old_data) << verb;
+  }
+}
+
 using CrashTest = ::testing::Test;
+
+TEST_F(CrashTest, AStopAtTheCommitKeepsTheChange) {
+  for (const char* verb : {"reinsert", "apply", "undo", "restore"})
+    expect_kept_when_stopped_at_the_commit(verb);
+}
 
 // A kill leaves what was written but not synced; only reinsert is swept for it
 // here, since the kill script does the same on the real program.
