@@ -228,7 +228,10 @@ class PosixEnv : public Env {
     info->exists = true;
     info->symbolic_link = S_ISLNK(st.st_mode);
     info->regular_file = S_ISREG(st.st_mode);
-    if (info->regular_file) info->links = static_cast<std::uint64_t>(st.st_nlink);
+    if (info->regular_file) {
+      info->links = static_cast<std::uint64_t>(st.st_nlink);
+      info->size = static_cast<std::uint64_t>(st.st_size);
+    }
     return Status();
   }
 

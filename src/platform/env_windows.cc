@@ -348,6 +348,8 @@ class WindowsEnv : public Env {
     if (known) {
       info->regular_file = true;
       info->links = file_info.nNumberOfLinks;
+      info->size =
+          (std::uint64_t{file_info.nFileSizeHigh} << 32) | file_info.nFileSizeLow;
     }
     return Status();
   }
