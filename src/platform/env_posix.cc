@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/env.h"
@@ -260,7 +261,7 @@ class PosixEnv : public Env {
     if (d == nullptr) return errno_error(dir, "cannot list the folder");
     while (struct dirent* entry = ::readdir(d)) {
       std::string name = entry->d_name;
-      if (name != "." && name != "..") names->push_back(name);
+      if (name != "." && name != "..") names->push_back(std::move(name));
     }
     ::closedir(d);
     return Status();

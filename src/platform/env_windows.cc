@@ -13,6 +13,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console_window.h"
@@ -390,7 +391,7 @@ class WindowsEnv : public Env {
     }
     do {
       std::string name = found.cFileName;
-      if (name != "." && name != "..") names->push_back(name);
+      if (name != "." && name != "..") names->push_back(std::move(name));
     } while (FindNextFileA(search, &found));
     FindClose(search);
     return Status();
