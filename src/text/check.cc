@@ -35,7 +35,7 @@ struct ImageFiles {
 };
 
 // The bytes that `text`, well-formed UTF-8, takes in a one-byte code page.
-std::int64_t count_characters(const std::string& text) {
+std::int64_t count_characters(std::string_view text) {
   std::int64_t count = 0;
   for (unsigned char c : text) {
     if ((c & 0xC0) != 0x80) ++count;
@@ -358,17 +358,17 @@ class Checker {
     if (lines_apart_) return;
     report_.lengths_checked = true;
     long n = std::min(pairs_.pairs(), static_cast<long>(lengths_.size()));
-    Pair pair;  // one for all texts, so that its text is not allocated anew each time
     for (long k = 0; k < n; ++k) {
       std::int64_t count = lengths_[static_cast<std::size_t>(k)];
       if (count == 0) continue;  // not a slot length; said already
       std::string_view replacement = pairs_.replacement(k);
       bool replaced = !replacement.empty();
-      pair.text.assign(replaced ? replacement : original(k));
+      PairView pair;
+      pair.text = replaced ? replacement : original(k);
       pair.text_line = PairFileLines::original_line(k) + (replaced ? 1 : 0);
       pair.count_line = k + 1;
       pair.count = count;
-      if (!overflows(pair)) continue;
+      if (!overflows(pair.count, pair.text.size())) continue;
       // The last text of a block that does not end in a zero byte fills its
       // slot as the block holds it; left as it is, it moves nothing.
       std::int64_t size = static_cast<std::int64_t>(pair.text.size());
@@ -382,7 +382,7 @@ class Checker {
       add(block_.pair_file, pair.text_line, Severity::kError,
           too_long_message(size, count), k + 1);
       if (report_.overflows.size() < kMaxListedFindings) {
-        report_.overflows.push_back(std::move(pair));
+        report_.overflows.push_back(pair.owned());
       }
       ++report_.overflow_count;
     }

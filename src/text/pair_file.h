@@ -25,6 +25,10 @@ class Lines {
   // Line `i` (from 0); valid while this object lives.
   std::string_view operator[](std::size_t i) const;
 
+  // The index of the first line that holds `c`, which is not an LF; size()
+  // when none does.
+  std::size_t first_line_holding(char c) const;
+
   // Leaves out the lines at the end that hold nothing but spaces, tabs or CRs.
   void drop_blank_tail();
 

@@ -6,7 +6,6 @@
 #define BFTEXT_TEXT_PAIR_READER_H_
 
 #include <cstdint>
-#include <istream>
 #include <string>
 #include <string_view>
 
@@ -23,6 +22,18 @@ struct Pair {
   long count_line =
       0;  // the line of the count file that gave the count, from 1; 0 if none
   std::int64_t count = 0;  // the slot length; 0 means the pair is skipped
+};
+
+// One pair as PairReader finds it: its text a view into the characters of
+// the pair file, valid while they are.
+struct PairView {
+  std::string_view text;
+  long text_line = 0;
+  long count_line = 0;
+  std::int64_t count = 0;
+
+  // The pair with a copy of its text, to keep beyond the characters.
+  Pair owned() const { return {std::string(text), text_line, count_line, count}; }
 };
 
 // The number at the start of `line` by the atoi rule (white space, an optional
@@ -44,21 +55,40 @@ Status read_characters(Env& env, const std::string& path, std::string* chars,
 Status read_pair_files(Env& env, const Block& block, std::string* pair_chars,
                        std::string* count_chars);
 
+// The lines of characters held in memory, as std::getline() delivers them
+// from a stream of the same characters, without a stream's cost a line.
+class LineSource {
+ public:
+  // `chars` must outlive the source.
+  explicit LineSource(std::string_view chars) : chars_(chars) {}
+
+  // Sets `*line` to the next line without its LF. At the end returns false
+  // and, as getline() does, leaves `*line` as it was when the last line had
+  // no LF, and makes it empty when it had one.
+  bool next(std::string_view* line);
+
+ private:
+  std::string_view chars_;
+  std::size_t at_ = 0;
+  bool ended_ = false;  // the end was reached: no further line
+};
+
 class PairReader {
  public:
-  PairReader(std::istream& formated_text, std::istream& num_text)
+  // Reads the characters of a pair file and of its count file, which must
+  // outlive the reader.
+  PairReader(std::string_view formated_text, std::string_view num_text)
       : formated_text_(formated_text), num_text_(num_text) {}
 
   // Reads the next pair and its count into `*pair`; false when the pair file
   // has no further line. A count file that ends early keeps giving its last
   // number when that line has no line end, and 0 otherwise.
-  bool next(Pair* pair);
+  bool next(PairView* pair);
 
  private:
-  std::istream& formated_text_;
-  std::istream& num_text_;
-  std::string replacement_;
-  std::string strNum_;  // the last count line read
+  LineSource formated_text_;
+  LineSource num_text_;
+  std::string_view strNum_;  // the last count line read
   long pair_lines_ = 0;
   long count_lines_ = 0;
 };

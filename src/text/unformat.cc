@@ -10,11 +10,22 @@
 #include "text/pair_rules.h"
 
 namespace bftext {
+namespace {
 
-long unformat_stream(std::istream& formated_text, std::istream& num_text,
-                     std::ostream& unformated_text,
-                     const std::function<void(const Pair&)>& on_overflow,
-                     long max_pairs) {
+// The characters of `in` from where it stands to its end; none when it can
+// give none, as a getline() of it would.
+std::string read_rest(std::istream& in) {
+  std::ostringstream rest;
+  if (in.good()) rest << in.rdbuf();
+  return rest.str();
+}
+
+}  // namespace
+
+long unformat_characters(std::string_view pair_chars, std::string_view count_chars,
+                         std::ostream& unformated_text,
+                         const std::function<void(const Pair&)>& on_overflow,
+                         long max_pairs) {
   // The image gathers here and goes out in large writes.
   constexpr std::size_t kWriteAt = 64 * 1024;
   std::string image;
@@ -23,15 +34,15 @@ long unformat_stream(std::istream& formated_text, std::istream& num_text,
     image.clear();
   };
   long overflow_count = 0;
-  PairReader reader(formated_text, num_text);
-  Pair pair;
+  PairReader reader(pair_chars, count_chars);
+  PairView pair;
   for (long pairs = 0; pairs != max_pairs && reader.next(&pair); ++pairs) {
     if (pair.count == 0) continue;  // nothing is written for this pair
-    const bool overflow = overflows(pair);
+    const bool overflow = overflows(pair.count, pair.text.size());
     if (overflow) {
       ++overflow_count;
       write_out();  // what came before is on its way when the user is asked
-      on_overflow(pair);
+      on_overflow(pair.owned());
     }
     image += pair.text;
     if (!overflow) {
@@ -41,6 +52,14 @@ long unformat_stream(std::istream& formated_text, std::istream& num_text,
   }
   write_out();
   return overflow_count;
+}
+
+long unformat_stream(std::istream& formated_text, std::istream& num_text,
+                     std::ostream& unformated_text,
+                     const std::function<void(const Pair&)>& on_overflow,
+                     long max_pairs) {
+  return unformat_characters(read_rest(formated_text), read_rest(num_text),
+                             unformated_text, on_overflow, max_pairs);
 }
 
 std::string overflow_warning(const Pair& pair) {
@@ -55,13 +74,12 @@ namespace {
 // pairs finds both; the first impossible count is the one told.
 Status check_image_can_be(const Block& block, const std::string& pair_chars,
                           const std::string& count_chars) {
-  std::istringstream pairs_as_read(pair_chars), counts_as_read(count_chars);
-  PairReader reader(pairs_as_read, counts_as_read);
-  Pair pair;
+  PairReader reader(pair_chars, count_chars);
+  PairView pair;
   std::uint64_t size = 0;  // of the image unformatting gives, forced
   while (reader.next(&pair)) {
     if (pair.count > kMaxSlotLength) {
-      return Status::error(impossible_count_message(block, pair) +
+      return Status::error(impossible_count_message(block, pair.owned()) +
                            "; nothing was written");
     }
     if (pair.count == 0) continue;
@@ -110,17 +128,16 @@ Status unformat_block(Env& env, const Block& block, bool force,
     if (tell_texts_too_long(report, shown, outcome)) return Status();
   }
 
-  std::istringstream formated_text(pair_chars), num_text(count_chars);
   ReplacingFile unformated_text(env, block.rebuilt_image);
   if (force) {
     outcome->overflows =
-        unformat_stream(formated_text, num_text, unformated_text.stream(), shown);
+        unformat_characters(pair_chars, count_chars, unformated_text.stream(), shown);
   } else {
     // Checked: only the pairs themselves, not empty lines after them, and
     // no text but one that fills the last slot as the block holds it can
     // reach the overflow branch.
-    unformat_stream(
-        formated_text, num_text, unformated_text.stream(), [](const Pair&) {},
+    unformat_characters(
+        pair_chars, count_chars, unformated_text.stream(), [](const Pair&) {},
         report.texts);
   }
   status = unformated_text.commit();
