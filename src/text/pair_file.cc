@@ -1,22 +1,22 @@
 #include "text/pair_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace bftext {
 
 Lines::Lines(std::string chars) : chars_(std::move(chars)) {
-  // One allocation for the index: growing it would touch several times its
-  // memory, which costs a short run more than counting the lines first.
-  // A plain loop, which the compiler turns into one that looks at many bytes
-  // a step; std::count() here goes a byte at a time.
-  std::size_t line_ends = 0;
-  for (char c : chars_) line_ends += c == '\n';
-  starts_.reserve(line_ends + 1);
-  for (std::size_t start = 0; start < chars_.size();) {
-    starts_.push_back(static_cast<std::uint32_t>(start));
-    std::size_t end = chars_.find('\n', start);
-    start = end == std::string::npos ? chars_.size() : end + 1;
+  // One pass, each line end found by memchr(), which looks at many bytes a
+  // step; the index grows as lines come (a few copies of a few kilobytes for
+  // a pair file, less than another pass over its characters would cost).
+  const char* begin = chars_.data();
+  const char* end = begin + chars_.size();
+  for (const char* start = begin; start < end;) {
+    starts_.push_back(static_cast<std::uint32_t>(start - begin));
+    const void* line_end =
+        std::memchr(start, '\n', static_cast<std::size_t>(end - start));
+    start = line_end == nullptr ? end : static_cast<const char*>(line_end) + 1;
   }
   count_ = starts_.size();
 }
