@@ -32,6 +32,7 @@ bool has_broken_marker(std::string_view text) {
 struct ImageFiles {
   std::string pair_chars;
   std::string count_chars;
+  std::vector<std::int64_t> slot_lengths;  // the numbers of count_chars' lines
 };
 
 // The bytes that `text`, well-formed UTF-8, takes in a one-byte code page.
@@ -64,7 +65,8 @@ int code_page_holding(std::string_view text, int chosen) {
 
 ImageFiles format_image(const std::string& image_chars) {
   ImageFiles files;
-  format_characters(image_chars, &files.pair_chars, &files.count_chars);
+  format_characters(image_chars, &files.pair_chars, &files.count_chars,
+                    &files.slot_lengths);
   return files;
 }
 
@@ -240,7 +242,7 @@ class Checker {
     } else if (!utf8_file_) {
       check_originals(expected);
     }
-    check_counts_against(count_file_lines(image_files_.count_chars));
+    check_counts_against(image_files_.slot_lengths);
   }
 
   // A line removed above pairs whose replacements are all entered leaves no
@@ -285,16 +287,18 @@ class Checker {
     }
   }
 
-  void check_counts_against(const Lines& expected_counts) {
+  void check_counts_against(const std::vector<std::int64_t>& expected_counts) {
     long changed = 0, first = 0;
     std::string got, wanted;
     std::size_t n = std::min(counts_.size(), expected_counts.size());
     for (std::size_t i = 0; i < n; ++i) {
-      if (parse_count(counts_[i]) == parse_count(expected_counts[i])) continue;
+      // A slot length read already is the line's number; others are read here.
+      std::int64_t count = lengths_[i] != 0 ? lengths_[i] : parse_count(counts_[i]);
+      if (count == expected_counts[i]) continue;
       if (changed++ == 0) {
         first = static_cast<long>(i + 1);
         got = counts_[i];
-        wanted = expected_counts[i];
+        wanted = std::to_string(expected_counts[i]);  // as the count file has it
       }
     }
     if (changed > 0) {

@@ -48,6 +48,10 @@ void append_number(std::string* out, std::int64_t value) {
 // at a time; what it makes gathers and goes out in large writes.
 class PairFileFormatter {
  public:
+  // Gathers the number of each count line in `*slot_lengths` too, when not null.
+  explicit PairFileFormatter(std::vector<std::int64_t>* slot_lengths = nullptr)
+      : slot_lengths_(slot_lengths) {}
+
   // Formats the next `n` characters of the image.
   void take(const char* chunk, std::size_t n) {
     // Kept in locals through the loop, which runs once a character.
@@ -72,7 +76,7 @@ class PairFileFormatter {
       if (zero) {
         // A text begins after zero bytes: the slot before it ends here.
         pairs_ += "\n\n";
-        append_number(&counts_, char_num - 1);
+        end_slot(char_num - 1);
         counts_ += '\n';
         char_num = 1;
         zero = false;
@@ -115,11 +119,17 @@ class PairFileFormatter {
   }
 
  private:
+  void end_slot(std::int64_t length) {
+    append_number(&counts_, length);
+    if (slot_lengths_ != nullptr) slot_lengths_->push_back(length);
+  }
+
   void end_last_slot() {
-    append_number(&counts_, char_num_);
+    end_slot(char_num_);
     pairs_ += '\n';
   }
 
+  std::vector<std::int64_t>* slot_lengths_;
   std::string pairs_;
   std::string counts_;
   std::int64_t char_num_ = 0;  // bytes of the current slot so far
@@ -141,8 +151,10 @@ void format_stream(std::istream& org_text, std::ostream& formated_text,
   formatter.write_out(formated_text, num_text, true);
 }
 
-void format_characters(std::string_view image, std::string* pairs, std::string* counts) {
-  PairFileFormatter().format_whole(image, pairs, counts);
+void format_characters(std::string_view image, std::string* pairs, std::string* counts,
+                       std::vector<std::int64_t>* slot_lengths) {
+  if (slot_lengths != nullptr) slot_lengths->clear();
+  PairFileFormatter(slot_lengths).format_whole(image, pairs, counts);
 }
 
 namespace {

@@ -4,10 +4,12 @@
 #ifndef BFTEXT_TEXT_FORMAT_H_
 #define BFTEXT_TEXT_FORMAT_H_
 
+#include <cstdint>
 #include <istream>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/block_table.h"
 #include "platform/env.h"
@@ -23,8 +25,11 @@ void format_stream(std::istream& org_text, std::ostream& formated_text,
                    std::ostream& num_text);
 
 // format_stream() of the characters `image` held in memory: sets `*pairs`
-// and `*counts` to the pair file and count file it makes. Cannot fail.
-void format_characters(std::string_view image, std::string* pairs, std::string* counts);
+// and `*counts` to the pair file and count file it makes, and, when
+// `slot_lengths` is not null, `*slot_lengths` to the numbers of the count
+// file's lines. Cannot fail.
+void format_characters(std::string_view image, std::string* pairs, std::string* counts,
+                       std::vector<std::int64_t>* slot_lengths = nullptr);
 
 // Formats the extracted image of `block` ("org.txt" or "org2.txt") into its
 // pair file and count file, both replaced only once complete. Fails, creating

@@ -9,11 +9,19 @@ bool overflows(std::int64_t count, std::size_t text_size) {
   return count != 0 && count <= static_cast<std::int64_t>(text_size);
 }
 
+namespace {
+
+// The characters that may stand around the digits of a slot length.
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+}  // namespace
+
 bool parse_slot_length(std::string_view line, std::int64_t* length) {
-  std::size_t first = line.find_first_not_of(" \t\r");
-  std::size_t last = line.find_last_not_of(" \t\r");
-  if (first == std::string::npos) return false;
-  for (std::size_t i = first; i <= last; ++i) {
+  std::size_t first = 0, end = line.size();
+  while (first < end && is_blank(line[first])) ++first;
+  while (end > first && is_blank(line[end - 1])) --end;
+  if (first == end) return false;
+  for (std::size_t i = first; i < end; ++i) {
     if (line[i] < '0' || line[i] > '9') return false;
   }
   *length = parse_count(line);
