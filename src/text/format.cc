@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,12 +37,38 @@ std::size_t take_buffered(std::streambuf& in, char* chunk, std::size_t size) {
   return static_cast<std::size_t>(in.sgetn(chunk, wanted));
 }
 
-// Characters that the text run loop must stop at.
-bool is_special(char c) { return c == '\0' || c == '\n' || c == '\x85'; }
+// Where one character next stands in a chunk, from a place on: found by
+// memchr(), which looks at many bytes a step, and looked for again only once
+// that place is passed, so that each byte of the chunk is looked at once.
+class NextOf {
+ public:
+  NextOf(char c, const char* chunk, std::size_t n) : c_(c), chunk_(chunk), n_(n) {}
+
+  // The first place at or after `i` that holds the character; n when none does.
+  std::size_t from(std::size_t i) {
+    if (!looked_ || at_ < i) {
+      looked_ = true;
+      const void* found = std::memchr(chunk_ + i, c_, n_ - i);
+      at_ = found != nullptr
+                ? static_cast<std::size_t>(static_cast<const char*>(found) - chunk_)
+                : n_;
+    }
+    return at_;
+  }
+
+ private:
+  char c_;
+  const char* chunk_;
+  std::size_t n_;
+  std::size_t at_ = 0;
+  bool looked_ = false;
+};
 
 void append_number(std::string* out, std::int64_t value) {
   char digits[24];
-  out->append(digits, std::to_chars(digits, digits + sizeof(digits), value).ptr);
+  const char* end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
+  // A pointer and a length: append(first, last) goes through replace().
+  out->append(digits, static_cast<std::size_t>(end - digits));
 }
 
 // Makes the pair file and count file of an image, a chunk of its characters
@@ -54,39 +81,38 @@ class PairFileFormatter {
 
   // Formats the next `n` characters of the image.
   void take(const char* chunk, std::size_t n) {
-    // Kept in locals through the loop, which runs once a character.
+    // Kept in locals through the loop, which runs once a run of characters.
     std::int64_t char_num = char_num_;
     bool zero = zero_;
+    NextOf zero_byte('\0', chunk, n), line_end('\n', chunk, n), x85('\x85', chunk, n);
     for (std::size_t i = 0; i < n;) {
-      if (!zero) {
-        // A run of plain text characters goes out as it is.
-        std::size_t start = i;
-        while (i < n && !is_special(chunk[i])) ++i;
-        pairs_.append(chunk + start, i - start);
+      std::size_t start = i;
+      if (zero) {
+        // Zero bytes pad the slot; a text after them begins the next one.
+        while (i < n && chunk[i] == '\0') ++i;
         char_num += static_cast<std::int64_t>(i - start);
         if (i == n) break;
-      }
-      char word = chunk[i++];
-      ++char_num;
-      if (word == '\x85') word = ' ';
-      if (word == 0) {
-        zero = true;
-        continue;
-      }
-      if (zero) {
-        // A text begins after zero bytes: the slot before it ends here.
-        pairs_ += "\n\n";
-        end_slot(char_num - 1);
+        pairs_.append("\n\n", 2);
+        end_slot(char_num);
         counts_ += '\n';
-        char_num = 1;
+        char_num = 0;
         zero = false;
+        start = i;
       }
-      if (word == '\n') {
+      // A run of plain text characters goes out as it is.
+      i = std::min({zero_byte.from(i), line_end.from(i), x85.from(i)});
+      pairs_.append(chunk + start, i - start);
+      char_num += static_cast<std::int64_t>(i - start);
+      if (i == n) break;
+      const char word = chunk[i++];
+      ++char_num;
+      if (word == '\0') {
+        zero = true;
+      } else if (word == '\n') {
         ++char_num;  // the CR that the text-mode read took away
-        pairs_ += '\x01';
-        pairs_ += '\x02';
+        pairs_.append("\x01\x02", 2);
       } else {
-        pairs_ += word;
+        pairs_ += ' ';  // for 0x85
       }
     }
     char_num_ = char_num;
