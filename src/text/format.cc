@@ -92,7 +92,8 @@ class PairFileFormatter {
         while (i < n && chunk[i] == '\0') ++i;
         char_num += static_cast<std::int64_t>(i - start);
         if (i == n) break;
-        pairs_.append("\n\n", 2);
+        pairs_ += '\n';
+        pairs_ += '\n';
         end_slot(char_num);
         counts_ += '\n';
         char_num = 0;
@@ -110,7 +111,8 @@ class PairFileFormatter {
         zero = true;
       } else if (word == '\n') {
         ++char_num;  // the CR that the text-mode read took away
-        pairs_.append("\x01\x02", 2);
+        pairs_ += '\x01';
+        pairs_ += '\x02';
       } else {
         pairs_ += ' ';  // for 0x85
       }
