@@ -22,6 +22,9 @@ class Lines {
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
 
+  // True when the characters end in an LF.
+  bool ends_in_line_end() const { return !chars_.empty() && chars_.back() == '\n'; }
+
   // Line `i` (from 0); valid while this object lives.
   std::string_view operator[](std::size_t i) const;
 

@@ -1,6 +1,7 @@
 #include "text/pair_reader.h"
 
 #include <limits>
+#include <utility>
 
 #include "io/input_file.h"
 #include "io/input_limits.h"
@@ -49,45 +50,35 @@ Status read_pair_files(Env& env, const Block& block, std::string* pair_chars,
   return status;
 }
 
-bool LineSource::next(std::string_view* line) {
-  if (ended_) return false;
-  if (at_ == chars_.size()) {
-    ended_ = true;
-    *line = std::string_view();
-    return false;
+PairList::PairList(std::string pair_chars, std::string count_chars)
+    : pair_lines_(std::move(pair_chars)), count_lines_(std::move(count_chars)) {
+  // Past its end a line-by-line read of the count file finds nothing more,
+  // and keeps the last number only when no line end followed it.
+  const std::size_t counts = count_lines_.size();
+  if (counts > 0 && !count_lines_.ends_in_line_end()) {
+    count_after_end_ = parse_count(count_lines_[counts - 1]);
   }
-  std::size_t end = chars_.find('\n', at_);
-  if (end == std::string_view::npos) {
-    end = chars_.size();
-    ended_ = true;
-  }
-  *line = chars_.substr(at_, end - at_);
-  at_ = end == chars_.size() ? end : end + 1;
-  return true;
 }
 
-bool PairReader::next(PairView* pair) {
-  // The stored text, then its replacement. The replacement counts when its
-  // line was read and is not empty; a missing replacement line, or a pair file
-  // that ends right after the stored text, keeps the stored text.
-  std::string_view replacement;
-  if (!formated_text_.next(&pair->text)) return false;
-  long stored_line = ++pair_lines_;
-  bool replaced = formated_text_.next(&replacement);
-  if (replaced) ++pair_lines_;
-  if (replaced && !replacement.empty()) {
-    pair->text = replacement;
-    pair->text_line = stored_line + 1;
+PairView PairList::operator[](long k) const {
+  // The replacement counts when its line is there and not empty; a missing
+  // replacement line keeps the stored text.
+  PairView pair;
+  const std::size_t stored = static_cast<std::size_t>(2 * k);
+  const bool replaced =
+      stored + 1 < pair_lines_.size() && !pair_lines_[stored + 1].empty();
+  const std::size_t line = replaced ? stored + 1 : stored;
+  pair.text = pair_lines_[line];
+  pair.text_line = static_cast<long>(line + 1);
+  const std::size_t count = static_cast<std::size_t>(k);
+  if (count < count_lines_.size()) {
+    pair.count_line = k + 1;
+    pair.count = parse_count(count_lines_[count]);
   } else {
-    pair->text_line = stored_line;
+    pair.count_line = static_cast<long>(count_lines_.size());
+    pair.count = count_after_end_;
   }
-
-  // A count line read that fails at the end of the input keeps the last
-  // number; one that fails on an empty last line gives 0.
-  if (num_text_.next(&strNum_)) ++count_lines_;
-  pair->count_line = count_lines_;
-  pair->count = parse_count(strNum_);
-  return true;
+  return pair;
 }
 
 }  // namespace bftext

@@ -12,6 +12,7 @@
 #include "game/block_table.h"
 #include "platform/env.h"
 #include "platform/status.h"
+#include "text/pair_file.h"
 
 namespace bftext {
 
@@ -24,7 +25,7 @@ struct Pair {
   std::int64_t count = 0;  // the slot length; 0 means the pair is skipped
 };
 
-// One pair as PairReader finds it: its text a view into the characters of
+// One pair as PairList holds it: its text a view into the characters of
 // the pair file, valid while they are.
 struct PairView {
   std::string_view text;
@@ -55,42 +56,28 @@ Status read_characters(Env& env, const std::string& path, std::string* chars,
 Status read_pair_files(Env& env, const Block& block, std::string* pair_chars,
                        std::string* count_chars);
 
-// The lines of characters held in memory, as std::getline() delivers them
-// from a stream of the same characters, without a stream's cost a line.
-class LineSource {
+// The pairs of a pair file with their counts, as the unformatting stage has
+// always read them line by line (as std::getline() delivers lines): pair k
+// (from 0) is the file's line 2k + 1, its stored text, and line 2k + 2, its
+// replacement, with the number on line k + 1 of the count file. Both files
+// are indexed once, so that the pairs can be gone through more than once.
+class PairList {
  public:
-  // `chars` must outlive the source.
-  explicit LineSource(std::string_view chars) : chars_(chars) {}
+  // The characters of a pair file and of its count file.
+  PairList(std::string pair_chars, std::string count_chars);
 
-  // Sets `*line` to the next line without its LF. At the end returns false
-  // and, as getline() does, leaves `*line` as it was when the last line had
-  // no LF, and makes it empty when it had one.
-  bool next(std::string_view* line);
+  // Every two lines of the pair file make a pair, the last perhaps one line.
+  long size() const { return static_cast<long>((pair_lines_.size() + 1) / 2); }
+
+  // Pair `k` (from 0, below size()), valid while this list lives. A count file
+  // that ends early keeps giving its last number when that line has no line
+  // end, and 0 otherwise.
+  PairView operator[](long k) const;
 
  private:
-  std::string_view chars_;
-  std::size_t at_ = 0;
-  bool ended_ = false;  // the end was reached: no further line
-};
-
-class PairReader {
- public:
-  // Reads the characters of a pair file and of its count file, which must
-  // outlive the reader.
-  PairReader(std::string_view formated_text, std::string_view num_text)
-      : formated_text_(formated_text), num_text_(num_text) {}
-
-  // Reads the next pair and its count into `*pair`; false when the pair file
-  // has no further line. A count file that ends early keeps giving its last
-  // number when that line has no line end, and 0 otherwise.
-  bool next(PairView* pair);
-
- private:
-  LineSource formated_text_;
-  LineSource num_text_;
-  std::string_view strNum_;  // the last count line read
-  long pair_lines_ = 0;
-  long count_lines_ = 0;
+  Lines pair_lines_;
+  Lines count_lines_;
+  std::int64_t count_after_end_ = 0;  // the count of pairs past the count file
 };
 
 }  // namespace bftext

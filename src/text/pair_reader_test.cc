@@ -32,16 +32,15 @@ std::vector<Pair> pairs_by_getline(const std::string& pair_chars,
   return pairs;
 }
 
-std::vector<Pair> pairs_by_reader(const std::string& pair_chars,
-                                  const std::string& count_chars) {
-  PairReader reader(pair_chars, count_chars);
+std::vector<Pair> pairs_by_list(const std::string& pair_chars,
+                                const std::string& count_chars) {
+  const PairList list(pair_chars, count_chars);
   std::vector<Pair> pairs;
-  PairView pair;
-  while (reader.next(&pair)) pairs.push_back(pair.owned());
+  for (long k = 0; k < list.size(); ++k) pairs.push_back(list[k].owned());
   return pairs;
 }
 
-TEST(PairReaderTest, ReadsTheLinesAsGetlineDoesAtEveryKindOfEnd) {
+TEST(PairListTest, ReadsThePairsAsGetlineDoesAtEveryKindOfEnd) {
   // Ends with and without a line end, empty lines, files that end early,
   // a count file whose last line has no line end (its number is kept) and
   // one whose last line has one (0 after it).
@@ -68,7 +67,7 @@ TEST(PairReaderTest, ReadsTheLinesAsGetlineDoesAtEveryKindOfEnd) {
     SCOPED_TRACE(testing::Message()
                  << "pairs \"" << c.pairs << "\", counts \"" << c.counts << "\"");
     std::vector<Pair> expected = pairs_by_getline(c.pairs, c.counts);
-    std::vector<Pair> got = pairs_by_reader(c.pairs, c.counts);
+    std::vector<Pair> got = pairs_by_list(c.pairs, c.counts);
     ASSERT_EQ(got.size(), expected.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
       SCOPED_TRACE(testing::Message() << "pair " << i);
@@ -80,15 +79,15 @@ TEST(PairReaderTest, ReadsTheLinesAsGetlineDoesAtEveryKindOfEnd) {
   }
 }
 
-TEST(PairReaderTest, ReadsZeroBytesInsideLines) {
+TEST(PairListTest, ReadsZeroBytesInsideLines) {
   const std::string pair_chars("Z\0ro\nR\0\n", 8);
-  std::vector<Pair> got = pairs_by_reader(pair_chars, "3\n");
+  std::vector<Pair> got = pairs_by_list(pair_chars, "3\n");
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].text, std::string("R\0", 2));
   EXPECT_EQ(got[0].text_line, 2);
 }
 
-TEST(PairReaderTest, CountsByTheAtoiRuleHeldTo64Bits) {
+TEST(ParseCountTest, CountsByTheAtoiRuleHeldTo64Bits) {
   EXPECT_EQ(parse_count(" \t\v\f\r\n42 "), 42);
   EXPECT_EQ(parse_count("-17x"), -17);
   EXPECT_EQ(parse_count("+5"), 5);

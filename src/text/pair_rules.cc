@@ -45,9 +45,9 @@ std::string impossible_count_message(const Block& block, const Pair& pair) {
 
 bool find_impossible_count(std::string_view pair_chars, std::string_view count_chars,
                            Pair* found) {
-  PairReader reader(pair_chars, count_chars);
-  PairView pair;
-  while (reader.next(&pair)) {
+  const PairList pairs{std::string(pair_chars), std::string(count_chars)};
+  for (long k = 0; k < pairs.size(); ++k) {
+    const PairView pair = pairs[k];
     if (pair.count > kMaxSlotLength) {
       *found = pair.owned();
       return true;

@@ -1,8 +1,10 @@
 #include "text/unformat.h"
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "io/input_limits.h"
 #include "io/replacing_file.h"
@@ -22,10 +24,11 @@ std::string read_rest(std::istream& in) {
 
 }  // namespace
 
-long unformat_characters(std::string_view pair_chars, std::string_view count_chars,
-                         std::ostream& unformated_text,
-                         const std::function<void(const Pair&)>& on_overflow,
-                         long max_pairs) {
+namespace {
+
+// unformat_characters() of pairs indexed already.
+long unformat_pairs(const PairList& pairs, std::ostream& unformated_text,
+                    const std::function<void(const Pair&)>& on_overflow, long max_pairs) {
   // The image gathers here and goes out in large writes.
   constexpr std::size_t kWriteAt = 64 * 1024;
   std::string image;
@@ -34,9 +37,9 @@ long unformat_characters(std::string_view pair_chars, std::string_view count_cha
     image.clear();
   };
   long overflow_count = 0;
-  PairReader reader(pair_chars, count_chars);
-  PairView pair;
-  for (long pairs = 0; pairs != max_pairs && reader.next(&pair); ++pairs) {
+  const long n = max_pairs < 0 ? pairs.size() : std::min(max_pairs, pairs.size());
+  for (long k = 0; k < n; ++k) {
+    const PairView pair = pairs[k];
     if (pair.count == 0) continue;  // nothing is written for this pair
     const bool overflow = overflows(pair.count, pair.text.size());
     if (overflow) {
@@ -52,6 +55,16 @@ long unformat_characters(std::string_view pair_chars, std::string_view count_cha
   }
   write_out();
   return overflow_count;
+}
+
+}  // namespace
+
+long unformat_characters(std::string_view pair_chars, std::string_view count_chars,
+                         std::ostream& unformated_text,
+                         const std::function<void(const Pair&)>& on_overflow,
+                         long max_pairs) {
+  return unformat_pairs(PairList(std::string(pair_chars), std::string(count_chars)),
+                        unformated_text, on_overflow, max_pairs);
 }
 
 long unformat_stream(std::istream& formated_text, std::istream& num_text,
@@ -72,12 +85,10 @@ namespace {
 // not: a count that no slot can have would let it grow without bounds, and
 // no image of a block is longer than kMaxTextFileSize. One walk over the
 // pairs finds both; the first impossible count is the one told.
-Status check_image_can_be(const Block& block, const std::string& pair_chars,
-                          const std::string& count_chars) {
-  PairReader reader(pair_chars, count_chars);
-  PairView pair;
+Status check_image_can_be(const Block& block, const PairList& pairs) {
   std::uint64_t size = 0;  // of the image unformatting gives, forced
-  while (reader.next(&pair)) {
+  for (long k = 0; k < pairs.size(); ++k) {
+    const PairView pair = pairs[k];
     if (pair.count > kMaxSlotLength) {
       return Status::error(impossible_count_message(block, pair.owned()) +
                            "; nothing was written");
@@ -121,7 +132,8 @@ Status unformat_block(Env& env, const Block& block, bool force,
   CheckReport report = check_with_image(env, block, pair_chars, count_chars);
   outcome->findings = report.findings;
   outcome->file_errors = report.file_errors();
-  status = check_image_can_be(block, pair_chars, count_chars);
+  const PairList pairs(std::move(pair_chars), std::move(count_chars));
+  status = check_image_can_be(block, pairs);
   if (!status.ok()) return status;
   if (!force) {
     if (outcome->file_errors > 0) return Status();
@@ -130,15 +142,13 @@ Status unformat_block(Env& env, const Block& block, bool force,
 
   ReplacingFile unformated_text(env, block.rebuilt_image);
   if (force) {
-    outcome->overflows =
-        unformat_characters(pair_chars, count_chars, unformated_text.stream(), shown);
+    outcome->overflows = unformat_pairs(pairs, unformated_text.stream(), shown, -1);
   } else {
     // Checked: only the pairs themselves, not empty lines after them, and
     // no text but one that fills the last slot as the block holds it can
     // reach the overflow branch.
-    unformat_characters(
-        pair_chars, count_chars, unformated_text.stream(), [](const Pair&) {},
-        report.texts);
+    unformat_pairs(
+        pairs, unformated_text.stream(), [](const Pair&) {}, report.texts);
   }
   status = unformated_text.commit();
   outcome->written = status.ok();
