@@ -121,10 +121,16 @@ class PairFileFormatter {
     zero_ = zero;
   }
 
+  // Makes room at once for what gathers between two writes, when the image
+  // comes in chunks of at most `chunk_size` characters.
+  void reserve_for_writes(std::size_t chunk_size) {
+    // A chunk makes a little more than its size: two line ends a text.
+    pairs_.reserve(kWriteAt + 2 * chunk_size);
+  }
+
   // Writes out what gathered once it is large; at the `end` of the image,
   // all of it with the last slot's count.
   void write_out(std::ostream& formated_text, std::ostream& num_text, bool end) {
-    constexpr std::size_t kWriteAt = 64 * 1024;
     if (end) end_last_slot();
     if (end || pairs_.size() >= kWriteAt) {
       formated_text.write(pairs_.data(), static_cast<std::streamsize>(pairs_.size()));
@@ -157,6 +163,8 @@ class PairFileFormatter {
     pairs_ += '\n';
   }
 
+  static constexpr std::size_t kWriteAt = 64 * 1024;  // what gathers before a write
+
   std::vector<std::int64_t>* slot_lengths_;
   std::string pairs_;
   std::string counts_;
@@ -170,6 +178,7 @@ void format_stream(std::istream& org_text, std::ostream& formated_text,
                    std::ostream& num_text) {
   PairFileFormatter formatter;
   char chunk[16 * 1024];
+  formatter.reserve_for_writes(sizeof(chunk));
   std::size_t n = 0;
   while (org_text && (n = take_buffered(*org_text.rdbuf(), chunk, sizeof(chunk))) > 0) {
     formatter.take(chunk, n);
