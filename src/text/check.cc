@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text/check_messages.h"
@@ -73,12 +74,12 @@ ImageFiles format_image(const std::string& image_chars) {
 // Gathers the findings of one check.
 class Checker {
  public:
-  Checker(const Block& block, const std::string& pair_chars,
-          const std::string& count_chars, const std::string* image_chars, int code_page)
+  Checker(const Block& block, const PairList& pairs, const std::string* image_chars,
+          int code_page)
       : block_(block),
-        pair_chars_(pair_chars),
-        pairs_(pair_chars),
-        counts_(count_file_lines(count_chars)),
+        pairs_(pairs.pair_file()),
+        pair_chars_(pairs_.lines().chars()),
+        counts_(count_file_lines(pairs.count_lines())),
         image_chars_(image_chars),
         code_page_(code_page) {
     if (image_chars_ != nullptr) image_files_ = format_image(*image_chars_);
@@ -393,8 +394,8 @@ class Checker {
   }
 
   const Block& block_;
-  const std::string& pair_chars_;
-  PairFileLines pairs_;
+  const PairFileLines& pairs_;
+  std::string_view pair_chars_;  // all of the pair file
   Lines counts_;
   std::vector<std::int64_t> lengths_;  // per count line; 0 where not a slot length
   bool all_lengths_valid_ = true;
@@ -417,17 +418,27 @@ class Checker {
 CheckReport check_pair_files(const Block& block, const std::string& pair_chars,
                              const std::string& count_chars,
                              const std::string* image_chars, int code_page) {
-  return Checker(block, pair_chars, count_chars, image_chars, code_page).run();
+  return check_pairs(block, PairList(pair_chars, count_chars), image_chars, code_page);
+}
+
+CheckReport check_pairs(const Block& block, const PairList& pairs,
+                        const std::string* image_chars, int code_page) {
+  return Checker(block, pairs, image_chars, code_page).run();
 }
 
 CheckReport check_with_image(Env& env, const Block& block, const std::string& pair_chars,
                              const std::string& count_chars, int code_page) {
+  return check_with_image(env, block, PairList(pair_chars, count_chars), code_page);
+}
+
+CheckReport check_with_image(Env& env, const Block& block, const PairList& pairs,
+                             int code_page) {
   std::string image_chars;
   Status image_status = read_characters(env, block.extracted_image, &image_chars);
   const bool have_image = image_status.ok();
   if (image_status.is_not_found()) image_status = Status();  // nothing to compare with
-  CheckReport report = check_pair_files(block, pair_chars, count_chars,
-                                        have_image ? &image_chars : nullptr, code_page);
+  CheckReport report =
+      check_pairs(block, pairs, have_image ? &image_chars : nullptr, code_page);
   if (!image_status.ok()) {
     report.findings.push_back(
         {block.extracted_image, 0, Severity::kWarning,
@@ -442,7 +453,8 @@ Status check_block_files(Env& env, const Block& block, CheckReport* report,
   std::string pair_chars, count_chars;
   Status status = read_pair_files(env, block, &pair_chars, &count_chars);
   if (!status.ok()) return status;
-  *report = check_with_image(env, block, pair_chars, count_chars, code_page);
+  *report = check_with_image(
+      env, block, PairList(std::move(pair_chars), std::move(count_chars)), code_page);
   return Status();
 }
 

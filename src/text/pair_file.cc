@@ -58,7 +58,10 @@ std::string_view PairFileLines::replacement(long k) const {
 }
 
 Lines count_file_lines(std::string chars) {
-  Lines lines(std::move(chars));
+  return count_file_lines(Lines(std::move(chars)));
+}
+
+Lines count_file_lines(Lines lines) {
   lines.drop_blank_tail();
   return lines;
 }

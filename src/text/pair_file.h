@@ -22,6 +22,9 @@ class Lines {
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
 
+  // All the characters, line ends included.
+  std::string_view chars() const { return chars_; }
+
   // True when the characters end in an LF.
   bool ends_in_line_end() const { return !chars_.empty() && chars_.back() == '\n'; }
 
@@ -67,6 +70,9 @@ class PairFileLines {
 
 // The lines of a count file without the empty lines at its end.
 Lines count_file_lines(std::string chars);
+
+// The same of the lines of a count file split already.
+Lines count_file_lines(Lines lines);
 
 }  // namespace bftext
 

@@ -51,7 +51,7 @@ Status read_pair_files(Env& env, const Block& block, std::string* pair_chars,
 }
 
 PairList::PairList(std::string pair_chars, std::string count_chars)
-    : pair_lines_(std::move(pair_chars)), count_lines_(std::move(count_chars)) {
+    : pair_file_(std::move(pair_chars)), count_lines_(std::move(count_chars)) {
   // Past its end a line-by-line read of the count file finds nothing more,
   // and keeps the last number only when no line end followed it.
   const std::size_t counts = count_lines_.size();
@@ -63,12 +63,12 @@ PairList::PairList(std::string pair_chars, std::string count_chars)
 PairView PairList::operator[](long k) const {
   // The replacement counts when its line is there and not empty; a missing
   // replacement line keeps the stored text.
+  const Lines& pair_lines = pair_file_.lines();
   PairView pair;
   const std::size_t stored = static_cast<std::size_t>(2 * k);
-  const bool replaced =
-      stored + 1 < pair_lines_.size() && !pair_lines_[stored + 1].empty();
+  const bool replaced = stored + 1 < pair_lines.size() && !pair_lines[stored + 1].empty();
   const std::size_t line = replaced ? stored + 1 : stored;
-  pair.text = pair_lines_[line];
+  pair.text = pair_lines[line];
   pair.text_line = static_cast<long>(line + 1);
   const std::size_t count = static_cast<std::size_t>(k);
   if (count < count_lines_.size()) {

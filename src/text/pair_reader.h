@@ -67,15 +67,20 @@ class PairList {
   PairList(std::string pair_chars, std::string count_chars);
 
   // Every two lines of the pair file make a pair, the last perhaps one line.
-  long size() const { return static_cast<long>((pair_lines_.size() + 1) / 2); }
+  long size() const { return static_cast<long>((pair_file_.lines().size() + 1) / 2); }
 
   // Pair `k` (from 0, below size()), valid while this list lives. A count file
   // that ends early keeps giving its last number when that line has no line
   // end, and 0 otherwise.
   PairView operator[](long k) const;
 
+  // The pair file as a translator's editor shows it, and the count file's
+  // lines.
+  const PairFileLines& pair_file() const { return pair_file_; }
+  const Lines& count_lines() const { return count_lines_; }
+
  private:
-  Lines pair_lines_;
+  PairFileLines pair_file_;
   Lines count_lines_;
   std::int64_t count_after_end_ = 0;  // the count of pairs past the count file
 };

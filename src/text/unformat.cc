@@ -129,10 +129,10 @@ Status unformat_block(Env& env, const Block& block, bool force,
   std::string pair_chars, count_chars;
   Status status = read_pair_files(env, block, &pair_chars, &count_chars);
   if (!status.ok()) return status;
-  CheckReport report = check_with_image(env, block, pair_chars, count_chars);
+  const PairList pairs(std::move(pair_chars), std::move(count_chars));
+  CheckReport report = check_with_image(env, block, pairs);
   outcome->findings = report.findings;
   outcome->file_errors = report.file_errors();
-  const PairList pairs(std::move(pair_chars), std::move(count_chars));
   status = check_image_can_be(block, pairs);
   if (!status.ok()) return status;
   if (!force) {
