@@ -21,13 +21,6 @@ Lines::Lines(std::string chars) : chars_(std::move(chars)) {
   count_ = starts_.size();
 }
 
-std::string_view Lines::operator[](std::size_t i) const {
-  std::size_t start = starts_[i];
-  std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] - 1 : chars_.size();
-  if (i + 1 == starts_.size() && !chars_.empty() && chars_.back() == '\n') --end;
-  return std::string_view(chars_).substr(start, end - start);
-}
-
 std::size_t Lines::first_line_holding(char c) const {
   // One search of all the characters, then the line the first one lies in.
   std::size_t at = chars_.find(c);

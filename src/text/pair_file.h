@@ -28,8 +28,14 @@ class Lines {
   // True when the characters end in an LF.
   bool ends_in_line_end() const { return !chars_.empty() && chars_.back() == '\n'; }
 
-  // Line `i` (from 0); valid while this object lives.
-  std::string_view operator[](std::size_t i) const;
+  // Line `i` (from 0); valid while this object lives. Here, so that the
+  // checks' walks over every line need no call a line.
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t start = starts_[i];
+    std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] - 1 : chars_.size();
+    if (i + 1 == starts_.size() && ends_in_line_end()) --end;
+    return std::string_view(chars_.data() + start, end - start);
+  }
 
   // The index of the first line that holds `c`, which is not an LF; size()
   // when none does.
