@@ -29,11 +29,10 @@ bool has_broken_marker(std::string_view text) {
   return false;
 }
 
-// The pair file and count file that formatting the block's image gives.
+// The pair file and slot lengths that formatting the block's image gives.
 struct ImageFiles {
   std::string pair_chars;
-  std::string count_chars;
-  std::vector<std::int64_t> slot_lengths;  // the numbers of count_chars' lines
+  std::vector<std::int64_t> slot_lengths;  // the numbers of the count file's lines
 };
 
 // The bytes that `text`, well-formed UTF-8, takes in a one-byte code page.
@@ -66,8 +65,7 @@ int code_page_holding(std::string_view text, int chosen) {
 
 ImageFiles format_image(const std::string& image_chars) {
   ImageFiles files;
-  format_characters(image_chars, &files.pair_chars, &files.count_chars,
-                    &files.slot_lengths);
+  format_characters(image_chars, &files.pair_chars, nullptr, &files.slot_lengths);
   return files;
 }
 

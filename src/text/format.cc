@@ -75,9 +75,11 @@ void append_number(std::string* out, std::int64_t value) {
 // at a time; what it makes gathers and goes out in large writes.
 class PairFileFormatter {
  public:
-  // Gathers the number of each count line in `*slot_lengths` too, when not null.
-  explicit PairFileFormatter(std::vector<std::int64_t>* slot_lengths = nullptr)
-      : slot_lengths_(slot_lengths) {}
+  // Makes the count file when `count_text`, and gathers the number of each of
+  // its lines in `*slot_lengths` when that is not null.
+  explicit PairFileFormatter(bool count_text = true,
+                             std::vector<std::int64_t>* slot_lengths = nullptr)
+      : count_text_(count_text), slot_lengths_(slot_lengths) {}
 
   // Formats the next `n` characters of the image.
   void take(const char* chunk, std::size_t n) {
@@ -95,7 +97,7 @@ class PairFileFormatter {
         pairs_ += '\n';
         pairs_ += '\n';
         end_slot(char_num);
-        counts_ += '\n';
+        if (count_text_) counts_ += '\n';
         char_num = 0;
         zero = false;
         start = i;
@@ -143,18 +145,20 @@ class PairFileFormatter {
   }
 
   // Formats the whole of `image` and hands over all that it makes.
+  // Formats the whole of `image` and hands over all that it makes; `counts`
+  // may be null when no count file is made.
   void format_whole(std::string_view image, std::string* pairs, std::string* counts) {
     // The pair file is a little longer than its image: two line ends a text.
     pairs_.reserve(image.size() + image.size() / 8);
     take(image.data(), image.size());
     end_last_slot();
     *pairs = std::move(pairs_);
-    *counts = std::move(counts_);
+    if (counts != nullptr) *counts = std::move(counts_);
   }
 
  private:
   void end_slot(std::int64_t length) {
-    append_number(&counts_, length);
+    if (count_text_) append_number(&counts_, length);
     if (slot_lengths_ != nullptr) slot_lengths_->push_back(length);
   }
 
@@ -165,6 +169,7 @@ class PairFileFormatter {
 
   static constexpr std::size_t kWriteAt = 64 * 1024;  // what gathers before a write
 
+  bool count_text_;
   std::vector<std::int64_t>* slot_lengths_;
   std::string pairs_;
   std::string counts_;
@@ -191,7 +196,7 @@ void format_stream(std::istream& org_text, std::ostream& formated_text,
 void format_characters(std::string_view image, std::string* pairs, std::string* counts,
                        std::vector<std::int64_t>* slot_lengths) {
   if (slot_lengths != nullptr) slot_lengths->clear();
-  PairFileFormatter(slot_lengths).format_whole(image, pairs, counts);
+  PairFileFormatter(counts != nullptr, slot_lengths).format_whole(image, pairs, counts);
 }
 
 namespace {

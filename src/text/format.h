@@ -27,7 +27,7 @@ void format_stream(std::istream& org_text, std::ostream& formated_text,
 // format_stream() of the characters `image` held in memory: sets `*pairs`
 // and `*counts` to the pair file and count file it makes, and, when
 // `slot_lengths` is not null, `*slot_lengths` to the numbers of the count
-// file's lines. Cannot fail.
+// file's lines; with `counts` null, no count file is made. Cannot fail.
 void format_characters(std::string_view image, std::string* pairs, std::string* counts,
                        std::vector<std::int64_t>* slot_lengths = nullptr);
 
