@@ -29,12 +29,6 @@ bool has_broken_marker(std::string_view text) {
   return false;
 }
 
-// The pair file and slot lengths that formatting the block's image gives.
-struct ImageFiles {
-  std::string pair_chars;
-  std::vector<std::int64_t> slot_lengths;  // the numbers of the count file's lines
-};
-
 // The bytes that `text`, well-formed UTF-8, takes in a one-byte code page.
 std::int64_t count_characters(std::string_view text) {
   std::int64_t count = 0;
@@ -61,12 +55,6 @@ int code_page_holding(std::string_view text, int chosen) {
     if (holds) return number;
   }
   return 0;
-}
-
-ImageFiles format_image(const std::string& image_chars) {
-  ImageFiles files;
-  format_characters(image_chars, &files.pair_chars, nullptr, &files.slot_lengths);
-  return files;
 }
 
 // Gathers the findings of one check.
@@ -234,7 +222,7 @@ class Checker {
   }
 
   void check_against_image() {
-    PairFileLines expected(image_files_.pair_chars);
+    const PairFileLines& expected = image_files_.pair_file;
     if (replacements_moved(expected)) lines_apart_ = true;
     if (lines_apart_ || files_apart_) {
       name_where_lines_part(expected);
@@ -312,8 +300,9 @@ class Checker {
     if (image_chars_ == nullptr) {
       for (long k = 0; k < pairs_.pairs(); ++k) originals += pairs_.original(k);
     }
-    const std::string_view block_texts =
-        image_chars_ != nullptr ? std::string_view(image_files_.pair_chars) : originals;
+    const std::string_view block_texts = image_chars_ != nullptr
+                                             ? image_files_.pair_file.lines().chars()
+                                             : std::string_view(originals);
     // Judged without a byte order mark: with one, the file is UTF-8 as surely.
     const std::string_view text =
         utf8_mark_ ? std::string_view(pair_chars_).substr(3) : pair_chars_;
@@ -398,7 +387,7 @@ class Checker {
   std::vector<std::int64_t> lengths_;  // per count line; 0 where not a slot length
   bool all_lengths_valid_ = true;
   const std::string* image_chars_;
-  ImageFiles image_files_;        // formatted from the image, when there is one
+  FormattedImage image_files_;    // formatted from the image, when there is one
   int code_page_;                 // 0 when none was chosen
   bool utf8_file_ = false;        // the whole file was saved as UTF-8
   bool utf8_mark_ = false;        // it begins with a UTF-8 byte order mark, refused

@@ -75,11 +75,14 @@ void append_number(std::string* out, std::int64_t value) {
 // at a time; what it makes gathers and goes out in large writes.
 class PairFileFormatter {
  public:
-  // Makes the count file when `count_text`, and gathers the number of each of
-  // its lines in `*slot_lengths` when that is not null.
-  explicit PairFileFormatter(bool count_text = true,
-                             std::vector<std::int64_t>* slot_lengths = nullptr)
-      : count_text_(count_text), slot_lengths_(slot_lengths) {}
+  PairFileFormatter() = default;
+
+  // Makes no count file but gathers the number of each of its lines in
+  // `*slot_lengths`, and the start of each line of the pair file in
+  // `*line_starts`: for a whole image, formatted by format_whole().
+  PairFileFormatter(std::vector<std::int64_t>* slot_lengths,
+                    std::vector<std::uint32_t>* line_starts)
+      : count_text_(false), slot_lengths_(slot_lengths), line_starts_(line_starts) {}
 
   // Formats the next `n` characters of the image.
   void take(const char* chunk, std::size_t n) {
@@ -94,8 +97,8 @@ class PairFileFormatter {
         while (i < n && chunk[i] == '\0') ++i;
         char_num += static_cast<std::int64_t>(i - start);
         if (i == n) break;
-        pairs_ += '\n';
-        pairs_ += '\n';
+        end_line();
+        end_line();
         end_slot(char_num);
         if (count_text_) counts_ += '\n';
         char_num = 0;
@@ -144,16 +147,16 @@ class PairFileFormatter {
     }
   }
 
-  // Formats the whole of `image` and hands over all that it makes.
   // Formats the whole of `image` and hands over all that it makes; `counts`
   // may be null when no count file is made.
   void format_whole(std::string_view image, std::string* pairs, std::string* counts) {
     // The pair file is a little longer than its image: two line ends a text.
     pairs_.reserve(image.size() + image.size() / 8);
+    if (line_starts_ != nullptr) line_starts_->push_back(0);
     take(image.data(), image.size());
     end_last_slot();
     *pairs = std::move(pairs_);
-    if (counts != nullptr) *counts = std::move(counts_);
+    if (count_text_) *counts = std::move(counts_);
   }
 
  private:
@@ -162,15 +165,24 @@ class PairFileFormatter {
     if (slot_lengths_ != nullptr) slot_lengths_->push_back(length);
   }
 
+  // Ends a line of the pair file before a text: the next line begins here.
+  void end_line() {
+    pairs_ += '\n';
+    if (line_starts_ != nullptr) {
+      line_starts_->push_back(static_cast<std::uint32_t>(pairs_.size()));
+    }
+  }
+
   void end_last_slot() {
     end_slot(char_num_);
-    pairs_ += '\n';
+    pairs_ += '\n';  // no line after it
   }
 
   static constexpr std::size_t kWriteAt = 64 * 1024;  // what gathers before a write
 
-  bool count_text_;
-  std::vector<std::int64_t>* slot_lengths_;
+  bool count_text_ = true;
+  std::vector<std::int64_t>* slot_lengths_ = nullptr;
+  std::vector<std::uint32_t>* line_starts_ = nullptr;
   std::string pairs_;
   std::string counts_;
   std::int64_t char_num_ = 0;  // bytes of the current slot so far
@@ -193,10 +205,18 @@ void format_stream(std::istream& org_text, std::ostream& formated_text,
   formatter.write_out(formated_text, num_text, true);
 }
 
-void format_characters(std::string_view image, std::string* pairs, std::string* counts,
-                       std::vector<std::int64_t>* slot_lengths) {
-  if (slot_lengths != nullptr) slot_lengths->clear();
-  PairFileFormatter(counts != nullptr, slot_lengths).format_whole(image, pairs, counts);
+void format_characters(std::string_view image, std::string* pairs, std::string* counts) {
+  PairFileFormatter().format_whole(image, pairs, counts);
+}
+
+FormattedImage format_image(std::string_view image) {
+  std::string pairs;
+  std::vector<std::uint32_t> line_starts;
+  FormattedImage formatted;
+  PairFileFormatter(&formatted.slot_lengths, &line_starts)
+      .format_whole(image, &pairs, nullptr);
+  formatted.pair_file = PairFileLines(Lines(std::move(pairs), std::move(line_starts)));
+  return formatted;
 }
 
 namespace {

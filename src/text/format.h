@@ -14,6 +14,7 @@
 #include "game/block_table.h"
 #include "platform/env.h"
 #include "platform/status.h"
+#include "text/pair_file.h"
 
 namespace bftext {
 
@@ -25,11 +26,19 @@ void format_stream(std::istream& org_text, std::ostream& formated_text,
                    std::ostream& num_text);
 
 // format_stream() of the characters `image` held in memory: sets `*pairs`
-// and `*counts` to the pair file and count file it makes, and, when
-// `slot_lengths` is not null, `*slot_lengths` to the numbers of the count
-// file's lines; with `counts` null, no count file is made. Cannot fail.
-void format_characters(std::string_view image, std::string* pairs, std::string* counts,
-                       std::vector<std::int64_t>* slot_lengths = nullptr);
+// and `*counts` to the pair file and count file it makes. Cannot fail.
+void format_characters(std::string_view image, std::string* pairs, std::string* counts);
+
+// What a check holds against: the pair file that formatting an image makes,
+// its lines indexed as they are made, and the numbers of its count file.
+struct FormattedImage {
+  PairFileLines pair_file;
+  std::vector<std::int64_t> slot_lengths;
+};
+
+// Formats the characters `image` as format_characters() does, into a
+// FormattedImage. Cannot fail.
+FormattedImage format_image(std::string_view image);
 
 // Formats the extracted image of `block` ("org.txt" or "org2.txt") into its
 // pair file and count file, both replaced only once complete. Fails, creating

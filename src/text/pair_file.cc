@@ -36,7 +36,10 @@ void Lines::drop_blank_tail() {
     --count_;
 }
 
-PairFileLines::PairFileLines(std::string chars) : lines_(std::move(chars)) {
+PairFileLines::PairFileLines(std::string chars)
+    : PairFileLines(Lines(std::move(chars))) {}
+
+PairFileLines::PairFileLines(Lines lines) : lines_(std::move(lines)) {
   if (lines_.empty()) return;
   long last = static_cast<long>(lines_.size()) - 1;
   while (last >= 0 && lines_[static_cast<std::size_t>(last)].empty()) --last;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace bftext {
@@ -18,6 +19,11 @@ class Lines {
 
   // Splits `chars` at each LF; a final line end does not begin another line.
   explicit Lines(std::string chars);
+
+  // The lines of `chars` that begin at `starts`, which must be where
+  // Lines(chars) finds them: for a maker of the characters that knows.
+  Lines(std::string chars, std::vector<std::uint32_t> starts)
+      : chars_(std::move(chars)), starts_(std::move(starts)), count_(starts_.size()) {}
 
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
@@ -56,6 +62,10 @@ class PairFileLines {
   // into lines. Empty lines after the last pair, such as an editor's final
   // line end, are not pairs; a file with any line holds at least one pair.
   explicit PairFileLines(std::string chars);
+
+  // The same of the lines of a pair file split already.
+  explicit PairFileLines(Lines lines);
+  PairFileLines() = default;
 
   const Lines& lines() const { return lines_; }
   long pairs() const { return pairs_; }
