@@ -10,6 +10,7 @@
 #include "platform/env.h"
 #include "platform/status.h"
 #include "text/check_report.h"
+#include "text/pair_reader.h"
 
 namespace bftext {
 
@@ -22,11 +23,19 @@ CheckReport check_pair_files(const Block& block, const std::string& pair_chars,
                              const std::string& count_chars,
                              const std::string* image_chars, int code_page = 0);
 
+// check_pair_files() of the pair file and count file indexed already.
+CheckReport check_pairs(const Block& block, const PairList& pairs,
+                        const std::string* image_chars, int code_page = 0);
+
 // Checks the characters of `block`'s pair file and count file as
 // check_pair_files() does, against the block's extracted image when it is
 // there; an image that is there but cannot be read gives a warning.
 CheckReport check_with_image(Env& env, const Block& block, const std::string& pair_chars,
                              const std::string& count_chars, int code_page = 0);
+
+// check_with_image() of the pair file and count file indexed already.
+CheckReport check_with_image(Env& env, const Block& block, const PairList& pairs,
+                             int code_page = 0);
 
 // Reads the pair file, the count file and, when it is there, the extracted
 // image of `block`, and checks them as check_pair_files() does. Fails, with
