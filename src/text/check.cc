@@ -60,16 +60,16 @@ int code_page_holding(std::string_view text, int chosen) {
 // Gathers the findings of one check.
 class Checker {
  public:
+  // `image_files` is format_image() of `*image_chars`; both null without an image.
   Checker(const Block& block, const PairList& pairs, const std::string* image_chars,
-          int code_page)
+          const FormattedImage* image_files, int code_page)
       : block_(block),
         pairs_(pairs.pair_file()),
         pair_chars_(pairs_.lines().chars()),
         counts_(count_file_lines(pairs.count_lines())),
         image_chars_(image_chars),
-        code_page_(code_page) {
-    if (image_chars_ != nullptr) image_files_ = format_image(*image_chars_);
-  }
+        image_files_(image_files),
+        code_page_(code_page) {}
 
   CheckReport run() {
     if (!check_utf16()) return finish();
@@ -222,14 +222,14 @@ class Checker {
   }
 
   void check_against_image() {
-    const PairFileLines& expected = image_files_.pair_file;
+    const PairFileLines& expected = image_files_->pair_file;
     if (replacements_moved(expected)) lines_apart_ = true;
     if (lines_apart_ || files_apart_) {
       name_where_lines_part(expected);
     } else if (!utf8_file_) {
       check_originals(expected);
     }
-    check_counts_against(image_files_.slot_lengths);
+    check_counts_against(image_files_->slot_lengths);
   }
 
   // A line removed above pairs whose replacements are all entered leaves no
@@ -301,7 +301,7 @@ class Checker {
       for (long k = 0; k < pairs_.pairs(); ++k) originals += pairs_.original(k);
     }
     const std::string_view block_texts = image_chars_ != nullptr
-                                             ? image_files_.pair_file.lines().chars()
+                                             ? image_files_->pair_file.lines().chars()
                                              : std::string_view(originals);
     // Judged without a byte order mark: with one, the file is UTF-8 as surely.
     const std::string_view text =
@@ -387,12 +387,12 @@ class Checker {
   std::vector<std::int64_t> lengths_;  // per count line; 0 where not a slot length
   bool all_lengths_valid_ = true;
   const std::string* image_chars_;
-  FormattedImage image_files_;    // formatted from the image, when there is one
-  int code_page_;                 // 0 when none was chosen
-  bool utf8_file_ = false;        // the whole file was saved as UTF-8
-  bool utf8_mark_ = false;        // it begins with a UTF-8 byte order mark, refused
-  long utf8_mark_finding_ = 0;    // the index of the finding that says so
-  long empty_original_line_ = 0;  // the first empty original-text line; 0: none
+  const FormattedImage* image_files_;  // formatted from the image, when there is one
+  int code_page_;                      // 0 when none was chosen
+  bool utf8_file_ = false;             // the whole file was saved as UTF-8
+  bool utf8_mark_ = false;             // it begins with a UTF-8 byte order mark, refused
+  long utf8_mark_finding_ = 0;         // the index of the finding that says so
+  long empty_original_line_ = 0;       // the first empty original-text line; 0: none
   long more_empty_originals_ = 0;
   long image_apart_line_ = 0;  // where the originals part from the image; 0: nowhere
   bool files_apart_ = false;   // the slot lengths no longer make up the block
@@ -410,7 +410,10 @@ CheckReport check_pair_files(const Block& block, const std::string& pair_chars,
 
 CheckReport check_pairs(const Block& block, const PairList& pairs,
                         const std::string* image_chars, int code_page) {
-  return Checker(block, pairs, image_chars, code_page).run();
+  if (image_chars == nullptr)
+    return Checker(block, pairs, nullptr, nullptr, code_page).run();
+  const FormattedImage image_files = format_image(*image_chars);
+  return Checker(block, pairs, image_chars, &image_files, code_page).run();
 }
 
 CheckReport check_with_image(Env& env, const Block& block, const std::string& pair_chars,
@@ -420,12 +423,22 @@ CheckReport check_with_image(Env& env, const Block& block, const std::string& pa
 
 CheckReport check_with_image(Env& env, const Block& block, const PairList& pairs,
                              int code_page) {
-  std::string image_chars;
-  Status image_status = read_characters(env, block.extracted_image, &image_chars);
-  const bool have_image = image_status.ok();
+  CheckedImage image;
+  return check_with_image(env, block, pairs, code_page, &image);
+}
+
+CheckReport check_with_image(Env& env, const Block& block, const PairList& pairs,
+                             int code_page, CheckedImage* image) {
+  *image = CheckedImage();
+  Status image_status = read_characters(env, block.extracted_image, &image->chars);
+  image->there = image_status.ok();
+  if (image->there) image->formatted = format_image(image->chars);
+  if (!image->there) image->chars.clear();
   if (image_status.is_not_found()) image_status = Status();  // nothing to compare with
   CheckReport report =
-      check_pairs(block, pairs, have_image ? &image_chars : nullptr, code_page);
+      image->there
+          ? Checker(block, pairs, &image->chars, &image->formatted, code_page).run()
+          : Checker(block, pairs, nullptr, nullptr, code_page).run();
   if (!image_status.ok()) {
     report.findings.push_back(
         {block.extracted_image, 0, Severity::kWarning,

@@ -24,9 +24,6 @@ std::string read_rest(std::istream& in) {
 
 }  // namespace
 
-namespace {
-
-// unformat_characters() of pairs indexed already.
 long unformat_pairs(const PairList& pairs, std::ostream& unformated_text,
                     const std::function<void(const Pair&)>& on_overflow, long max_pairs) {
   // The image gathers here and goes out in large writes.
@@ -56,8 +53,6 @@ long unformat_pairs(const PairList& pairs, std::ostream& unformated_text,
   write_out();
   return overflow_count;
 }
-
-}  // namespace
 
 long unformat_characters(std::string_view pair_chars, std::string_view count_chars,
                          std::ostream& unformated_text,

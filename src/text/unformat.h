@@ -29,6 +29,11 @@ long unformat_characters(std::string_view pair_chars, std::string_view count_cha
                          const std::function<void(const Pair&)>& on_overflow,
                          long max_pairs = -1);
 
+// unformat_characters() of pairs indexed already.
+long unformat_pairs(const PairList& pairs, std::ostream& unformated_text,
+                    const std::function<void(const Pair&)>& on_overflow,
+                    long max_pairs = -1);
+
 // unformat_characters() of the rest of `formated_text` and `num_text`, read
 // whole first.
 long unformat_stream(std::istream& formated_text, std::istream& num_text,
