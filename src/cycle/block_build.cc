@@ -32,42 +32,42 @@ std::string found_name(const Block& block, const BlockBuild& build) {
               : " as " + std::string(kDataFile) + " holds it");
 }
 
-// Sets `*pairs` and `*counts` to what formatting `bytes`, the whole of a
-// block, gives. False when a byte would not keep its place on the way (0x1A,
+// What formatting `bytes`, the whole of a block, gives: the check's `image`
+// when its characters are the block's (the usual case), else `*formatted`
+// set to them. Null when a byte would not keep its place on the way (0x1A,
 // or an LF with no CR before it), so that the slots cannot be found by their
 // lengths.
-bool format_bytes(const Block& block, const std::string& bytes, std::string* pairs,
-                  std::vector<std::int64_t>* counts) {
-  if (bytes.find('\x1a') != std::string::npos) return false;
+const FormattedImage* format_bytes(const Block& block, const std::string& bytes,
+                                   const CheckedImage& image, FormattedImage* formatted) {
+  if (bytes.find('\x1a') != std::string::npos) return nullptr;
   for (std::size_t i = bytes.find('\n'); i != std::string::npos;
        i = bytes.find('\n', i + 1)) {
-    if (i == 0 || bytes[i - 1] != '\r') return false;
+    if (i == 0 || bytes[i - 1] != '\r') return nullptr;
   }
   std::string chars;
-  if (!block_characters(block, bytes, "", &chars).ok()) return false;
-  std::string count_chars;
-  format_characters(chars, pairs, &count_chars);
-  Lines lines = count_file_lines(std::move(count_chars));
-  counts->clear();
-  for (std::size_t i = 0; i < lines.size(); ++i) counts->push_back(parse_count(lines[i]));
-  return true;
+  if (!block_characters(block, bytes, "", &chars).ok()) return nullptr;
+  if (image.there && chars == image.chars) return &image.formatted;
+  *formatted = format_image(chars);
+  return formatted;
 }
 
-// Sets `build->bytes` to `found`, the block as first found, with the slot of
+// Sets `build->bytes` to `found`, the block as first found (`image` the
+// extracted image as the check formatted it), with the slot of
 // every pair that has a replacement taken from `rebuilt`, the image as
 // unformat rebuilds it; when `rebuilt` is null, the check held every text to
 // its slot, and each replacement goes into its slot followed by zero bytes, as
 // unformat writes it. The checked counts must lie on the slots of `found`;
 // where they do not, nothing can be kept in place, and that is a problem.
 void keep_untranslated_slots(const Block& block, std::string found,
-                             const PairFileLines& pairs, const Lines& count_lines,
-                             const std::string* rebuilt, BlockBuild* build) {
-  std::string found_pairs;
-  std::vector<std::int64_t> found_counts;
+                             const CheckedImage& image, const PairFileLines& pairs,
+                             const Lines& count_lines, const std::string* rebuilt,
+                             BlockBuild* build) {
   const std::string why =
       ": the pair and count files were made from another image of the block, so "
       "untranslated texts cannot be kept as they are";
-  if (!format_bytes(block, found, &found_pairs, &found_counts)) {
+  FormattedImage found_formatted;
+  const FormattedImage* found_image = format_bytes(block, found, image, &found_formatted);
+  if (found_image == nullptr) {
     build->problems.push_back(
         problem("", 0,
                 found_name(block, *build) +
@@ -75,7 +75,8 @@ void keep_untranslated_slots(const Block& block, std::string found,
                     "slots cannot be found by their lengths"));
     return;
   }
-  PairFileLines found_lines(std::move(found_pairs));
+  const PairFileLines& found_lines = found_image->pair_file;
+  const std::vector<std::int64_t>& found_counts = found_image->slot_lengths;
   if (found_counts.size() != count_lines.size() ||
       found_lines.pairs() != static_cast<long>(found_counts.size())) {
     build->problems.push_back(problem(
@@ -127,21 +128,20 @@ void keep_untranslated_slots(const Block& block, std::string found,
 // Sets `*bytes` to the block's bytes as unformat rebuilds them from the first
 // `texts` pairs of the pair file and their counts. Fails when they take more
 // bytes than the block holds.
-Status rebuild_image(const Block& block, const std::string& pair_chars,
-                     const std::string& count_chars, long texts, std::string* bytes) {
-  std::istringstream formated_text(pair_chars), num_text(count_chars);
+Status rebuild_image(const Block& block, const PairList& pairs, long texts,
+                     std::string* bytes) {
   std::ostringstream image;
-  unformat_stream(
-      formated_text, num_text, image, [](const Pair&) {}, texts);
+  unformat_pairs(
+      pairs, image, [](const Pair&) {}, texts);
   return block_bytes(block, block.pair_file, image.str(), bytes);
 }
 
 Status build_from_pair_file(Env& env, BlocksFound& found_blocks, const Block& block,
-                            const std::string& pair_chars, const std::string& count_chars,
-                            BlockBuild* build, int code_page) {
+                            const PairList& pair_list, BlockBuild* build, int code_page) {
   build->from_pair_file = true;
-  build->report = check_with_image(env, block, pair_chars, count_chars, code_page);
-  PairFileLines pairs(pair_chars);
+  CheckedImage image;
+  build->report = check_with_image(env, block, pair_list, code_page, &image);
+  const PairFileLines& pairs = pair_list.pair_file();
   build->texts = pairs.pairs();
   // Lines that a line added or removed above moved are no translations.
   for (long k = 0; k < build->report.pairs_in_place; ++k) {
@@ -162,8 +162,7 @@ Status build_from_pair_file(Env& env, BlocksFound& found_blocks, const Block& bl
   std::string rebuilt;
   const bool rebuild = !keep_slots || !build->report.lengths_checked;
   if (rebuild) {
-    Status status =
-        rebuild_image(block, pair_chars, count_chars, build->report.texts, &rebuilt);
+    Status status = rebuild_image(block, pair_list, build->report.texts, &rebuilt);
     if (!status.ok()) return status;
   }
   if (!keep_slots) {
@@ -178,7 +177,8 @@ Status build_from_pair_file(Env& env, BlocksFound& found_blocks, const Block& bl
     build->problems.push_back(problem(status));
     return Status();
   }
-  keep_untranslated_slots(block, std::move(found), pairs, count_file_lines(count_chars),
+  keep_untranslated_slots(block, std::move(found), image, pairs,
+                          count_file_lines(pair_list.count_lines()),
                           rebuild ? &rebuilt : nullptr, build);
   return Status();
 }
@@ -221,8 +221,9 @@ Status build_block(Env& env, BlocksFound& found, const Block& block, BlockBuild*
     return Status();
   }
   if (!status.ok()) return status;  // there, but not readable
-  return build_from_pair_file(env, found, block, pair_chars, count_chars, build,
-                              code_page);
+  return build_from_pair_file(env, found, block,
+                              PairList(std::move(pair_chars), std::move(count_chars)),
+                              build, code_page);
 }
 
 bool holds_build(const std::string& now, const BlockBuild& build) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text/check_messages.h"
@@ -28,14 +29,8 @@ bool has_broken_marker(std::string_view text) {
   return false;
 }
 
-// The pair file and count file that formatting the block's image gives.
-struct ImageFiles {
-  std::string pair_chars;
-  std::string count_chars;
-};
-
 // The bytes that `text`, well-formed UTF-8, takes in a one-byte code page.
-std::int64_t count_characters(const std::string& text) {
+std::int64_t count_characters(std::string_view text) {
   std::int64_t count = 0;
   for (unsigned char c : text) {
     if ((c & 0xC0) != 0x80) ++count;
@@ -62,25 +57,19 @@ int code_page_holding(std::string_view text, int chosen) {
   return 0;
 }
 
-ImageFiles format_image(const std::string& image_chars) {
-  ImageFiles files;
-  format_characters(image_chars, &files.pair_chars, &files.count_chars);
-  return files;
-}
-
 // Gathers the findings of one check.
 class Checker {
  public:
-  Checker(const Block& block, const std::string& pair_chars,
-          const std::string& count_chars, const std::string* image_chars, int code_page)
+  // `image_files` is format_image() of `*image_chars`; both null without an image.
+  Checker(const Block& block, const PairList& pairs, const std::string* image_chars,
+          const FormattedImage* image_files, int code_page)
       : block_(block),
-        pair_chars_(pair_chars),
-        pairs_(pair_chars),
-        counts_(count_file_lines(count_chars)),
+        pairs_(pairs.pair_file()),
+        pair_chars_(pairs_.lines().chars()),
+        counts_(count_file_lines(pairs.count_lines())),
         image_chars_(image_chars),
-        code_page_(code_page) {
-    if (image_chars_ != nullptr) image_files_ = format_image(*image_chars_);
-  }
+        image_files_(image_files),
+        code_page_(code_page) {}
 
   CheckReport run() {
     if (!check_utf16()) return finish();
@@ -233,14 +222,14 @@ class Checker {
   }
 
   void check_against_image() {
-    PairFileLines expected(image_files_.pair_chars);
+    const PairFileLines& expected = image_files_->pair_file;
     if (replacements_moved(expected)) lines_apart_ = true;
     if (lines_apart_ || files_apart_) {
       name_where_lines_part(expected);
     } else if (!utf8_file_) {
       check_originals(expected);
     }
-    check_counts_against(count_file_lines(image_files_.count_chars));
+    check_counts_against(image_files_->slot_lengths);
   }
 
   // A line removed above pairs whose replacements are all entered leaves no
@@ -285,16 +274,18 @@ class Checker {
     }
   }
 
-  void check_counts_against(const Lines& expected_counts) {
+  void check_counts_against(const std::vector<std::int64_t>& expected_counts) {
     long changed = 0, first = 0;
     std::string got, wanted;
     std::size_t n = std::min(counts_.size(), expected_counts.size());
     for (std::size_t i = 0; i < n; ++i) {
-      if (parse_count(counts_[i]) == parse_count(expected_counts[i])) continue;
+      // A slot length read already is the line's number; others are read here.
+      std::int64_t count = lengths_[i] != 0 ? lengths_[i] : parse_count(counts_[i]);
+      if (count == expected_counts[i]) continue;
       if (changed++ == 0) {
         first = static_cast<long>(i + 1);
         got = counts_[i];
-        wanted = expected_counts[i];
+        wanted = std::to_string(expected_counts[i]);  // as the count file has it
       }
     }
     if (changed > 0) {
@@ -309,8 +300,9 @@ class Checker {
     if (image_chars_ == nullptr) {
       for (long k = 0; k < pairs_.pairs(); ++k) originals += pairs_.original(k);
     }
-    const std::string_view block_texts =
-        image_chars_ != nullptr ? std::string_view(image_files_.pair_chars) : originals;
+    const std::string_view block_texts = image_chars_ != nullptr
+                                             ? image_files_->pair_file.lines().chars()
+                                             : std::string_view(originals);
     // Judged without a byte order mark: with one, the file is UTF-8 as surely.
     const std::string_view text =
         utf8_mark_ ? std::string_view(pair_chars_).substr(3) : pair_chars_;
@@ -358,17 +350,17 @@ class Checker {
     if (lines_apart_) return;
     report_.lengths_checked = true;
     long n = std::min(pairs_.pairs(), static_cast<long>(lengths_.size()));
-    Pair pair;  // one for all texts, so that its text is not allocated anew each time
     for (long k = 0; k < n; ++k) {
       std::int64_t count = lengths_[static_cast<std::size_t>(k)];
       if (count == 0) continue;  // not a slot length; said already
       std::string_view replacement = pairs_.replacement(k);
       bool replaced = !replacement.empty();
-      pair.text.assign(replaced ? replacement : original(k));
+      PairView pair;
+      pair.text = replaced ? replacement : original(k);
       pair.text_line = PairFileLines::original_line(k) + (replaced ? 1 : 0);
       pair.count_line = k + 1;
       pair.count = count;
-      if (!overflows(pair)) continue;
+      if (!overflows(pair.count, pair.text.size())) continue;
       // The last text of a block that does not end in a zero byte fills its
       // slot as the block holds it; left as it is, it moves nothing.
       std::int64_t size = static_cast<std::int64_t>(pair.text.size());
@@ -382,25 +374,25 @@ class Checker {
       add(block_.pair_file, pair.text_line, Severity::kError,
           too_long_message(size, count), k + 1);
       if (report_.overflows.size() < kMaxListedFindings) {
-        report_.overflows.push_back(std::move(pair));
+        report_.overflows.push_back(pair.owned());
       }
       ++report_.overflow_count;
     }
   }
 
   const Block& block_;
-  const std::string& pair_chars_;
-  PairFileLines pairs_;
+  const PairFileLines& pairs_;
+  std::string_view pair_chars_;  // all of the pair file
   Lines counts_;
   std::vector<std::int64_t> lengths_;  // per count line; 0 where not a slot length
   bool all_lengths_valid_ = true;
   const std::string* image_chars_;
-  ImageFiles image_files_;        // formatted from the image, when there is one
-  int code_page_;                 // 0 when none was chosen
-  bool utf8_file_ = false;        // the whole file was saved as UTF-8
-  bool utf8_mark_ = false;        // it begins with a UTF-8 byte order mark, refused
-  long utf8_mark_finding_ = 0;    // the index of the finding that says so
-  long empty_original_line_ = 0;  // the first empty original-text line; 0: none
+  const FormattedImage* image_files_;  // formatted from the image, when there is one
+  int code_page_;                      // 0 when none was chosen
+  bool utf8_file_ = false;             // the whole file was saved as UTF-8
+  bool utf8_mark_ = false;             // it begins with a UTF-8 byte order mark, refused
+  long utf8_mark_finding_ = 0;         // the index of the finding that says so
+  long empty_original_line_ = 0;       // the first empty original-text line; 0: none
   long more_empty_originals_ = 0;
   long image_apart_line_ = 0;  // where the originals part from the image; 0: nowhere
   bool files_apart_ = false;   // the slot lengths no longer make up the block
@@ -413,17 +405,40 @@ class Checker {
 CheckReport check_pair_files(const Block& block, const std::string& pair_chars,
                              const std::string& count_chars,
                              const std::string* image_chars, int code_page) {
-  return Checker(block, pair_chars, count_chars, image_chars, code_page).run();
+  return check_pairs(block, PairList(pair_chars, count_chars), image_chars, code_page);
+}
+
+CheckReport check_pairs(const Block& block, const PairList& pairs,
+                        const std::string* image_chars, int code_page) {
+  if (image_chars == nullptr)
+    return Checker(block, pairs, nullptr, nullptr, code_page).run();
+  const FormattedImage image_files = format_image(*image_chars);
+  return Checker(block, pairs, image_chars, &image_files, code_page).run();
 }
 
 CheckReport check_with_image(Env& env, const Block& block, const std::string& pair_chars,
                              const std::string& count_chars, int code_page) {
-  std::string image_chars;
-  Status image_status = read_characters(env, block.extracted_image, &image_chars);
-  const bool have_image = image_status.ok();
+  return check_with_image(env, block, PairList(pair_chars, count_chars), code_page);
+}
+
+CheckReport check_with_image(Env& env, const Block& block, const PairList& pairs,
+                             int code_page) {
+  CheckedImage image;
+  return check_with_image(env, block, pairs, code_page, &image);
+}
+
+CheckReport check_with_image(Env& env, const Block& block, const PairList& pairs,
+                             int code_page, CheckedImage* image) {
+  *image = CheckedImage();
+  Status image_status = read_characters(env, block.extracted_image, &image->chars);
+  image->there = image_status.ok();
+  if (image->there) image->formatted = format_image(image->chars);
+  if (!image->there) image->chars.clear();
   if (image_status.is_not_found()) image_status = Status();  // nothing to compare with
-  CheckReport report = check_pair_files(block, pair_chars, count_chars,
-                                        have_image ? &image_chars : nullptr, code_page);
+  CheckReport report =
+      image->there
+          ? Checker(block, pairs, &image->chars, &image->formatted, code_page).run()
+          : Checker(block, pairs, nullptr, nullptr, code_page).run();
   if (!image_status.ok()) {
     report.findings.push_back(
         {block.extracted_image, 0, Severity::kWarning,
@@ -438,7 +453,8 @@ Status check_block_files(Env& env, const Block& block, CheckReport* report,
   std::string pair_chars, count_chars;
   Status status = read_pair_files(env, block, &pair_chars, &count_chars);
   if (!status.ok()) return status;
-  *report = check_with_image(env, block, pair_chars, count_chars, code_page);
+  *report = check_with_image(
+      env, block, PairList(std::move(pair_chars), std::move(count_chars)), code_page);
   return Status();
 }
 

@@ -413,6 +413,35 @@ TEST_F(CheckTest, EmptyLinesAfterTheLastPairAreNoPairs) {
   EXPECT_EQ(check(), "part1.txt: all 5 texts fit their slots\n");
 }
 
+// A caller that needs the image too gets it as the check read and formatted
+// it, with the same findings; no image, or one that cannot be read, hands on
+// none.
+TEST_F(CheckTest, TheCheckHandsOnTheImageItFormatted) {
+  set_line(2, "Hola, this is far too long for its slot");
+  std::string pair_file, count_file;
+  ASSERT_TRUE(read_pair_files(env_, kBlock1, &pair_file, &count_file).ok());
+  const PairList pairs(pair_file, count_file);
+  const std::string expected = check();
+  CheckedImage image;
+  CheckReport report = check_with_image(env_, kBlock1, pairs, 0, &image);
+  EXPECT_EQ(check_listing(kBlock1, report), expected);
+  ASSERT_TRUE(image.there);
+  EXPECT_EQ(image.chars, "Hello\x85\0\0"s + "Two\nlines\0\0\0"s + "Third one\0"s +
+                             "Fourth\0\0"s + "Fifth\0"s +
+                             std::string(static_cast<std::size_t>(key_num1) - 45, '\0'));
+  std::string pair_chars, count_chars;
+  format_characters(image.chars, &pair_chars, &count_chars);
+  EXPECT_EQ(image.formatted.pair_file.lines().chars(), pair_chars);
+  EXPECT_EQ(image.formatted.slot_lengths,
+            (std::vector<std::int64_t>{8, 13, 10, 8, 2598}));
+
+  env_.files.erase("org.txt");
+  report = check_with_image(env_, kBlock1, pairs, 0, &image);
+  EXPECT_FALSE(image.there);
+  EXPECT_EQ(image.chars, "");
+  EXPECT_TRUE(image.formatted.slot_lengths.empty());
+}
+
 TEST(CheckBlockTest, MissingInputsAreFaults) {
   MemEnv env;
   env.files["part2.txt"] = "A\r\n\r\n";

@@ -4,14 +4,17 @@
 #ifndef BFTEXT_TEXT_FORMAT_H_
 #define BFTEXT_TEXT_FORMAT_H_
 
+#include <cstdint>
 #include <istream>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/block_table.h"
 #include "platform/env.h"
 #include "platform/status.h"
+#include "text/pair_file.h"
 
 namespace bftext {
 
@@ -25,6 +28,17 @@ void format_stream(std::istream& org_text, std::ostream& formated_text,
 // format_stream() of the characters `image` held in memory: sets `*pairs`
 // and `*counts` to the pair file and count file it makes. Cannot fail.
 void format_characters(std::string_view image, std::string* pairs, std::string* counts);
+
+// What a check holds against: the pair file that formatting an image makes,
+// its lines indexed as they are made, and the numbers of its count file.
+struct FormattedImage {
+  PairFileLines pair_file;
+  std::vector<std::int64_t> slot_lengths;
+};
+
+// Formats the characters `image` as format_characters() does, into a
+// FormattedImage. Cannot fail.
+FormattedImage format_image(std::string_view image);
 
 // Formats the extracted image of `block` ("org.txt" or "org2.txt") into its
 // pair file and count file, both replaced only once complete. Fails, creating

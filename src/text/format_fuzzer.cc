@@ -16,6 +16,8 @@
 #include "testing/round_trip.h"
 #include "testing/text_mode_model.h"
 #include "text/format.h"
+#include "text/pair_file.h"
+#include "text/pair_reader.h"
 #include "text/unformat.h"
 
 namespace bftext {
@@ -71,6 +73,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(unformated_text.str() == expected, "cores: the rebuilt image differs");
   check(overflows == expected_warnings && warnings == expected_warnings,
         "cores: warnings");
+
+  // What a check holds against: the lines the formatter indexed as it made
+  // them are those a split of its pair file finds, the slot lengths those
+  // of its count file.
+  {
+    const std::string chars = as_read(image);
+    std::string pair_chars, count_chars;
+    format_characters(chars, &pair_chars, &count_chars);
+    const FormattedImage formatted = format_image(chars);
+    const Lines split(pair_chars), indexed = formatted.pair_file.lines();
+    bool same = split.size() == indexed.size() && indexed.chars() == pair_chars;
+    for (std::size_t i = 0; same && i < split.size(); ++i) same = split[i] == indexed[i];
+    check(same && formatted.pair_file.pairs() == PairFileLines(pair_chars).pairs(),
+          "formatted image: its lines differ from a split of its pair file");
+    const Lines count_lines(count_chars);
+    same = count_lines.size() == formatted.slot_lengths.size();
+    for (std::size_t i = 0; same && i < count_lines.size(); ++i) {
+      same = parse_count(count_lines[i]) == formatted.slot_lengths[i];
+    }
+    check(same, "formatted image: its slot lengths differ from its count file");
+  }
 
   // The stages, on files in memory through text-mode streams.
   MemEnv env;

@@ -4,9 +4,11 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "testing/byte_assertions.h"
 #include "testing/mem_env.h"
+#include "text/pair_reader.h"
 
 namespace bftext {
 namespace {
@@ -51,13 +53,15 @@ TEST(FormatTest, ImagesBecomePairAndCountFilesByteForByte) {
   }
 }
 
-TEST(FormatTest, CharactersInMemoryFormatAsThroughAStream) {
-  std::string long_image;  // texts and zero runs across the stream's chunks
+// Images of every kind of start and end, and a long one whose texts and
+// zero runs cross the chunks of a stream.
+std::vector<std::string> images_of_every_kind() {
+  std::string long_image;
   for (int i = 0; i < 3000; ++i) {
     long_image += "text " + std::to_string(i) + (i % 7 == 0 ? "\n\x85" : "");
     long_image.append(static_cast<std::size_t>(i % 5), '\0');
   }
-  const std::string images[] = {
+  return {
       "Hi\nyo\0\0Ok\0"s,
       "\0\0A\0"s,
       "abc\ndef",
@@ -68,9 +72,13 @@ TEST(FormatTest, CharactersInMemoryFormatAsThroughAStream) {
       "a\x85"
       "b\0"s,
       "a\rb\0"s,
+      "\n\n\0\n"s,
       long_image,
   };
-  for (const std::string& image : images) {
+}
+
+TEST(FormatTest, CharactersInMemoryFormatAsThroughAStream) {
+  for (const std::string& image : images_of_every_kind()) {
     std::istringstream in(image);
     std::ostringstream pairs_out, counts_out;
     format_stream(in, pairs_out, counts_out);
@@ -78,6 +86,26 @@ TEST(FormatTest, CharactersInMemoryFormatAsThroughAStream) {
     format_characters(image, &pairs, &counts);
     EXPECT_EQ(pairs, pairs_out.str());
     EXPECT_EQ(counts, counts_out.str());
+  }
+}
+
+TEST(FormatTest, AFormattedImageIndexesTheLinesThatASplitFinds) {
+  for (const std::string& image : images_of_every_kind()) {
+    SCOPED_TRACE(testing::Message() << image.size() << " bytes");
+    std::string pairs, counts;
+    format_characters(image, &pairs, &counts);
+    const FormattedImage formatted = format_image(image);
+    const Lines& indexed = formatted.pair_file.lines();
+    const Lines split(pairs);
+    EXPECT_EQ(indexed.chars(), pairs);
+    ASSERT_EQ(indexed.size(), split.size());
+    for (std::size_t i = 0; i < split.size(); ++i) EXPECT_EQ(indexed[i], split[i]) << i;
+    EXPECT_EQ(formatted.pair_file.pairs(), PairFileLines(pairs).pairs());
+    const Lines count_lines(counts);
+    ASSERT_EQ(formatted.slot_lengths.size(), count_lines.size());
+    for (std::size_t i = 0; i < count_lines.size(); ++i) {
+      EXPECT_EQ(formatted.slot_lengths[i], parse_count(count_lines[i])) << i;
+    }
   }
 }
 

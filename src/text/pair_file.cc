@@ -1,28 +1,33 @@
 #include "text/pair_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace bftext {
 
 Lines::Lines(std::string chars) : chars_(std::move(chars)) {
-  // One allocation for the index: growing it would touch several times its
-  // memory, which costs a short run more than counting the lines first.
-  starts_.reserve(
-      static_cast<std::size_t>(std::count(chars_.begin(), chars_.end(), '\n')) + 1);
-  for (std::size_t start = 0; start < chars_.size();) {
-    starts_.push_back(static_cast<std::uint32_t>(start));
-    std::size_t end = chars_.find('\n', start);
-    start = end == std::string::npos ? chars_.size() : end + 1;
+  // One pass, each line end found by memchr(), which looks at many bytes a
+  // step; the index grows as lines come (a few copies of a few kilobytes for
+  // a pair file, less than another pass over its characters would cost).
+  const char* begin = chars_.data();
+  const char* end = begin + chars_.size();
+  for (const char* start = begin; start < end;) {
+    starts_.push_back(static_cast<std::uint32_t>(start - begin));
+    const void* line_end =
+        std::memchr(start, '\n', static_cast<std::size_t>(end - start));
+    start = line_end == nullptr ? end : static_cast<const char*>(line_end) + 1;
   }
   count_ = starts_.size();
 }
 
-std::string_view Lines::operator[](std::size_t i) const {
-  std::size_t start = starts_[i];
-  std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] - 1 : chars_.size();
-  if (i + 1 == starts_.size() && !chars_.empty() && chars_.back() == '\n') --end;
-  return std::string_view(chars_).substr(start, end - start);
+std::size_t Lines::first_line_holding(char c) const {
+  // One search of all the characters, then the line the first one lies in.
+  std::size_t at = chars_.find(c);
+  if (at == std::string::npos) return count_;
+  std::size_t line = static_cast<std::size_t>(
+      std::upper_bound(starts_.begin(), starts_.end(), at) - starts_.begin() - 1);
+  return std::min(line, count_);
 }
 
 void Lines::drop_blank_tail() {
@@ -31,7 +36,10 @@ void Lines::drop_blank_tail() {
     --count_;
 }
 
-PairFileLines::PairFileLines(std::string chars) : lines_(std::move(chars)) {
+PairFileLines::PairFileLines(std::string chars)
+    : PairFileLines(Lines(std::move(chars))) {}
+
+PairFileLines::PairFileLines(Lines lines) : lines_(std::move(lines)) {
   if (lines_.empty()) return;
   long last = static_cast<long>(lines_.size()) - 1;
   while (last >= 0 && lines_[static_cast<std::size_t>(last)].empty()) --last;
@@ -46,7 +54,10 @@ std::string_view PairFileLines::replacement(long k) const {
 }
 
 Lines count_file_lines(std::string chars) {
-  Lines lines(std::move(chars));
+  return count_file_lines(Lines(std::move(chars)));
+}
+
+Lines count_file_lines(Lines lines) {
   lines.drop_blank_tail();
   return lines;
 }

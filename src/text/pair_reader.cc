@@ -1,7 +1,7 @@
 #include "text/pair_reader.h"
 
-#include <cctype>
 #include <limits>
+#include <utility>
 
 #include "io/input_file.h"
 #include "io/input_limits.h"
@@ -9,16 +9,27 @@
 
 namespace bftext {
 
+namespace {
+
+// The white space of atoi() in the "C" locale, which bftext never leaves:
+// compared here rather than asked of the locale for each character.
+bool is_c_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
 std::int64_t parse_count(std::string_view line) {
   std::size_t i = 0;
-  while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+  while (i < line.size() && is_c_space(line[i])) ++i;
   bool negative = false;
   if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
   const std::int64_t limit = std::numeric_limits<std::int64_t>::max();
   std::int64_t value = 0;
   for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
     int digit = line[i] - '0';
-    value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
+    bool beyond = value > limit / 10 || (value == limit / 10 && digit > limit % 10);
+    value = beyond ? limit : value * 10 + digit;
   }
   return negative ? -value : value;
 }
@@ -39,27 +50,35 @@ Status read_pair_files(Env& env, const Block& block, std::string* pair_chars,
   return status;
 }
 
-bool PairReader::next(Pair* pair) {
-  // The stored text, then its replacement. The replacement counts when its
-  // line was read and is not empty; a missing replacement line, or a pair file
-  // that ends right after the stored text, keeps the stored text.
-  if (!std::getline(formated_text_, pair->text)) return false;
-  long stored_line = ++pair_lines_;
-  bool replaced = static_cast<bool>(std::getline(formated_text_, replacement_));
-  if (replaced) ++pair_lines_;
-  if (replaced && !replacement_.empty()) {
-    pair->text.swap(replacement_);
-    pair->text_line = stored_line + 1;
-  } else {
-    pair->text_line = stored_line;
+PairList::PairList(std::string pair_chars, std::string count_chars)
+    : pair_file_(std::move(pair_chars)), count_lines_(std::move(count_chars)) {
+  // Past its end a line-by-line read of the count file finds nothing more,
+  // and keeps the last number only when no line end followed it.
+  const std::size_t counts = count_lines_.size();
+  if (counts > 0 && !count_lines_.ends_in_line_end()) {
+    count_after_end_ = parse_count(count_lines_[counts - 1]);
   }
+}
 
-  // A count line read that fails at the end of the input keeps the last
-  // number; one that fails on an empty last line gives 0.
-  if (std::getline(num_text_, strNum_)) ++count_lines_;
-  pair->count_line = count_lines_;
-  pair->count = parse_count(strNum_);
-  return true;
+PairView PairList::operator[](long k) const {
+  // The replacement counts when its line is there and not empty; a missing
+  // replacement line keeps the stored text.
+  const Lines& pair_lines = pair_file_.lines();
+  PairView pair;
+  const std::size_t stored = static_cast<std::size_t>(2 * k);
+  const bool replaced = stored + 1 < pair_lines.size() && !pair_lines[stored + 1].empty();
+  const std::size_t line = replaced ? stored + 1 : stored;
+  pair.text = pair_lines[line];
+  pair.text_line = static_cast<long>(line + 1);
+  const std::size_t count = static_cast<std::size_t>(k);
+  if (count < count_lines_.size()) {
+    pair.count_line = k + 1;
+    pair.count = parse_count(count_lines_[count]);
+  } else {
+    pair.count_line = static_cast<long>(count_lines_.size());
+    pair.count = count_after_end_;
+  }
+  return pair;
 }
 
 }  // namespace bftext

@@ -6,13 +6,13 @@
 #define BFTEXT_TEXT_PAIR_READER_H_
 
 #include <cstdint>
-#include <istream>
 #include <string>
 #include <string_view>
 
 #include "game/block_table.h"
 #include "platform/env.h"
 #include "platform/status.h"
+#include "text/pair_file.h"
 
 namespace bftext {
 
@@ -23,6 +23,18 @@ struct Pair {
   long count_line =
       0;  // the line of the count file that gave the count, from 1; 0 if none
   std::int64_t count = 0;  // the slot length; 0 means the pair is skipped
+};
+
+// One pair as PairList holds it: its text a view into the characters of
+// the pair file, valid while they are.
+struct PairView {
+  std::string_view text;
+  long text_line = 0;
+  long count_line = 0;
+  std::int64_t count = 0;
+
+  // The pair with a copy of its text, to keep beyond the characters.
+  Pair owned() const { return {std::string(text), text_line, count_line, count}; }
 };
 
 // The number at the start of `line` by the atoi rule (white space, an optional
@@ -44,23 +56,33 @@ Status read_characters(Env& env, const std::string& path, std::string* chars,
 Status read_pair_files(Env& env, const Block& block, std::string* pair_chars,
                        std::string* count_chars);
 
-class PairReader {
+// The pairs of a pair file with their counts, as the unformatting stage has
+// always read them line by line (as std::getline() delivers lines): pair k
+// (from 0) is the file's line 2k + 1, its stored text, and line 2k + 2, its
+// replacement, with the number on line k + 1 of the count file. Both files
+// are indexed once, so that the pairs can be gone through more than once.
+class PairList {
  public:
-  PairReader(std::istream& formated_text, std::istream& num_text)
-      : formated_text_(formated_text), num_text_(num_text) {}
+  // The characters of a pair file and of its count file.
+  PairList(std::string pair_chars, std::string count_chars);
 
-  // Reads the next pair and its count into `*pair`; false when the pair file
-  // has no further line. A count file that ends early keeps giving its last
-  // number when that line has no line end, and 0 otherwise.
-  bool next(Pair* pair);
+  // Every two lines of the pair file make a pair, the last perhaps one line.
+  long size() const { return static_cast<long>((pair_file_.lines().size() + 1) / 2); }
+
+  // Pair `k` (from 0, below size()), valid while this list lives. A count file
+  // that ends early keeps giving its last number when that line has no line
+  // end, and 0 otherwise.
+  PairView operator[](long k) const;
+
+  // The pair file as a translator's editor shows it, and the count file's
+  // lines.
+  const PairFileLines& pair_file() const { return pair_file_; }
+  const Lines& count_lines() const { return count_lines_; }
 
  private:
-  std::istream& formated_text_;
-  std::istream& num_text_;
-  std::string replacement_;
-  std::string strNum_;  // the last count line read
-  long pair_lines_ = 0;
-  long count_lines_ = 0;
+  PairFileLines pair_file_;
+  Lines count_lines_;
+  std::int64_t count_after_end_ = 0;  // the count of pairs past the count file
 };
 
 }  // namespace bftext

@@ -2,16 +2,26 @@
 
 namespace bftext {
 
-bool overflows(const Pair& pair) {
+bool overflows(const Pair& pair) { return overflows(pair.count, pair.text.size()); }
+
+bool overflows(std::int64_t count, std::size_t text_size) {
   // Compared, not subtracted: a count may be as low as -(2^63 - 1).
-  return pair.count != 0 && pair.count <= static_cast<std::int64_t>(pair.text.size());
+  return count != 0 && count <= static_cast<std::int64_t>(text_size);
 }
 
+namespace {
+
+// The characters that may stand around the digits of a slot length.
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+}  // namespace
+
 bool parse_slot_length(std::string_view line, std::int64_t* length) {
-  std::size_t first = line.find_first_not_of(" \t\r");
-  std::size_t last = line.find_last_not_of(" \t\r");
-  if (first == std::string::npos) return false;
-  for (std::size_t i = first; i <= last; ++i) {
+  std::size_t first = 0, end = line.size();
+  while (first < end && is_blank(line[first])) ++first;
+  while (end > first && is_blank(line[end - 1])) --end;
+  if (first == end) return false;
+  for (std::size_t i = first; i < end; ++i) {
     if (line[i] < '0' || line[i] > '9') return false;
   }
   *length = parse_count(line);
@@ -33,11 +43,15 @@ std::string impossible_count_message(const Block& block, const Pair& pair) {
          impossible_slot_message(pair.count);
 }
 
-bool find_impossible_count(std::istream& formated_text, std::istream& num_text,
+bool find_impossible_count(std::string_view pair_chars, std::string_view count_chars,
                            Pair* found) {
-  PairReader reader(formated_text, num_text);
-  while (reader.next(found)) {
-    if (found->count > kMaxSlotLength) return true;
+  const PairList pairs{std::string(pair_chars), std::string(count_chars)};
+  for (long k = 0; k < pairs.size(); ++k) {
+    const PairView pair = pairs[k];
+    if (pair.count > kMaxSlotLength) {
+      *found = pair.owned();
+      return true;
+    }
   }
   return false;
 }
@@ -111,10 +125,7 @@ std::size_t count_line_breaks(std::string_view text) {
 }
 
 std::size_t first_line_with_zero_byte(const Lines& lines) {
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].find('\0') != std::string::npos) return i;
-  }
-  return lines.size();
+  return lines.first_line_holding('\0');
 }
 
 }  // namespace bftext

@@ -6,7 +6,6 @@
 #define BFTEXT_TEXT_PAIR_RULES_H_
 
 #include <cstdint>
-#include <istream>
 #include <string>
 #include <string_view>
 
@@ -24,6 +23,9 @@ constexpr std::int64_t kMaxSlotLength = key_num2;
 // or longer, or its count is negative. Pairs with count 0 are skipped, never warned.
 bool overflows(const Pair& pair);
 
+// overflows() for a text of `text_size` bytes in a slot of `count`.
+bool overflows(std::int64_t count, std::size_t text_size);
+
 // Sets `*length` to the slot length on a count line: digits, perhaps between
 // spaces. False for anything else; a value of 0 is no slot either.
 bool parse_slot_length(std::string_view line, std::int64_t* length);
@@ -40,9 +42,10 @@ std::string impossible_slot_message(std::int64_t length);
 // count file: "char_num2.txt:2: a slot of ...".
 std::string impossible_count_message(const Block& block, const Pair& pair);
 
-// Reads pairs and counts as unformatting reads them, up to the first count
-// longer than any slot: true, with that pair in `*found`; false when none is.
-bool find_impossible_count(std::istream& formated_text, std::istream& num_text,
+// Reads the pairs of `pair_chars` and the counts of `count_chars` as
+// unformatting reads them, up to the first count longer than any slot: true,
+// with that pair in `*found`; false when none is.
+bool find_impossible_count(std::string_view pair_chars, std::string_view count_chars,
                            Pair* found);
 
 enum class ByteOrderMark { kNone, kUtf8, kUtf16LittleEndian, kUtf16BigEndian };

@@ -34,9 +34,8 @@ TEST(PairRulesTest, UnformattingWarnsAboutTheTextsThatLeaveNoZeroByte) {
   EXPECT_EQ(warned[0].text_line, 4);
   EXPECT_EQ(warned[1].text_line, 5);
 
-  std::istringstream pairs_again(pair_chars), counts_again(count_chars);
   Pair impossible;
-  ASSERT_TRUE(find_impossible_count(pairs_again, counts_again, &impossible));
+  ASSERT_TRUE(find_impossible_count(pair_chars, count_chars, &impossible));
   EXPECT_EQ(impossible.count_line, 5);
   EXPECT_EQ(impossible_count_message(kBlock2, impossible),
             "char_num2.txt:5: a slot of 80000 bytes cannot be: no block is longer than "

@@ -19,10 +19,11 @@ bool find_utf8_sequence(std::string_view text, std::size_t* at, std::size_t* len
 }
 
 bool is_ascii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
+  // Every byte at once, with no early exit, so that the compiler looks at
+  // many bytes a step: a pair file is nearly always ASCII throughout.
+  unsigned char bits = 0;
+  for (char c : text) bits |= static_cast<unsigned char>(c);
+  return bits < 0x80;
 }
 
 }  // namespace bftext

@@ -1,8 +1,10 @@
 #include "text/unformat.h"
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "io/input_limits.h"
 #include "io/replacing_file.h"
@@ -10,11 +12,20 @@
 #include "text/pair_rules.h"
 
 namespace bftext {
+namespace {
 
-long unformat_stream(std::istream& formated_text, std::istream& num_text,
-                     std::ostream& unformated_text,
-                     const std::function<void(const Pair&)>& on_overflow,
-                     long max_pairs) {
+// The characters of `in` from where it stands to its end; none when it can
+// give none, as a getline() of it would.
+std::string read_rest(std::istream& in) {
+  std::ostringstream rest;
+  if (in.good()) rest << in.rdbuf();
+  return rest.str();
+}
+
+}  // namespace
+
+long unformat_pairs(const PairList& pairs, std::ostream& unformated_text,
+                    const std::function<void(const Pair&)>& on_overflow, long max_pairs) {
   // The image gathers here and goes out in large writes.
   constexpr std::size_t kWriteAt = 64 * 1024;
   std::string image;
@@ -23,15 +34,15 @@ long unformat_stream(std::istream& formated_text, std::istream& num_text,
     image.clear();
   };
   long overflow_count = 0;
-  PairReader reader(formated_text, num_text);
-  Pair pair;
-  for (long pairs = 0; pairs != max_pairs && reader.next(&pair); ++pairs) {
+  const long n = max_pairs < 0 ? pairs.size() : std::min(max_pairs, pairs.size());
+  for (long k = 0; k < n; ++k) {
+    const PairView pair = pairs[k];
     if (pair.count == 0) continue;  // nothing is written for this pair
-    const bool overflow = overflows(pair);
+    const bool overflow = overflows(pair.count, pair.text.size());
     if (overflow) {
       ++overflow_count;
       write_out();  // what came before is on its way when the user is asked
-      on_overflow(pair);
+      on_overflow(pair.owned());
     }
     image += pair.text;
     if (!overflow) {
@@ -41,6 +52,22 @@ long unformat_stream(std::istream& formated_text, std::istream& num_text,
   }
   write_out();
   return overflow_count;
+}
+
+long unformat_characters(std::string_view pair_chars, std::string_view count_chars,
+                         std::ostream& unformated_text,
+                         const std::function<void(const Pair&)>& on_overflow,
+                         long max_pairs) {
+  return unformat_pairs(PairList(std::string(pair_chars), std::string(count_chars)),
+                        unformated_text, on_overflow, max_pairs);
+}
+
+long unformat_stream(std::istream& formated_text, std::istream& num_text,
+                     std::ostream& unformated_text,
+                     const std::function<void(const Pair&)>& on_overflow,
+                     long max_pairs) {
+  return unformat_characters(read_rest(formated_text), read_rest(num_text),
+                             unformated_text, on_overflow, max_pairs);
 }
 
 std::string overflow_warning(const Pair& pair) {
@@ -53,15 +80,12 @@ namespace {
 // not: a count that no slot can have would let it grow without bounds, and
 // no image of a block is longer than kMaxTextFileSize. One walk over the
 // pairs finds both; the first impossible count is the one told.
-Status check_image_can_be(const Block& block, const std::string& pair_chars,
-                          const std::string& count_chars) {
-  std::istringstream pairs_as_read(pair_chars), counts_as_read(count_chars);
-  PairReader reader(pairs_as_read, counts_as_read);
-  Pair pair;
+Status check_image_can_be(const Block& block, const PairList& pairs) {
   std::uint64_t size = 0;  // of the image unformatting gives, forced
-  while (reader.next(&pair)) {
+  for (long k = 0; k < pairs.size(); ++k) {
+    const PairView pair = pairs[k];
     if (pair.count > kMaxSlotLength) {
-      return Status::error(impossible_count_message(block, pair) +
+      return Status::error(impossible_count_message(block, pair.owned()) +
                            "; nothing was written");
     }
     if (pair.count == 0) continue;
@@ -100,28 +124,26 @@ Status unformat_block(Env& env, const Block& block, bool force,
   std::string pair_chars, count_chars;
   Status status = read_pair_files(env, block, &pair_chars, &count_chars);
   if (!status.ok()) return status;
-  CheckReport report = check_with_image(env, block, pair_chars, count_chars);
+  const PairList pairs(std::move(pair_chars), std::move(count_chars));
+  CheckReport report = check_with_image(env, block, pairs);
   outcome->findings = report.findings;
   outcome->file_errors = report.file_errors();
-  status = check_image_can_be(block, pair_chars, count_chars);
+  status = check_image_can_be(block, pairs);
   if (!status.ok()) return status;
   if (!force) {
     if (outcome->file_errors > 0) return Status();
     if (tell_texts_too_long(report, shown, outcome)) return Status();
   }
 
-  std::istringstream formated_text(pair_chars), num_text(count_chars);
   ReplacingFile unformated_text(env, block.rebuilt_image);
   if (force) {
-    outcome->overflows =
-        unformat_stream(formated_text, num_text, unformated_text.stream(), shown);
+    outcome->overflows = unformat_pairs(pairs, unformated_text.stream(), shown, -1);
   } else {
     // Checked: only the pairs themselves, not empty lines after them, and
     // no text but one that fills the last slot as the block holds it can
     // reach the overflow branch.
-    unformat_stream(
-        formated_text, num_text, unformated_text.stream(), [](const Pair&) {},
-        report.texts);
+    unformat_pairs(
+        pairs, unformated_text.stream(), [](const Pair&) {}, report.texts);
   }
   status = unformated_text.commit();
   outcome->written = status.ok();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <istream>
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 #include "game/block_table.h"
@@ -17,12 +18,24 @@
 
 namespace bftext {
 
-// Writes to `unformated_text`, for each pair of `formated_text` whose count
-// in `num_text` is not 0, the chosen text exactly as its line holds it and then
-// zero bytes up to the count. A text that leaves no room for one zero byte is
-// first passed to `on_overflow`, then written whole with no zero byte. Stops
-// after `max_pairs` pairs when it is not negative.
-// Returns the number of such texts.
+// Writes to `unformated_text`, for each pair of `pair_chars` (the characters
+// of a pair file) whose count in `count_chars` is not 0, the chosen text
+// exactly as its line holds it and then zero bytes up to the count. A text
+// that leaves no room for one zero byte is first passed to `on_overflow`, then
+// written whole with no zero byte. Stops after `max_pairs` pairs when it is
+// not negative. Returns the number of such texts.
+long unformat_characters(std::string_view pair_chars, std::string_view count_chars,
+                         std::ostream& unformated_text,
+                         const std::function<void(const Pair&)>& on_overflow,
+                         long max_pairs = -1);
+
+// unformat_characters() of pairs indexed already.
+long unformat_pairs(const PairList& pairs, std::ostream& unformated_text,
+                    const std::function<void(const Pair&)>& on_overflow,
+                    long max_pairs = -1);
+
+// unformat_characters() of the rest of `formated_text` and `num_text`, read
+// whole first.
 long unformat_stream(std::istream& formated_text, std::istream& num_text,
                      std::ostream& unformated_text,
                      const std::function<void(const Pair&)>& on_overflow,

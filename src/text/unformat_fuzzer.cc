@@ -98,9 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The cores, on the characters in memory: the counts no slot can have, and
   // the texts that overflow theirs.
   {
-    std::istringstream pairs(as_read(pair_bytes)), counts(as_read(count_bytes));
+    const std::string pair_chars = as_read(pair_bytes),
+                      count_chars = as_read(count_bytes);
     Pair impossible;
-    check(find_impossible_count(pairs, counts, &impossible) == model.impossible_count,
+    check(find_impossible_count(pair_chars, count_chars, &impossible) ==
+              model.impossible_count,
           "cores: impossible counts");
     if (!model.impossible_count) {
       std::istringstream pairs2(as_read(pair_bytes)), counts2(as_read(count_bytes));
