@@ -10,8 +10,10 @@ namespace {
 
 // The --codepage option as the verbs that convert or count characters take it.
 VerbOption code_page_option() {
-  return {"--codepage", "the code page of the texts: " + code_page_numbers() +
-                            "; given once,\nit is remembered"};
+  // Made once for the many verbs that take it.
+  static const std::string help = "the code page of the texts: " + code_page_numbers() +
+                                  "; given once,\nit is remembered";
+  return {"--codepage", help};
 }
 
 // Each verb's entry; verbs() lists them in the order of --help.
@@ -353,11 +355,18 @@ VerbInfo package_verb() {
 }  // namespace
 
 const std::vector<VerbInfo>& verbs() {
-  static const std::vector<VerbInfo> all = {
-      extract_verb(), format_verb(),  export_verb(),  import_verb(),   edit_verb(),
-      check_verb(),   apply_verb(),   status_verb(),  unformat_verb(), reinsert_verb(),
-      undo_verb(),    restore_verb(), package_verb(),
-  };
+  // Each entry is moved in: a braced list would copy every entry once more,
+  // on every run, before its verb starts.
+  static const std::vector<VerbInfo> all = [] {
+    std::vector<VerbInfo> entries;
+    for (VerbInfo (*entry)() :
+         {extract_verb, format_verb, export_verb, import_verb, edit_verb, check_verb,
+          apply_verb, status_verb, unformat_verb, reinsert_verb, undo_verb, restore_verb,
+          package_verb}) {
+      entries.push_back(entry());
+    }
+    return entries;
+  }();
   return all;
 }
 

@@ -236,15 +236,15 @@ Status write_named_file_set(Env& env, const std::vector<SetRename>& renames,
   if (name.size() > kLongestNamedRecord || !is_own_output_file(renames.front().second) ||
       !split_named_record(name, &first, &named_run, &numbers))
     return Status();
-  if (env.is_folder(name)) {
-    return Status::error(name +
-                         ": a folder where bftext keeps the record of files it writes "
-                         "together (move the folder away and run again)");
-  }
   // Empty, the record needs no sync of its own: the folder's makes its name
   // durable, and the temporary files' names with it.
   std::unique_ptr<File> file;
   Status status = env.open_file(name, OpenMode::kCreateExclusive, &file);
+  if (!status.ok() && env.is_folder(name)) {
+    return Status::error(name +
+                         ": a folder where bftext keeps the record of files it writes "
+                         "together (move the folder away and run again)");
+  }
   if (!status.ok()) return status;
   status = file->close();
   if (status.ok()) status = env.sync_dir(".");

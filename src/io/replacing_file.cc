@@ -47,12 +47,16 @@ std::string temporary_run(const std::string& name) {
 }
 
 // True when `path` is a regular file of one name that holds exactly the bytes
-// of `temporary_path`; false when it does not or either cannot be read.
+// of `temporary_path`, and then sets `*theirs` to `path` open for reading;
+// false when it does not or either cannot be read.
 bool holds_same_bytes(Env& env, const std::string& temporary_path,
-                      const std::string& path) {
+                      const std::string& path, std::unique_ptr<File>* theirs_open) {
   NameInfo info;
+  NameInfo temporary;
+  // Names of other sizes hold other bytes: nothing is opened.
   if (!env.describe_name(path, &info).ok() || !info.regular_file || info.symbolic_link ||
-      info.links != 1) {
+      info.links != 1 || !env.describe_name(temporary_path, &temporary).ok() ||
+      temporary.size != info.size) {
     return false;
   }
   std::unique_ptr<File> ours;
@@ -78,36 +82,34 @@ bool holds_same_bytes(Env& env, const std::string& temporary_path,
       return false;
     }
   }
+  *theirs_open = std::move(theirs);
   return true;
 }
 
-// Makes the file `path`, which this run did not write, durable as it is.
-Status sync_existing_file(Env& env, const std::string& path) {
-  std::unique_ptr<File> file;
-  Status status = env.open_file(path, OpenMode::kReadExisting, &file);
-  if (status.ok()) status = file->sync();
-  return status;
+// "`path`.bftext-new-PID-N" with this run's next N, whether taken or not.
+std::string next_temporary_name(Env& env, const std::string& path) {
+  static std::atomic<unsigned long> counter{0};
+  return path + kTemporaryMark + "-" + std::to_string(env.process_id()) + "-" +
+         std::to_string(++counter);
 }
 
 }  // namespace
 
 std::string temporary_name(Env& env, const std::string& path) {
-  static std::atomic<unsigned long> counter{0};
-  std::string stem = path + kTemporaryMark + "-" + std::to_string(env.process_id()) + "-";
   std::string name;
   do {
-    name = stem + std::to_string(++counter);
+    name = next_temporary_name(env, path);
   } while (env.name_taken(name));
   return name;
 }
 
 Status create_temporary_file(Env& env, const std::string& path,
                              std::string* temporary_path, std::unique_ptr<File>* file) {
-  // Another program may take the name between the choice and the creation:
-  // then the next name serves, a few times over.
+  // The exclusive creation itself tells whether a name is taken: then the
+  // next name serves. The bound only stops a folder that takes every name.
   Status status;
-  for (int tries = 0; tries < 8; ++tries) {
-    *temporary_path = temporary_name(env, path);
+  for (int tries = 0; tries < 1000; ++tries) {
+    *temporary_path = next_temporary_name(env, path);
     status = env.open_file(*temporary_path, OpenMode::kCreateExclusive, file);
     if (status.ok() || !env.name_taken(*temporary_path)) break;
   }
@@ -229,8 +231,11 @@ bool ReplacingFile::leave_in_place_if_unchanged() {
   }
   // A rename would put the same bytes under the same name: the file there is
   // made durable as it is instead, and the temporary file, never synced, goes.
-  if (!holds_same_bytes(env_, temporary_path_, path_)) return false;
-  if (!sync_existing_file(env_, path_).ok()) return false;
+  // The file there was not written by this run: it is synced through the
+  // open that compared it.
+  std::unique_ptr<File> there;
+  if (!holds_same_bytes(env_, temporary_path_, path_, &there)) return false;
+  if (!there->sync().ok()) return false;
   if (stream_) {
     stream_->abandon();
   } else {

@@ -85,11 +85,13 @@ std::string text_mode_bytes(const std::string& chars) {
 }
 
 std::string text_mode_characters(const std::string& bytes, bool* hit_end_marker) {
-  std::string chars(bytes.size(), '\0');
+  // Translated in place: no character lies past the bytes it comes from, and
+  // a text without CR LF pairs is not moved at all.
+  std::string chars = bytes;
   std::size_t consumed = 0;
   bool marker = false;
   chars.resize(
-      translate_read(bytes.data(), bytes.size(), &chars[0], false, &consumed, &marker));
+      translate_read(&chars[0], chars.size(), &chars[0], false, &consumed, &marker));
   if (hit_end_marker != nullptr) *hit_end_marker = marker;
   return chars;
 }

@@ -87,6 +87,7 @@ struct NameInfo {
   bool symbolic_link = false;  // the name is a symbolic link (or a Windows reparse point)
   bool regular_file = false;   // the name is a regular file itself
   std::uint64_t links = 0;     // the hard links of a regular file; 0 for anything else
+  std::uint64_t size = 0;      // the bytes of a regular file; 0 for anything else
 };
 
 class Env {

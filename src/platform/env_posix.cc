@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/env.h"
@@ -228,7 +229,10 @@ class PosixEnv : public Env {
     info->exists = true;
     info->symbolic_link = S_ISLNK(st.st_mode);
     info->regular_file = S_ISREG(st.st_mode);
-    if (info->regular_file) info->links = static_cast<std::uint64_t>(st.st_nlink);
+    if (info->regular_file) {
+      info->links = static_cast<std::uint64_t>(st.st_nlink);
+      info->size = static_cast<std::uint64_t>(st.st_size);
+    }
     return Status();
   }
 
@@ -257,7 +261,7 @@ class PosixEnv : public Env {
     if (d == nullptr) return errno_error(dir, "cannot list the folder");
     while (struct dirent* entry = ::readdir(d)) {
       std::string name = entry->d_name;
-      if (name != "." && name != "..") names->push_back(name);
+      if (name != "." && name != "..") names->push_back(std::move(name));
     }
     ::closedir(d);
     return Status();

@@ -235,6 +235,7 @@ TEST_F(EnvTest, NamesAreDescribedAndFilesKnownByEveryName) {
   ASSERT_TRUE(env_.describe_name("file.txt", &info).ok());
   EXPECT_TRUE(info.exists && info.regular_file && !info.symbolic_link);
   EXPECT_EQ(info.links, 1u);
+  EXPECT_EQ(info.size, 5u);
   std::unique_ptr<File> file, other;
   ASSERT_TRUE(env_.open_file("file.txt", OpenMode::kReadExisting, &file).ok());
   ASSERT_TRUE(env_.open_file("other.txt", OpenMode::kReadExisting, &other).ok());
@@ -255,6 +256,7 @@ TEST_F(EnvTest, NamesAreDescribedAndFilesKnownByEveryName) {
   EXPECT_EQ(info.links, 2u);
   ASSERT_TRUE(env_.describe_name("link.txt", &info).ok());
   EXPECT_TRUE(info.exists && info.symbolic_link && !info.regular_file);
+  EXPECT_EQ(info.size, 0u);  // the link's, not its file's
   std::unique_ptr<File> by_link;
   ASSERT_TRUE(env_.open_file("link.txt", OpenMode::kReadExisting, &by_link).ok());
   FileIdentity link_id;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console_window.h"
@@ -348,6 +349,8 @@ class WindowsEnv : public Env {
     if (known) {
       info->regular_file = true;
       info->links = file_info.nNumberOfLinks;
+      info->size =
+          (std::uint64_t{file_info.nFileSizeHigh} << 32) | file_info.nFileSizeLow;
     }
     return Status();
   }
@@ -388,7 +391,7 @@ class WindowsEnv : public Env {
     }
     do {
       std::string name = found.cFileName;
-      if (name != "." && name != "..") names->push_back(name);
+      if (name != "." && name != "..") names->push_back(std::move(name));
     } while (FindNextFileA(search, &found));
     FindClose(search);
     return Status();

@@ -424,6 +424,7 @@ Status MemEnv::describe_name(const std::string& path, NameInfo* info) {
     auto found = hard_links.find(path);
     info->links =
         found == hard_links.end() ? 1 : static_cast<std::uint64_t>(found->second);
+    info->size = files[path].size();
   }
   return Status();
 }

@@ -50,7 +50,12 @@ Status extract_blocks(Env& env, BlocksFound& found, bool original,
   org_text.stream().write(word.data(), static_cast<std::streamsize>(word.size()));
   org_text2.stream().write(word2.data(), static_cast<std::streamsize>(word2.size()));
   status = ReplacingFile::commit_all({&org_text, &org_text2});
-  if (status.ok() && chars != nullptr) *chars = {std::move(word), std::move(word2)};
+  if (status.ok() && chars != nullptr) {
+    // Moved, not copied as a braced list would be.
+    chars->clear();
+    chars->push_back(std::move(word));
+    chars->push_back(std::move(word2));
+  }
   return status;
 }
 
