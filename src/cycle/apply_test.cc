@@ -44,6 +44,15 @@ class ApplyTest : public ::testing::Test {
     return run_bftext(env_, args, out_, err_);
   }
 
+  // Starts a case of a table afresh: the sample data file alone in the folder,
+  // its blocks extracted and block 2 formatted.
+  void start_formatted() {
+    env_.files.clear();
+    SetUp();
+    ASSERT_EQ(run({"extract"}), 0);
+    ASSERT_EQ(run({"format", "--block", "2"}), 0);
+  }
+
   // Enters `text` as the replacement of the first text of `block`'s pair file.
   void translate_first(const Block& block, const std::string& text) {
     std::string& pairs = env_.files[block.pair_file];
@@ -403,11 +412,7 @@ TEST_F(ApplyTest, RefusesWhereUntranslatedSlotsCannotBeKept) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
-    env_.files.clear();
-    env_.files[kDataFile] = data_;
-    ASSERT_EQ(run({"extract"}), 0);
-    ASSERT_EQ(run({"format", "--block", "2"}), 0);
+    ASSERT_NO_FATAL_FAILURE(start_formatted());
     translate_first(kBlock2, "Hola");
     ASSERT_EQ(run({"apply"}), 0) << err_.str();
     if (c.spoil != Spoil::kDamagedRecord) {
@@ -456,11 +461,7 @@ TEST_F(ApplyTest, AReplacementFillsItsSlotWithZeroBytesAfterIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
-    env_.files.clear();
-    env_.files[kDataFile] = data_;
-    ASSERT_EQ(run({"extract"}), 0);
-    ASSERT_EQ(run({"format", "--block", "2"}), 0);
+    ASSERT_NO_FATAL_FAILURE(start_formatted());
     std::vector<std::string> lines = pair_lines(kBlock2);
     const std::vector<std::size_t> lengths = slots(kBlock2);
     std::string expected = data_;
