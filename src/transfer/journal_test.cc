@@ -213,6 +213,15 @@ BlockRecord journal_of(char fill) {
   return journal;
 }
 
+// The sample as the change of journal_of(`fill`) leaves it, every range written.
+std::string written_by_journal_of(char fill) {
+  std::string data = sample();
+  for (const RangeRecord& range : journal_of(fill).ranges)
+    data.replace(static_cast<std::size_t>(range.offset), range.new_bytes.size(),
+                 range.new_bytes);
+  return data;
+}
+
 TEST_F(JournalTest, AJournalOfThisDataFileIsPutBackWhereverTheWriteStopped) {
   const std::string bytes = encode_record(journal_of('N'));
   env_.files[kOriginalFile] = original_record();
@@ -254,9 +263,7 @@ TEST_F(JournalTest, AJournalOfThisDataFileIsPutBackWhereverTheWriteStopped) {
 // have kept it, the journal its undo record.
 TEST_F(JournalTest, AJournalWhoseChangeIsWrittenWholeBecomesTheUndoRecord) {
   const std::string bytes = encode_record(journal_of('N'));
-  std::string written = sample();
-  written.replace(begain1, 100, 100, 'N');
-  written.replace(begain2, 100, 100, 'N');
+  const std::string written = written_by_journal_of('N');
   env_.files[kDataFile] = written;
   env_.files[kJournalFile] = bytes;
   env_.track_durability();
@@ -285,9 +292,7 @@ TEST_F(JournalTest, AJournalWhoseChangeIsWrittenWholeBecomesTheUndoRecord) {
 // folder that cannot be synced after the rename leaves the change kept.
 TEST_F(JournalTest, AWrittenChangeThatCannotBeFinishedKeepsItsJournal) {
   const std::string bytes = encode_record(journal_of('N'));
-  std::string written = sample();
-  written.replace(begain1, 100, 100, 'N');
-  written.replace(begain2, 100, 100, 'N');
+  const std::string written = written_by_journal_of('N');
   for (const char* failing : {"sync loc_UK_cmn.bf", kCommit.c_str(), "sync ."}) {
     MemEnv env = env_;
     env.files[kDataFile] = written;
